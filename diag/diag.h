@@ -1,0 +1,63 @@
+// Diagnostic output: sinks and formatted messages, error reports, timestamps, the log file.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+
+// Which sinks receive output.
+extern std::uint32_t debugflags;
+
+constexpr std::uint32_t debugtodebugger = 0x01;
+constexpr std::uint32_t debugtomessagebox = 0x02;
+constexpr std::uint32_t debugtosink = 0x04;
+constexpr std::uint32_t debugtologfile = 0x08;
+constexpr std::uint32_t debugtostdout = 0x10;
+constexpr std::uint32_t debugallsinks = 0x1f;
+
+// The most characters that one formatted text holds, narrow or wide.
+constexpr int debugtextlimit = 16384;
+// The debugger receives a text in pieces of at most this many characters.
+constexpr int debugchunksize = 512;
+
+// A caller's sink object. The facility calls `output` only and never destroys the object.
+class debugsink {
+  public:
+    virtual void output(const char* text) = 0;
+
+  protected:
+    ~debugsink() = default;
+};
+
+void debugsetsink(debugsink* sink);
+void debugdebuggeron();
+void debugdebuggeroff();
+void debugmessageboxon();
+void debugmessageboxoff();
+void debugstdouton();
+void debugstdoutoff();
+
+// Hands one text, unchanged, to every selected sink in the fixed order.
+void debugoutput(const char* text);
+
+// Formatted messages, cut at debugtextlimit characters or at the first NUL.
+void debugprint(const char* format, ...);
+void debugvprint(const char* format, va_list args);
+std::string debugvformat(const char* format, va_list args);
+
+// Error reports: "ERROR: " context " - " system text. The last-error value is kept.
+void debugerror(const char* format, ...);
+void debugerrorcode(DWORD code, const char* format, ...);
+void debugverrorcode(DWORD code, const char* format, va_list args);
+
+// "TIMESTAMP: date time @tick(+delta) thread text".
+void debugtimestamp(const char* format, ...);
+
+// Major version in the upper 16 bits, minor in the lower; 0 on failure.
+DWORD osversion();
+// The directory put before the log-file name, or null on failure.
+const char* logdirprefix();
+// A name turns the log-file sink on; null turns it off.
+void debugsetlogfile(const char* name);

@@ -1,0 +1,39 @@
+// Formatted messages: bounded at debugtextlimit characters and cut at the first NUL.
+#include "diag/diag.h"
+
+#include <cstring>
+
+namespace {
+
+// Formats into `buffer` (room for debugtextlimit characters) and returns the length of the
+// text, cut after debugtextlimit characters or at its first NUL.
+std::size_t boundedlength(char* buffer, const char* format, va_list args) {
+    std::size_t n = vtextformat(buffer, debugtextlimit, format, args);
+    if (n > static_cast<std::size_t>(debugtextlimit))
+        n = debugtextlimit;
+    return strnlen(buffer, n);
+}
+
+} // namespace
+
+std::string debugvformat(const char* format, va_list args) {
+    std::string text(debugtextlimit, '\0');
+    text.resize(boundedlength(&text[0], format, args));
+    return text;
+}
+
+void debugvprint(const char* format, va_list args) {
+    // With every sink off the text would go nowhere; it is not formatted at all.
+    if ((debugflags & debugallsinks) == 0)
+        return;
+    char buffer[debugtextlimit + 1];
+    buffer[boundedlength(buffer, format, args)] = 0;
+    debugoutput(buffer);
+}
+
+void debugprint(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    debugvprint(format, args);
+    va_end(args);
+}

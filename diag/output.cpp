@@ -1,0 +1,82 @@
+// The five sinks and the switches that select them.
+#include "diag/state.h"
+
+#include <cstdio>
+#include <cstring>
+
+std::uint32_t debugflags = 0;
+debugsink* installedsink = nullptr;
+char logpath[MAX_PATH + 1] = {0};
+HANDLE logmutex = nullptr;
+
+void debugsetsink(debugsink* sink) {
+    // The bit is never set while the pointer is null.
+    if (sink != nullptr) {
+        installedsink = sink;
+        debugflags |= debugtosink;
+    } else {
+        debugflags &= ~debugtosink;
+        installedsink = nullptr;
+    }
+}
+
+void debugdebuggeron() {
+    debugflags |= debugtodebugger;
+}
+void debugdebuggeroff() {
+    debugflags &= ~debugtodebugger;
+}
+void debugmessageboxon() {
+    debugflags |= debugtomessagebox;
+}
+void debugmessageboxoff() {
+    debugflags &= ~debugtomessagebox;
+}
+void debugstdouton() {
+    debugflags |= debugtostdout;
+}
+void debugstdoutoff() {
+    debugflags &= ~debugtostdout;
+}
+
+namespace {
+
+void todebugger(const char* text) {
+    std::size_t length = std::strlen(text);
+    char piece[debugchunksize + 1];
+    for (std::size_t offset = 0; offset < length; offset += debugchunksize) {
+        std::size_t n = length - offset < static_cast<std::size_t>(debugchunksize)
+                            ? length - offset
+                            : static_cast<std::size_t>(debugchunksize);
+        std::memcpy(piece, text + offset, n);
+        piece[n] = 0;
+        OutputDebugStringA(piece);
+    }
+}
+
+void tologfile(const char* text) {
+    if (WaitForSingleObject(logmutex, INFINITE) != WAIT_OBJECT_0)
+        return;
+    if (FILE* file = std::fopen(logpath, "a+")) {
+        std::fputs(text, file);
+        std::fclose(file);
+    }
+    ReleaseMutex(logmutex);
+}
+
+} // namespace
+
+void debugoutput(const char* text) {
+    if (debugflags & debugtodebugger)
+        todebugger(text);
+    if (debugflags & debugtomessagebox)
+        MessageBoxA(nullptr, text, "debug", MB_OK);
+    if (debugflags & debugtosink) {
+        if (debugsink* sink = installedsink)
+            sink->output(text);
+    }
+    if (debugflags & debugtostdout)
+        std::fputs(text, stdout);
+    if (debugflags & debugtologfile)
+        tologfile(text);
+}

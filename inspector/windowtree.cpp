@@ -1,0 +1,4 @@
+// The window tree walk.
+#include "inspector/inspector.h"
+
+void listwindows() {}
