@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a task needs, only when some are missing.
+#   scripts/install-deps.sh [build] [windows] [bench] [fuzz] [valgrind]
+set -euo pipefail
+
+declare -A groups=(
+  [build]="cmake ninja-build g++ libgtest-dev googletest python3"
+  [windows]="g++-mingw-w64-i686 wine wine32:i386 xvfb xauth"
+  [bench]="libbenchmark-dev libfmt-dev xxd perl python3"
+  [fuzz]="clang libclang-rt-14-dev"
+  [valgrind]="valgrind"
+)
+
+wanted=()
+for group in "${@:-build}"; do
+  wanted+=(${groups[$group]:?unknown group $group})
+done
+
+missing=()
+for package in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+echo "installing: ${missing[*]}" >&2
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
+  $sudo dpkg --add-architecture i386
+fi
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

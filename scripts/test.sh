@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what is missing and runs every test: the unit tests natively with the sanitizers,
+# the same tests for 32-bit Windows under Wine, and the end-to-end checks of desksnap.exe.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh build windows
+jobs=$(nproc)
+
+step() { printf '\n== %s\n' "$*"; }
+started=$SECONDS
+timed() { printf '   (%ds)\n' $((SECONDS - started)); started=$SECONDS; }
+
+step "Linux: build with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --preset linux >/dev/null
+cmake --build build/linux -j "$jobs"
+step "Linux: unit tests"
+ctest --test-dir build/linux --output-on-failure -j "$jobs"
+timed
+
+step "Windows: build"
+cmake --preset windows >/dev/null
+cmake --build build/windows -j "$jobs"
+source scripts/wine-env.sh
+trap wine_stop EXIT
+wine_start
+step "Windows: unit tests under Wine"
+wine build/windows/tests/desksnap_tests.exe --gtest_brief=1 2>&1 | tr -d '\r'
+status=${PIPESTATUS[0]}
+[ "$status" -eq 0 ] || { echo "Windows unit tests failed ($status)"; exit 1; }
+timed
+
+step "Windows: end-to-end checks under Wine"
+for check in tests/e2e/*_check.py; do
+  python3 "$check" build/windows
+done
+timed
+echo
+echo "all tests passed"
