@@ -1,0 +1,169 @@
+// Error reports, timestamps and the version queries.
+#include "support/capture.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include "platform/posix/testhooks.h"
+#endif
+
+namespace {
+
+// The system's own text for a code, as the report must carry it.
+std::string systemtext(DWORD code) {
+    char* text = nullptr;
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                 FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                             nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    std::string copy = n ? std::string(text, n) : std::string();
+    if (text)
+        LocalFree(text);
+    return copy;
+}
+
+// A sink that changes the last-error value, as any sink may.
+struct clobberingsink : recordingsink {
+    void output(const char* text) override {
+        recordingsink::output(text);
+        SetLastError(0x5A5A);
+    }
+};
+
+TEST(DebugError, ReportsTheLastErrorWithTheSystemTextAndKeepsIt) {
+    quietdiag quiet;
+    clobberingsink sink;
+    debugsetsink(&sink);
+    std::string known = systemtext(ERROR_INVALID_WINDOW_HANDLE);
+    ASSERT_FALSE(known.empty());
+    EXPECT_EQ(known.back(), '\n');
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    debugerror("EnumWindows");
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    debugerror("%*sEnumChildWindows(%08lx)\n", 3, "", 0x1234ul);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    ASSERT_EQ(sink.texts.size(), 2u);
+    EXPECT_EQ(sink.texts[0], "ERROR: EnumWindows - " + known + "\n");
+    EXPECT_EQ(sink.texts[1], "ERROR:    EnumChildWindows(00001234)\n - " + known + "\n");
+}
+
+TEST(DebugError, CodesAreReportedWithTextOrInHex) {
+    quietdiag quiet;
+    clobberingsink sink;
+    debugsetsink(&sink);
+    SetLastError(77);
+    debugerrorcode(0x2000ABCDu, "ctx %d", 5);
+    EXPECT_EQ(GetLastError(), 77u);
+    debugerrorcode(0, "success");
+    EXPECT_EQ(GetLastError(), 77u);
+    ASSERT_EQ(sink.texts.size(), 2u);
+    EXPECT_EQ(sink.texts[0], "ERROR: ctx 5 - UNKNOWNERROR: 0x2000abcd\n");
+    std::string ok = systemtext(0);
+    ASSERT_FALSE(ok.empty());
+    EXPECT_EQ(sink.texts[1], "ERROR: success - " + ok + "\n");
+}
+
+TEST(DebugError, ContextTextIsNeverAFormat) {
+    quietdiag quiet;
+    recordingsink sink;
+    debugsetsink(&sink);
+    debugerrorcode(0x2000ABCDu, "%s", "title %s %n %d");
+    ASSERT_EQ(sink.texts.size(), 1u);
+    EXPECT_EQ(sink.texts[0], "ERROR: title %s %n %d - UNKNOWNERROR: 0x2000abcd\n");
+}
+
+#ifndef _WIN32
+TEST(DebugError, FailedLookupGivesTheHexForm) {
+    quietdiag quiet;
+    recordingsink sink;
+    debugsetsink(&sink);
+    posixfailcall("FormatMessageA", ERROR_NOT_ENOUGH_MEMORY);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    debugerror("GetWindowInfo(wnd%08lx)", 0x20000ul);
+    posixclearfaults();
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    ASSERT_EQ(sink.texts.size(), 1u);
+    EXPECT_EQ(sink.texts[0], "ERROR: GetWindowInfo(wnd00020000) - UNKNOWNERROR: 0x00000578\n");
+}
+#endif
+
+struct timestampline {
+    int year, month, day, hour, minute, second;
+    unsigned tick;
+    int delta;
+    unsigned long thread;
+    std::string text;
+};
+
+bool parse(const std::string& line, timestampline& t) {
+    char text[256] = {0};
+    int n = std::sscanf(line.c_str(), "TIMESTAMP: %4d-%2d-%2d %2d:%2d:%2d @%8x(+%d) %8lx %255[^\n]",
+                        &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second, &t.tick, &t.delta,
+                        &t.thread, text);
+    t.text = text;
+    return n == 10;
+}
+
+TEST(DebugTimestamp, LineCarriesDateTimeTickDeltaAndThread) {
+    quietdiag quiet;
+    recordingsink sink;
+    debugsetsink(&sink);
+    SYSTEMTIME before;
+    GetLocalTime(&before);
+    debugtimestamp("first %s\n", "call");
+    debugtimestamp("second");
+    debugtimestamp("third");
+    ASSERT_EQ(sink.texts.size(), 3u);
+    timestampline first, second, third;
+    ASSERT_TRUE(parse(sink.texts[0], first)) << sink.texts[0];
+    ASSERT_TRUE(parse(sink.texts[1], second)) << sink.texts[1];
+    ASSERT_TRUE(parse(sink.texts[2], third)) << sink.texts[2];
+    EXPECT_EQ(first.year, before.wYear);
+    EXPECT_EQ(first.thread, static_cast<unsigned long>(GetCurrentThreadId()));
+    EXPECT_EQ(first.text, "first call");
+    EXPECT_EQ(sink.texts[0].back(), '\n');
+    // The first line of the process measures from zero.
+    EXPECT_EQ(static_cast<unsigned>(first.delta), first.tick);
+    EXPECT_EQ(static_cast<unsigned>(second.delta), second.tick - first.tick);
+    EXPECT_EQ(static_cast<unsigned>(third.delta), third.tick - second.tick);
+    EXPECT_EQ(sink.texts[1].back(), 'd'); // no line end of its own
+    // Fixed layout: "TIMESTAMP: " 19 characters of date and time, " @", 8 hex digits, "(+".
+    const std::string& line = sink.texts[2];
+    EXPECT_EQ(line.substr(0, 11), "TIMESTAMP: ");
+    EXPECT_EQ(line[15], '-');
+    EXPECT_EQ(line[30], ' ');
+    EXPECT_EQ(line.substr(31, 1), "@");
+    EXPECT_EQ(line.substr(40, 2), "(+");
+    if (third.delta >= 0 && third.delta < 10) {
+        EXPECT_EQ(line.substr(42, 5), "   " + std::to_string(third.delta) + ")");
+    }
+}
+
+TEST(OsVersion, PacksMajorAndMinor) {
+    quietdiag quiet;
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    ASSERT_TRUE(GetVersionExA(&info));
+    EXPECT_EQ(osversion(), (info.dwMajorVersion << 16) | info.dwMinorVersion);
+    EXPECT_STREQ(logdirprefix(), ".\\");
+}
+
+#ifndef _WIN32
+TEST(OsVersion, FailureIsReportedOnceAndGivesZeroOrNull) {
+    quietdiag quiet;
+    recordingsink sink;
+    debugsetsink(&sink);
+    posixfailcall("GetVersionExA", ERROR_INVALID_PARAMETER);
+    SetLastError(3);
+    EXPECT_EQ(osversion(), 0u);
+    EXPECT_EQ(logdirprefix(), nullptr);
+    posixclearfaults();
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    ASSERT_EQ(sink.texts.size(), 2u);
+    EXPECT_EQ(sink.texts[0], "ERROR: GetVersionEx - " + systemtext(ERROR_INVALID_PARAMETER) + "\n");
+    EXPECT_EQ(sink.texts[1], sink.texts[0]);
+}
+#endif
+
+} // namespace
