@@ -3,8 +3,6 @@
 #include "inspector/inspector.h"
 #include "text/text.h"
 
-#include <cstring>
-
 namespace {
 
 constexpr int atombuffersize = 1024;
@@ -12,9 +10,18 @@ constexpr int atombuffersize = 1024;
 // True when the atom name is exactly "#" and the index in decimal, the name that the atom
 // functions give every integer atom.
 bool isintegername(const char* name, int index) {
-    char number[16];
-    std::size_t n = textformat(number, sizeof number, "#%d", index);
-    return std::strlen(name) == n && std::memcmp(name, number, n) == 0;
+    char digits[8];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + index % 10);
+        index /= 10;
+    } while (index > 0);
+    if (*name++ != '#')
+        return false;
+    while (n > 0)
+        if (*name++ != digits[--n])
+            return false;
+    return *name == 0;
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+"""Prints our figure, the peer's figure measured in the same run, and their ratio, for every
+pair of Google Benchmark cases that stand for one comparison.
+
+    python3 bench/ratios.py <benchmark json>
+"""
+import json
+import sys
+
+# (what, ours, peer): benchmark names; the ratio is ours / peer in time per iteration.
+PAIRS = [
+    ("stringformat vs snprintf twice", "BM_stringformat", "BM_snprintf_twopass"),
+    ("stringformat vs fmt::format", "BM_stringformat", "BM_fmt_format"),
+    ("stringformat \"#%d\" vs snprintf twice", "BM_stringformat_short", "BM_snprintf_twopass_short"),
+    ("debugprint vs snprintf+fputs (stdout)", "BM_debugprint_stdout", "BM_snprintf_fputs_stdout"),
+]
+
+
+def main():
+    with open(sys.argv[1]) as f:
+        data = json.load(f)
+    times = {b["name"]: b["real_time"] for b in data["benchmarks"] if b.get("run_type") != "aggregate"}
+    unit = {b["name"]: b.get("time_unit", "ns") for b in data["benchmarks"]}
+    for what, ours, peer in PAIRS:
+        if ours in times and peer in times:
+            print(f"{what}  ours={times[ours]:.1f}{unit[ours]} peer={times[peer]:.1f}{unit[peer]} "
+                  f"ratio={times[ours] / times[peer]:.2f} (ours/peer)")
+
+
+if __name__ == "__main__":
+    main()
