@@ -3,7 +3,7 @@
 # the same tests for 32-bit Windows under Wine, and the end-to-end checks of desksnap.exe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh build windows
+scripts/install-deps.sh build windows fuzz valgrind
 jobs=$(nproc)
 
 step() { printf '\n== %s\n' "$*"; }
@@ -15,6 +15,14 @@ cmake --preset linux >/dev/null
 cmake --build build/linux -j "$jobs"
 step "Linux: unit tests"
 ctest --test-dir build/linux --output-on-failure -j "$jobs"
+timed
+
+step "Linux: valgrind on the tool and the unit tests"
+scripts/valgrind.sh
+timed
+
+step "Linux: fuzzers, ${FUZZ_SECONDS:-30}s each from the committed seeds"
+fuzz/run.sh "${FUZZ_SECONDS:-30}"
 timed
 
 step "Windows: build"
