@@ -3,6 +3,8 @@
 #include "codec/codec.h"
 #include "diag/diag.h"
 
+#include <cstring>
+
 namespace {
 
 std::uintptr_t slot(const void* object) {
@@ -13,6 +15,8 @@ std::uintptr_t slot(const void* object) {
 
 bufvalues bufunpack(const bytevector& in, const char* format) {
     bufvalues values;
+    // At most one slot per character: one allocation instead of a growing vector.
+    values.reserve(std::strlen(format));
     bytevector::const_iterator cursor = in.begin();
     const bytevector::const_iterator end = in.end();
     for (const char* f = format; *f != 0; ++f) {
