@@ -38,7 +38,8 @@ void debughexdump(std::uint32_t address, const bytevector& data, dumpflags flags
                 if (!line.empty())
                     line.append("  ", 2);
                 appendprintable(line, at, static_cast<int>(n));
-                line.append(linebytes - n, ' ');
+                if (n < linebytes)
+                    line.append(linebytes - n, ' ');
             }
         }
         if ((flags & dumpcollapse) && line == previous) {
