@@ -1,0 +1,32 @@
+// Dumps a file to standard output with debughexdump: mode 0, 16 one-byte units per line, each
+// line with its address. For bench/compare_dump.py, which times it against xxd.
+#include "diag/diag.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: desksnap_dumpfile FILE\n", stderr);
+        return 2;
+    }
+    std::FILE* in = std::fopen(argv[1], "rb");
+    if (in == nullptr) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    bytevector data;
+    unsigned char buffer[1 << 16];
+    std::size_t n;
+    if (std::fseek(in, 0, SEEK_END) == 0) {
+        long size = std::ftell(in);
+        if (size > 0)
+            data.reserve(static_cast<std::size_t>(size));
+        std::rewind(in);
+    }
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        data.insert(data.end(), buffer, buffer + n);
+    std::fclose(in);
+    debugstdouton();
+    debughexdump(0, data, dumphexchars | dumpaddress | 16);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
