@@ -61,3 +61,9 @@ DWORD osversion();
 const char* logdirprefix();
 // A name turns the log-file sink on; null turns it off.
 void debugsetlogfile(const char* name);
+
+// Wide messages: formatted wide with the same bounds as debugprint, then made narrow (cut at
+// the first character of 256 or more) and handed to debugoutput.
+void debugprintw(const wchar_t* format, ...);
+void debugvprintw(const wchar_t* format, va_list args);
+std::wstring debugvformatw(const wchar_t* format, va_list args);
