@@ -1,9 +1,11 @@
 // Narrow and wide conversions, trimming, lower case, comparison without case, the GUID text.
 #include "text/text.h"
 
+#include <cctype>
 #include <cstring>
 #include <cwchar>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 
 namespace {
@@ -214,6 +216,47 @@ TEST(CompareNoCase, TheSixCharactersBetweenZAndASortBeforeEveryLetter) {
                 EXPECT_EQ(comparenocase(std::string("x") + l, std::string("X") + between), 1);
             }
         }
+    }
+}
+
+// Byte by byte, as the rule reads: the terminated forms, letters folded to lower case.
+int modelcompare(const std::string& a, const std::string& b) {
+    const char* p = a.c_str();
+    const char* q = b.c_str();
+    for (;; ++p, ++q) {
+        int x = static_cast<unsigned char>(*p), y = static_cast<unsigned char>(*q);
+        x += x >= 'A' && x <= 'Z' ? 32 : 0;
+        y += y >= 'A' && y <= 'Z' ? 32 : 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x == 0)
+            return 0;
+    }
+}
+
+TEST(CompareNoCase, LongTextsMatchTheByteRule) {
+    // Texts of up to 70 bytes, the second a copy of the first with letters changed in case and
+    // now and then one byte changed, cut short or lengthened: a difference or a NUL can fall at
+    // any place of a block that is compared whole.
+    const char bytes[] = {'a', 'A', 'z', 'Z', '_', '[', '`', '{', '@', '\0', '\xE9', '\xC9', 'q'};
+    std::mt19937 random(7u);
+    for (int i = 0; i < 5000; ++i) {
+        std::string a;
+        for (std::size_t n = random() % 71; n > 0; --n)
+            a += bytes[random() % 13 == 0 ? 9 + random() % 4 : random() % 13];
+        std::string b = a;
+        for (char& c : b)
+            if (std::isalpha(static_cast<unsigned char>(c)) && random() % 2)
+                c = static_cast<char>(c ^ 0x20);
+        unsigned change = random() % 4;
+        if (change == 0 && !b.empty())
+            b[random() % b.size()] = bytes[random() % 13];
+        else if (change == 1 && !b.empty())
+            b.resize(random() % b.size());
+        else if (change == 2)
+            b += bytes[random() % 13];
+        ASSERT_EQ(comparenocase(a, b), modelcompare(a, b)) << i;
+        ASSERT_EQ(comparenocase(b, a), modelcompare(b, a)) << i;
     }
 }
 

@@ -2,15 +2,35 @@
 // backslash makes the next character literal.
 #include "text/text.h"
 
+#include <array>
+
 namespace {
 
-bool isseparator(char c) {
-    return c == ' ' || c == '\t';
+// The four characters that can end a run of ordinary text, as bits.
+constexpr unsigned char separator = 1; // blank, tab
+constexpr unsigned char quote = 2;
+constexpr unsigned char backslash = 4;
+
+constexpr std::array<unsigned char, 256> classes = [] {
+    std::array<unsigned char, 256> table{};
+    table[' '] = separator;
+    table['\t'] = separator;
+    table['"'] = quote;
+    table['\\'] = backslash;
+    return table;
+}();
+
+unsigned char classof(char c) {
+    return classes[static_cast<unsigned char>(c)];
 }
 
 } // namespace
 
 bool tokenize(const std::string& input, std::vector<std::string>& tokens, bool escapes) {
+    // Which characters end a run of ordinary text, outside and inside quotes.
+    const unsigned char escape = escapes ? backslash : 0;
+    const unsigned char stopoutside = separator | quote | escape;
+    const unsigned char stopinside = quote | escape;
     std::string token;
     bool inside = false;
     bool escaped = false;
@@ -22,37 +42,32 @@ bool tokenize(const std::string& input, std::vector<std::string>& tokens, bool e
         token.clear();
     };
     while (p < end) {
-        char c = *p;
+        unsigned char kind = classof(*p);
         if (escaped) {
-            token += c;
+            token += *p++;
             escaped = false;
-            ++p;
-        } else if (escapes && c == '\\') {
+        } else if (kind & escape) {
             escaped = true;
             ++p;
-        } else if (c == '"') {
+        } else if (kind == quote) {
             // A closing quote emits its token even when empty; an opening one keeps the text
             // before it as the start of the quoted token.
             if (inside)
                 emit();
             inside = !inside;
             ++p;
-        } else if (!inside && isseparator(c)) {
+        } else if (kind == separator && !inside) {
             if (!token.empty())
                 emit();
             ++p;
         } else {
-            // A run of ordinary characters is appended in one piece.
+            // A run of ordinary characters (blanks and tabs too, inside quotes) in one piece.
             const char* run = p;
-            if (inside) {
-                while (p < end && *p != '"' && !(escapes && *p == '\\'))
-                    ++p;
-            } else {
-                while (p < end && *p != '"' && !(escapes && *p == '\\') && !isseparator(*p))
-                    ++p;
+            const unsigned char stop = inside ? stopinside : stopoutside;
+            while (++p < end && (classof(*p) & stop) == 0) {
             }
             // A whole token with nothing before it is taken straight from the input.
-            if (!inside && token.empty() && (p == end || isseparator(*p)))
+            if (!inside && token.empty() && (p == end || classof(*p) == separator))
                 tokens.emplace_back(run, p);
             else
                 token.append(run, p);
