@@ -98,3 +98,9 @@ std::string dumpunitrow(const unsigned char* data, std::size_t count, unsigned u
 std::string dumpstringline(const unsigned char* data, std::size_t length, std::size_t& consumed);
 // One text line, escaped, with its whole run of line-end bytes (CR, LF, NUL).
 std::string dumpescapedline(const unsigned char* data, std::size_t length, std::size_t& consumed);
+
+// Wide messages: formatted wide with the same bounds as debugprint, then made narrow (cut at
+// the first character of 256 or more) and handed to debugoutput.
+void debugprintw(const wchar_t* format, ...);
+void debugvprintw(const wchar_t* format, va_list args);
+std::wstring debugvformatw(const wchar_t* format, va_list args);

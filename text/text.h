@@ -1,6 +1,8 @@
 // Text utilities: formatted strings, conversions, hex and escaped rendering, the tokenizer.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <cstdarg>
 #include <cstdint>
 #include <string>
@@ -29,3 +31,43 @@ std::string hexdumpvector(const bytevector& bytes, unsigned unitsize);
 // Lines of address, hex units and character column, each ending in "\n".
 std::string hexdumpblock(std::uint32_t address, const void* data, int count, int unitsize,
                          int unitsperline);
+
+// Narrow and wide text map onto each other as the identity on 0 to 255. A wide text becomes
+// narrow up to its first character of 256 or more; the rest is dropped without an error.
+std::string widetonarrow(const wchar_t* text);
+std::wstring narrowtowide(const char* text);
+// Any of the four string kinds, converted. Pointers and the wide string are read up to their
+// first NUL; tonarrow of a std::string and towide of a std::wstring copy it whole, NULs
+// included; totext of a std::string stops at its first NUL.
+std::string tonarrow(const wchar_t* text);
+std::string tonarrow(const char* text);
+std::string tonarrow(const std::string& text);
+std::string tonarrow(const std::wstring& text);
+std::wstring towide(const wchar_t* text);
+std::wstring towide(const char* text);
+std::wstring towide(const std::string& text);
+std::wstring towide(const std::wstring& text);
+std::string totext(const wchar_t* text);
+std::string totext(const char* text);
+std::string totext(const std::string& text);
+std::string totext(const std::wstring& text);
+
+// Small text operations. Whitespace is 9 to 13 and 32; letters are 'A' to 'Z', 'a' to 'z'.
+// trimright removes every trailing whitespace byte, in place (a C text is overwritten with
+// NULs).
+void trimright(char* text);
+void trimright(std::string& text);
+std::string lowercase(const std::string& text);
+// -1, 0 or 1; compares up to the first NUL of each, letters folded to lower case.
+int comparenocase(const std::string& a, const std::string& b);
+// "{00112233-4455-6677-8899-aabbccddeeff}": always 38 characters.
+std::string guidtostring(const GUID& guid);
+
+// The quoted tokenizer. Blanks and tabs separate tokens, double quotes group text into one
+// token (a pair of quotes gives an empty token), and with `escapes` a backslash makes the next
+// character literal. Tokens are appended to `tokens`; the result is false when the input ends
+// inside quotes or right after an escaping backslash.
+bool tokenize(const std::string& input, std::vector<std::string>& tokens, bool escapes);
+// The parts in order, with the separator in front of each part added once the text so far is
+// non-empty.
+std::string joinstrings(const std::vector<std::string>& parts, const std::string& separator);
