@@ -2,6 +2,7 @@
 // their decimal value, string atoms from 0xC000 up with reference counts and case-insensitive
 // lookup, names of at most 255 characters. Linux has no system-wide table, so the global one
 // is process-wide here.
+#include "platform/posix/letters.h"
 #include "platform/posix/testhooks.h"
 
 #include <cstdio>
@@ -28,23 +29,6 @@ struct atomtable {
 
 atomtable localtable;
 atomtable globaltable;
-
-bool sameletters(const std::string& a, const char* b) {
-    std::size_t n = a.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (y == 0)
-            return false;
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y + 32);
-        if (x != y)
-            return false;
-    }
-    return b[n] == 0;
-}
 
 // What a name argument means: an integer atom, a string, or nothing valid.
 enum class nameform { integer, text, invalid };

@@ -3,6 +3,7 @@
 // atom), enumerated in creation order. No lock is held while a callback runs, and every
 // enumeration works on a list taken before its first callback, so callbacks may create and
 // destroy windows.
+#include "platform/posix/letters.h"
 #include "platform/posix/testhooks.h"
 
 #include <algorithm>
@@ -62,23 +63,6 @@ std::uintptr_t key(HWND window) {
 
 bool isatomname(LPCSTR name) {
     return reinterpret_cast<std::uintptr_t>(name) <= 0xFFFF;
-}
-
-bool sameletters(const std::string& a, const char* b) {
-    std::size_t n = a.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (y == 0)
-            return false;
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y + 32);
-        if (x != y)
-            return false;
-    }
-    return b[n] == 0;
 }
 
 // Finds a class by its name or by its atom; the caller holds the lock.
