@@ -67,12 +67,8 @@ def peer():
     return {what: statistics.median(values) for what, values in figures.items()}
 
 
-def line(what, mine, theirs, ratio):
-    if ratio == "peer/ours":
-        value = theirs / mine
-    else:
-        value = mine / theirs
-    print(f"{what}  ours={mine:.1f}ms peer={theirs:.1f}ms ratio={ratio}={value:.2f}")
+def line(what, mine, theirs, *_):
+    print(f"{what}  ours={mine:.1f}ms peer={theirs:.1f}ms ratio={mine / theirs:.2f} (ours/peer)")
 
 
 def main():

@@ -52,7 +52,7 @@ def main():
         same = filecmp.cmp(ourout, peerout, shallow=False)
         print(f"debughexdump vs xxd -g1, 64 MiB, mode 0, 16 one-byte units, addresses, "
               f"to a file (best of {RUNS}, seconds)  ours={t_ours:.3f} peer={t_peer:.3f} "
-              f"ratio={t_peer / t_ours:.2f} (peer/ours: above 1, ours is faster)", flush=True)
+              f"ratio={t_ours / t_peer:.2f} (ours/peer)", flush=True)
         if not same:
             sys.exit("the two outputs differ")
         print("(the two outputs are identical byte for byte)", file=sys.stderr)

@@ -107,7 +107,7 @@ def main():
     if facts["tokens"] != count or facts["lines"] != len(lines):
         sys.exit(f"counts differ: ours {facts}, shlex {len(lines)} lines {count} tokens")
     print(f"tokenize 1 MiB ({len(lines)} lines, {count} tokens) against shlex.split  "
-          f"ours={mine:.2f}ms peer={theirs:.1f}ms ratio=peer/ours={theirs / mine:.1f}")
+          f"ours={mine:.2f}ms peer={theirs:.1f}ms ratio={mine / theirs:.3f} (ours/peer)")
 
 
 if __name__ == "__main__":

@@ -1,4 +1,6 @@
-"""Prints our figure, the peer's figure measured in the same run, and their ratio, for every
+"""Every ratio is ours / peer in time: below 1, ours is faster.
+
+Prints our figure, the peer's figure measured in the same run, and their ratio, for every
 pair of Google Benchmark cases that stand for one comparison.
 
     python3 bench/ratios.py <benchmark json>
@@ -12,6 +14,14 @@ PAIRS = [
     ("stringformat vs fmt::format", "BM_stringformat", "BM_fmt_format"),
     ("stringformat \"#%d\" vs snprintf twice", "BM_stringformat_short", "BM_snprintf_twopass_short"),
     ("debugprint vs snprintf+fputs (stdout)", "BM_debugprint_stdout", "BM_snprintf_fputs_stdout"),
+    ("comparenocase vs strcasecmp, 8 bytes", "CompareNoCase/8", "CompareNoCaseStrcasecmp/8"),
+    ("comparenocase vs strcasecmp, 64 bytes", "CompareNoCase/64", "CompareNoCaseStrcasecmp/64"),
+    ("comparenocase vs strcasecmp, 4096 bytes", "CompareNoCase/4096",
+     "CompareNoCaseStrcasecmp/4096"),
+    ("lowercase vs std::transform tolower, 8 bytes", "LowerCase/8", "LowerCaseTransform/8"),
+    ("lowercase vs std::transform tolower, 64 bytes", "LowerCase/64", "LowerCaseTransform/64"),
+    ("lowercase vs std::transform tolower, 4096 bytes", "LowerCase/4096",
+     "LowerCaseTransform/4096"),
 ]
 
 
