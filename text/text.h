@@ -29,3 +29,9 @@ std::string hexdumpvector(const bytevector& bytes, unsigned unitsize);
 // Lines of address, hex units and character column, each ending in "\n".
 std::string hexdumpblock(std::uint32_t address, const void* data, int count, int unitsize,
                          int unitsperline);
+
+// Escaped byte rendering. Printable bytes (32 to 126) and the bytes of `escapeset` stand in
+// double-quoted runs, the latter (and always '"' and '\\') as backslash escapes; every other
+// byte is two bare hex digits. Items are separated by ","; with `splitlines` a line break
+// follows every run of line ends (LF, CR, NUL) in the data.
+std::string escapebytes(const bytevector& bytes, const std::string& escapeset, bool splitlines);
