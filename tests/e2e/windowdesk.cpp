@@ -34,8 +34,8 @@ std::vector<made> windows;
 
 HWND make(const char* role, const char* windowclass, const char* title, HWND parent) {
     DWORD style = parent ? WS_CHILD | WS_VISIBLE : WS_OVERLAPPEDWINDOW;
-    HWND window = CreateWindowExA(0, windowclass, title, style, 10, 10, 200, 100, parent,
-                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND window = CreateWindowExA(0, windowclass, title, style, 10, 10, 200, 100, parent, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
     if (window == nullptr) {
         std::fprintf(stderr, "CreateWindowExA %s failed: %lu\n", role, GetLastError());
         std::exit(3);
