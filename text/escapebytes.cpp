@@ -6,94 +6,113 @@ namespace {
 
 const char hexdigits[] = "0123456789abcdef";
 
-bool islineend(unsigned char b) {
-    return b == 10 || b == 13 || b == 0;
-}
+// One byte adds at most 8 characters: a line break, a closing quote, a comma, an opening
+// quote and a 4-character escape.
+constexpr std::size_t mostperbyte = 8;
 
-bool isprintablebyte(unsigned char b) {
-    return b >= 32 && b <= 126;
-}
+enum byteclass : unsigned char {
+    plain = 1,   // printable and not escaped: stands as itself in a run
+    escaped = 2, // stands in a run as its escape
+    lineend = 4, // LF, CR or NUL
+};
 
-void appendhexbyte(std::string& out, unsigned char b) {
-    out.push_back(hexdigits[b >> 4]);
-    out.push_back(hexdigits[b & 15]);
-}
-
-void appendescape(std::string& out, unsigned char b) {
-    out.push_back('\\');
+// Writes the escape of b at p; returns the position after it.
+char* writeescape(char* p, unsigned char b) {
+    *p++ = '\\';
     switch (b) {
     case 9:
-        out.push_back('t');
+        *p++ = 't';
         break;
     case 10:
-        out.push_back('n');
+        *p++ = 'n';
         break;
     case 13:
-        out.push_back('r');
+        *p++ = 'r';
         break;
     case '"':
-        out.push_back('"');
+        *p++ = '"';
         break;
     case '\\':
-        out.push_back('\\');
+        *p++ = '\\';
         break;
     default:
-        out.push_back('x');
-        appendhexbyte(out, b);
+        *p++ = 'x';
+        *p++ = hexdigits[b >> 4];
+        *p++ = hexdigits[b & 15];
         break;
     }
-}
-
-// A comma separates items on one line; a line starts without one.
-void appendseparator(std::string& out) {
-    if (!out.empty() && out.back() != '\n')
-        out.push_back(',');
+    return p;
 }
 
 } // namespace
 
 std::string escapebytes(const bytevector& bytes, const std::string& escapeset, bool splitlines) {
-    bool escaped[256] = {};
+    unsigned char classes[256] = {};
+    for (int b = 32; b <= 126; ++b)
+        classes[b] = plain;
     for (char c : escapeset)
-        escaped[static_cast<unsigned char>(c)] = true;
-    escaped[static_cast<unsigned char>('"')] = true;
-    escaped[static_cast<unsigned char>('\\')] = true;
+        classes[static_cast<unsigned char>(c)] = escaped;
+    classes[static_cast<unsigned char>('"')] = escaped;
+    classes[static_cast<unsigned char>('\\')] = escaped;
+    classes[0] |= lineend;
+    classes[10] |= lineend;
+    classes[13] |= lineend;
 
+    // The text is written through a pointer into room that always holds the next byte's
+    // characters; the string is cut to the written length at the end.
     std::string out;
-    // Most bytes take one character, plus the quotes and commas around a few items.
-    out.reserve(bytes.size() + bytes.size() / 4 + 2);
+    std::size_t room = bytes.size() + bytes.size() / 4 + 2 * mostperbyte;
+    out.resize(room);
+    char* begin = &out[0];
+    char* p = begin;
+    // Whether the last item written opened a line: no comma goes before the next item.
+    bool linestart = true;
     bool runopen = false;
     bool afterlineend = false;
     for (unsigned char b : bytes) {
-        bool lineend = islineend(b);
-        if (splitlines && afterlineend && !lineend) {
+        std::size_t used = static_cast<std::size_t>(p - begin);
+        if (room - used < mostperbyte) {
+            room = room * 2;
+            out.resize(room);
+            begin = &out[0];
+            p = begin + used;
+        }
+        unsigned char c = classes[b];
+        bool isend = (c & lineend) != 0;
+        if (splitlines && afterlineend && !isend) {
             if (runopen) {
-                out.push_back('"');
+                *p++ = '"';
                 runopen = false;
             }
-            out.push_back('\n');
+            *p++ = '\n';
+            linestart = true;
         }
-        if (escaped[b] || isprintablebyte(b)) {
+        if (c & (plain | escaped)) {
             if (!runopen) {
-                appendseparator(out);
-                out.push_back('"');
+                if (!linestart)
+                    *p++ = ',';
+                *p++ = '"';
                 runopen = true;
             }
-            if (escaped[b])
-                appendescape(out, b);
+            if (c & escaped)
+                p = writeescape(p, b);
             else
-                out.push_back(static_cast<char>(b));
+                *p++ = static_cast<char>(b);
         } else {
             if (runopen) {
-                out.push_back('"');
+                *p++ = '"';
                 runopen = false;
             }
-            appendseparator(out);
-            appendhexbyte(out, b);
+            if (!linestart)
+                *p++ = ',';
+            *p++ = hexdigits[b >> 4];
+            *p++ = hexdigits[b & 15];
         }
-        afterlineend = lineend;
+        linestart = false;
+        afterlineend = isend;
     }
     if (runopen)
-        out.push_back('"');
+        *p++ = '"';
+    out.resize(static_cast<std::size_t>(p - begin));
     return out;
 }
