@@ -4,7 +4,10 @@
 // and global string atoms. It prints what it made, says it is ready by creating the file named
 // first on its command line, and keeps everything until the file named second appears.
 //
-//   windowdesk.exe <ready-file> <go-file>
+//   windowdesk.exe <ready-file> <go-file> [<trees>]
+//
+// With a number of trees it also makes that many more top-level windows, each with 3 children
+// with 3 properties each, for timing the walk over a larger desktop; they are not printed.
 //
 // Output lines:
 //   ids <pid> <tid>
@@ -82,6 +85,20 @@ int main(int argc, char** argv) {
     make("static", "Static", "a static text", top);
     make("edit", "Edit", "edit text", top);
     (void)great;
+
+    int trees = argc > 3 ? std::atoi(argv[3]) : 0;
+    for (int t = 0; t < trees; ++t) {
+        HWND extra = CreateWindowExA(0, classname, "extra tree", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50,
+                                     nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        for (int c = 0; c < 3 && extra; ++c) {
+            HWND leaf =
+                CreateWindowExA(0, c == 0 ? "Button" : classname, "extra child", WS_CHILD, 0, 0, 10,
+                                10, extra, nullptr, GetModuleHandleA(nullptr), nullptr);
+            SetPropA(leaf, "extra.number", reinterpret_cast<HANDLE>(c + 1));
+            SetPropA(leaf, "extra.other", reinterpret_cast<HANDLE>(0x1000 + c));
+            SetPropA(leaf, "extra.third", reinterpret_cast<HANDLE>(0xff00 + c));
+        }
+    }
 
     // Extra bytes that the window and class records do not carry: they show as zero fill.
     SetWindowLongA(top, 0, 0x11223344);
