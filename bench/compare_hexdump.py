@@ -51,8 +51,8 @@ def main():
     finally:
         os.unlink(path)
     mb = SIZE / 1e6
-    print(f"hexdumpblock 64MiB 16/line  ours={a:.3f}s ({mb / a:.0f} MB/s) "
-          f"peer={b:.3f}s ({mb / b:.0f} MB/s, xxd -g1) ratio={b / a:.2f} (peer/ours)")
+    print(f"hexdumpblock 64MiB 16/line vs xxd -g1, MB/s  ours={mb / a:.0f} peer={mb / b:.0f} "
+          f"ratio={b / a:.2f} (ours/peer in MB/s)")
 
 
 if __name__ == "__main__":

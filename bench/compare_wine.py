@@ -52,8 +52,8 @@ def main():
     finally:
         helper.finish()
     a, b = statistics.median(ours), statistics.median(bare)
-    print(f"desksnap.exe vs bare calls, known desktop + {TREES * 4} windows  ours={a:.3f}s peer={b:.3f}s "
-          f"ratio={a / b:.3f} (ours/peer)")
+    print(f"desksnap.exe vs bare calls, known desktop + {TREES * 4} windows, s  ours={a:.3f} "
+          f"peer={b:.3f} ratio={a / b:.3f} (ours/peer in time)")
 
 
 if __name__ == "__main__":

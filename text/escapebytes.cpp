@@ -6,8 +6,8 @@ namespace {
 
 const char hexdigits[] = "0123456789abcdef";
 
-// One byte adds at most 8 characters: a line break, a closing quote, a comma, an opening
-// quote and a 4-character escape.
+// One byte adds at most 7 characters (a closing quote, a line break, an opening quote and a
+// 4-character escape); with one more, the closing quote after the last byte always fits.
 constexpr std::size_t mostperbyte = 8;
 
 enum byteclass : unsigned char {
