@@ -3,6 +3,7 @@
 
 #include "platform/platform.h"
 
+#include <cstdint>
 #include <string>
 
 // A name call of an atom table, as GetAtomNameA and GlobalGetAtomNameA.
@@ -16,6 +17,48 @@ void listglobalatoms();
 
 // The window tree: every top-level window and, nested below it, its descendants.
 void listwindows();
+
+// One level of the window walk: the windows listed so far under `parent` at nesting `depth`.
+struct windowenumcontext {
+    std::int32_t count;
+    std::uint32_t depth;
+    HWND parent;
+};
+
+// One window's property listing: the properties listed so far, their lines at `depth`.
+struct propenumcontext {
+    std::uint32_t depth;
+    std::int32_t count;
+};
+
+// The callbacks of the walk: `value` carries the address of the enumeration's context. Both
+// return TRUE always, so that every enumeration runs to its end.
+BOOL CALLBACK enumwindowproc(HWND window, LPARAM value);
+BOOL CALLBACK enumpropproc(HWND window, LPSTR name, HANDLE value, ULONG_PTR context);
+
+// Window and class description. The title in quotes or "-"; the module file name in quotes or
+// "-nomoduleinfo-". describewindow writes the ids, the window and class records in hex and the
+// extra bytes, then returns the class text, or a placeholder after reporting the failed call.
+std::string windowtitle(HWND window);
+std::string windowmodule(HWND window);
+std::string describewindow(HWND window);
+
+// Guarded value rendering: every address is probed before a byte of it is read.
+// A property name as quoted text, or its value in hex when it is no readable address.
+std::string rendername(const char* name);
+// A property value as hex, wide text (L'...'), narrow text ('...') or its first bytes escaped.
+std::string rendervalue(HANDLE value);
+// Printable bytes ended by a zero byte.
+bool isnarrowtext(const void* address);
+// 2-byte little-endian units with a zero high byte and a printable low byte, ended by 0000.
+bool iswidetext(const void* address);
+// The number of leading readable bytes, at most `limit`.
+std::uint32_t readablecount(const void* address, std::uint32_t limit);
+// The probing walks behind the tests above, also giving the text that they walked.
+bool readnarrowtext(const void* address, std::string& text);
+bool readwidetext(const void* address, std::wstring& text);
+// The bytes from `address` up to its first zero byte or its first unreadable byte.
+std::string readabletext(const void* address);
 
 // The whole report to standard output.
 int inspectormain();

@@ -1,4 +1,80 @@
-// The window tree walk.
+// The window tree walk: every top-level window and, nested below it, every descendant that the
+// child enumeration delivers, each as an indented block of its lines, properties and children.
+#include "diag/diag.h"
 #include "inspector/inspector.h"
 
-void listwindows() {}
+namespace {
+
+unsigned long handlevalue(HWND window) {
+    return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(window));
+}
+
+// Three blanks per nesting level.
+int indent(std::uint32_t level) {
+    return static_cast<int>(3 * level);
+}
+
+} // namespace
+
+void listwindows() {
+    windowenumcontext top = {0, 0, nullptr};
+    if (!EnumWindows(enumwindowproc, reinterpret_cast<LPARAM>(&top)))
+        debugerror("EnumWindows");
+}
+
+BOOL CALLBACK enumwindowproc(HWND window, LPARAM value) {
+    windowenumcontext& level = *reinterpret_cast<windowenumcontext*>(value);
+    std::uint32_t depth = level.depth;
+    int width = indent(depth);
+    unsigned long handle = handlevalue(window);
+
+    if (level.count == 0 && depth > 0)
+        debugprint("%*schildren of wnd%08lx {\n", indent(depth - 1), "", handlevalue(level.parent));
+
+    DWORD processid = 0;
+    DWORD threadid = GetWindowThreadProcessId(window, &processid);
+    std::string title = windowtitle(window);
+    debugprint("%*swin%02d  wnd%08lx : tid=%08lx pid=%08lx %s\n", width, "", level.count, handle,
+               static_cast<unsigned long>(threadid), static_cast<unsigned long>(processid),
+               title.c_str());
+
+    std::string classtext = describewindow(window);
+    debugprint("%*swin%02d  wnd%08lx : class %s\n", width, "", level.count, handle,
+               classtext.c_str());
+
+    std::string module = windowmodule(window);
+    debugprint("%*swin%02d  wnd%08lx : module %s\n", width, "", level.count, handle,
+               module.c_str());
+
+    propenumcontext properties = {depth + 1, 0};
+    if (EnumPropsExA(window, enumpropproc, reinterpret_cast<LPARAM>(&properties)) == -1)
+        debugprint("%*s- no properties found\n", width, "");
+    if (properties.count != 0)
+        debugprint("%*s}\n", width, "");
+
+    // A window without children makes the enumeration return 0 with the last error as it
+    // was; only a last error set by the call itself tells a failure.
+    windowenumcontext children = {0, depth + 1, window};
+    SetLastError(ERROR_SUCCESS);
+    if (!EnumChildWindows(window, enumwindowproc, reinterpret_cast<LPARAM>(&children)) &&
+        GetLastError() != ERROR_SUCCESS)
+        debugerror("%*sEnumChildWindows(%08lx)\n", width, "", handle);
+    if (children.count != 0)
+        debugprint("%*s}\n", width, "");
+
+    ++level.count;
+    return TRUE;
+}
+
+BOOL CALLBACK enumpropproc(HWND window, LPSTR name, HANDLE value, ULONG_PTR context) {
+    propenumcontext& properties = *reinterpret_cast<propenumcontext*>(context);
+    std::uint32_t depth = properties.depth;
+    if (properties.count == 0 && depth > 0)
+        debugprint("%*sproperties of wnd%08lx {\n", indent(depth - 1), "", handlevalue(window));
+    std::string valuetext = rendervalue(value);
+    std::string nametext = rendername(name);
+    debugprint("%*sproperty%02d %s=%s\n", indent(depth), "", properties.count, nametext.c_str(),
+               valuetext.c_str());
+    ++properties.count;
+    return TRUE;
+}

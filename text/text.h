@@ -32,6 +32,12 @@ std::string hexdumpvector(const bytevector& bytes, unsigned unitsize);
 std::string hexdumpblock(std::uint32_t address, const void* data, int count, int unitsize,
                          int unitsperline);
 
+// Escaped byte rendering. Printable bytes (32 to 126) and the bytes of `escapeset` stand in
+// double-quoted runs, the latter (and always '"' and '\\') as backslash escapes; every other
+// byte is two bare hex digits. Items are separated by ","; with `splitlines` a line break
+// follows every run of line ends (LF, CR, NUL) in the data.
+std::string escapebytes(const bytevector& bytes, const std::string& escapeset, bool splitlines);
+
 // Narrow and wide text map onto each other as the identity on 0 to 255. A wide text becomes
 // narrow up to its first character of 256 or more; the rest is dropped without an error.
 std::string widetonarrow(const wchar_t* text);

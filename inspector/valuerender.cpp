@@ -1,0 +1,44 @@
+// Property names and values as printable text, whatever they point to.
+#include "inspector/inspector.h"
+#include "inspector/probecursor.h"
+#include "text/text.h"
+
+namespace {
+
+unsigned long addressvalue(const void* address) {
+    return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(address));
+}
+
+// The fallback keeps tab, line ends and both quotes visible as escapes.
+const std::string fallbackescapes = "\r\n\t\"'";
+constexpr std::uint32_t fallbacklimit = 16;
+
+} // namespace
+
+// The readability tests of 4 bytes below probe through a cursor, so that the walks after them
+// start from what that probe found.
+std::string rendername(const char* name) {
+    probecursor start(name);
+    if (!start.readable(4))
+        return stringformat("%08lx", addressvalue(name));
+    // The name is shown as far as it is readable: a text that runs into unreadable memory
+    // before its terminator is cut there rather than read beyond the probes.
+    return stringformat("'%s'", walktext(start).c_str());
+}
+
+std::string rendervalue(HANDLE value) {
+    probecursor start(value);
+    if (!start.readable(4))
+        return stringformat("%08lx", addressvalue(value));
+    std::wstring wide;
+    if (walkwidetext(start, wide))
+        return stringformat("L'%ls'", wide.c_str());
+    std::string narrow;
+    if (walknarrowtext(start, narrow))
+        return stringformat("'%s'", narrow.c_str());
+    std::uint32_t n = walkreadable(start, fallbacklimit);
+    const unsigned char* bytes = static_cast<const unsigned char*>(value);
+    bytevector sample(bytes, bytes + n);
+    return stringformat("%08lx: ", addressvalue(value)) +
+           escapebytes(sample, fallbackescapes, false);
+}

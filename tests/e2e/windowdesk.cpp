@@ -1,0 +1,142 @@
+// Builds a known desktop for the window report: a class of its own with window and class extra
+// bytes, a top-level window with children, grandchildren and a great-grandchild, a child
+// without properties, child windows of system classes, properties named by text and by atom,
+// and global string atoms. It prints what it made, says it is ready by creating the file named
+// first on its command line, and keeps everything until the file named second appears.
+//
+//   windowdesk.exe <ready-file> <go-file> [<trees>]
+//
+// With a number of trees it also makes that many more top-level windows, each with 3 children
+// with 3 properties each, for timing the walk over a larger desktop; they are not printed.
+//
+// Output lines:
+//   ids <pid> <tid>
+//   window <role> <handle> <class atom> <parent handle>
+//   enum <handle> <descendant> ...      (in the order that EnumChildWindows gives them)
+//   atom <atom> <name>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const char* const classname = "DesksnapE2EClass";
+
+bool exists(const char* path) {
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+struct made {
+    const char* role;
+    HWND window;
+    HWND parent;
+};
+std::vector<made> windows;
+
+HWND make(const char* role, const char* windowclass, const char* title, HWND parent) {
+    DWORD style = parent ? WS_CHILD | WS_VISIBLE : WS_OVERLAPPEDWINDOW;
+    HWND window = CreateWindowExA(0, windowclass, title, style, 10, 10, 200, 100, parent, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    if (window == nullptr) {
+        std::fprintf(stderr, "CreateWindowExA %s failed: %lu\n", role, GetLastError());
+        std::exit(3);
+    }
+    windows.push_back({role, window, parent});
+    return window;
+}
+
+BOOL CALLBACK collect(HWND window, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+unsigned long value(HWND window) {
+    return static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(window));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: windowdesk <ready-file> <go-file>\n");
+        return 2;
+    }
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.cbWndExtra = 12;
+    wc.cbClsExtra = 8;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = classname;
+    if (!RegisterClassExA(&wc)) {
+        std::fprintf(stderr, "RegisterClassExA failed: %lu\n", GetLastError());
+        return 3;
+    }
+
+    HWND top = make("top", classname, "desksnap e2e top", nullptr);
+    HWND child = make("child", classname, "child one", top);
+    HWND grand = make("grand", classname, "grandchild a", child);
+    make("grand2", classname, "grandchild b", child);
+    HWND great = make("great", classname, "great-grandchild", grand);
+    make("hostile", classname, "hostile %s %n %d 100% \xe9\xff", top);
+    make("button", "Button", "press me", top);
+    make("static", "Static", "a static text", top);
+    make("edit", "Edit", "edit text", top);
+    (void)great;
+
+    int trees = argc > 3 ? std::atoi(argv[3]) : 0;
+    for (int t = 0; t < trees; ++t) {
+        HWND extra = CreateWindowExA(0, classname, "extra tree", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50,
+                                     nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        for (int c = 0; c < 3 && extra; ++c) {
+            HWND leaf =
+                CreateWindowExA(0, c == 0 ? "Button" : classname, "extra child", WS_CHILD, 0, 0, 10,
+                                10, extra, nullptr, GetModuleHandleA(nullptr), nullptr);
+            SetPropA(leaf, "extra.number", reinterpret_cast<HANDLE>(c + 1));
+            SetPropA(leaf, "extra.other", reinterpret_cast<HANDLE>(0x1000 + c));
+            SetPropA(leaf, "extra.third", reinterpret_cast<HANDLE>(0xff00 + c));
+        }
+    }
+
+    // Extra bytes that the window and class records do not carry: they show as zero fill.
+    SetWindowLongA(top, 0, 0x11223344);
+    SetClassLongA(top, 0, 0x55667788);
+
+    ATOM propatom = GlobalAddAtomA("desksnap.atomprop");
+    SetPropA(top, "desksnap.number", reinterpret_cast<HANDLE>(42));
+    SetPropA(top, MAKEINTATOM(propatom), reinterpret_cast<HANDLE>(0x1234));
+    SetPropA(top, "hostile %s%n\xe9", reinterpret_cast<HANDLE>(7));
+    SetPropA(child, "child.prop", reinterpret_cast<HANDLE>(1));
+    SetPropA(grand, "grand.prop", reinterpret_cast<HANDLE>(0xfffe));
+
+    const char* const atoms[] = {"desksnap-e2e-windows-alpha", "desksnap e2e %s %n \xe9"};
+    std::printf("ids %08lx %08lx\n", GetCurrentProcessId(), GetCurrentThreadId());
+    for (const made& m : windows)
+        std::printf("window %s %08lx %04x %08lx\n", m.role, value(m.window),
+                    GetClassWord(m.window, GCW_ATOM), value(m.parent));
+    for (const made& m : windows) {
+        std::vector<HWND> descendants;
+        EnumChildWindows(m.window, collect, reinterpret_cast<LPARAM>(&descendants));
+        std::printf("enum %08lx", value(m.window));
+        for (HWND d : descendants)
+            std::printf(" %08lx", value(d));
+        std::printf("\n");
+    }
+    std::printf("atom %04x desksnap.atomprop\n", propatom);
+    for (const char* name : atoms)
+        std::printf("atom %04x %s\n", GlobalAddAtomA(name), name);
+    std::fflush(stdout);
+
+    if (FILE* ready = std::fopen(argv[1], "w"))
+        std::fclose(ready);
+    for (int waited = 0; !exists(argv[2]) && waited < 120000; waited += 20) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        Sleep(20);
+    }
+    DestroyWindow(top);
+    return 0;
+}

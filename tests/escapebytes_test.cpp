@@ -1,0 +1,91 @@
+// Escaped byte rendering.
+#include "text/text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string inspectorset = "\r\n\t\"'";
+
+struct escapecase {
+    std::string escapeset;
+    bool split;
+    bytevector bytes;
+    const char* want;
+};
+
+void expectall(const std::vector<escapecase>& cases) {
+    for (const auto& c : cases)
+        EXPECT_EQ(escapebytes(c.bytes, c.escapeset, c.split), c.want)
+            << "bytes " << hexstring(c.bytes) << " split " << c.split << " set "
+            << hexstring(bytevector(c.escapeset.begin(), c.escapeset.end()));
+}
+
+TEST(EscapeBytes, InspectorSetOnOneLine) {
+    expectall({
+        {inspectorset, false, {0x41, 0x42, 0x01, 0x43}, "\"AB\",01,\"C\""},
+        {inspectorset, false, {}, ""},
+        {inspectorset, false, {0x01}, "01"},
+        {inspectorset, false, {0x00, 0x01, 0xFF}, "00,01,ff"},
+        {inspectorset, false, {0x20}, "\" \""},
+        {inspectorset,
+         false,
+         {0x73, 0x61, 0x79, 0x20, 0x22, 0x68, 0x69, 0x22, 0x0A},
+         "\"say \\\"hi\\\"\\n\""},
+        {inspectorset, false, {0x69, 0x74, 0x27, 0x73}, "\"it\\x27s\""},
+        {inspectorset, false, {0x61, 0x5C, 0x62}, "\"a\\\\b\""},
+        {inspectorset, false, {0x41, 0x09, 0x42, 0x0D, 0x0A}, "\"A\\tB\\r\\n\""},
+        {inspectorset, false, {0x78, 0x80, 0x79, 0x7F}, "\"x\",80,\"y\",7f"},
+        {inspectorset, false, {0x61, 0x62, 0x01, 0x02, 0x63, 0x64}, "\"ab\",01,02,\"cd\""},
+        // Line ends without splitting stay items of the one line.
+        {inspectorset, false, {0x61, 0x00, 0x62}, "\"a\",00,\"b\""},
+    });
+}
+
+TEST(EscapeBytes, InspectorSetSplitAfterLineEnds) {
+    expectall({
+        {inspectorset, true, {0x61, 0x62, 0x0A, 0x63, 0x64}, "\"ab\\n\"\n\"cd\""},
+        {inspectorset, true, {0x61, 0x62, 0x0D, 0x0A, 0x63, 0x64, 0x0A}, "\"ab\\r\\n\"\n\"cd\\n\""},
+        {inspectorset, true, {0x61, 0x00, 0x62}, "\"a\",00\n\"b\""},
+        {inspectorset, true, {0x01, 0x0A, 0x02}, "01,\"\\n\"\n02"},
+        {inspectorset, true, {0x61, 0x62, 0x0A, 0x0A}, "\"ab\\n\\n\""},
+        // A line end as the first byte, and a hex byte that opens the next line.
+        {inspectorset, true, {0x0A, 0x0A, 0x61}, "\"\\n\\n\"\n\"a\""},
+        {inspectorset, true, {0x0D, 0x80, 0x00, 0x00, 0x81}, "\"\\r\"\n80,00,00\n81"},
+    });
+}
+
+TEST(EscapeBytes, OtherEscapeSets) {
+    expectall({
+        {"", true, {0x61, 0x62, 0x0A, 0x63, 0x64}, "\"ab\",0a\n\"cd\""},
+        {"", false, {0x41, 0x09, 0x42}, "\"A\",09,\"B\""},
+        {"b", false, {0x61, 0x62, 0x63}, "\"a\\x62c\""},
+        {"\x01", false, {0x01, 0x02}, "\"\\x01\",02"},
+        // The quote and the backslash are escaped whatever the set holds.
+        {"", false, {0x22, 0x5C}, "\"\\\"\\\\\""},
+        // Any byte value may be in the set, NUL and bytes above 0x7F included.
+        {std::string("\0\xff", 2), false, {0x00, 0xFF, 0xFE}, "\"\\x00\\xff\",fe"},
+    });
+}
+
+TEST(EscapeBytes, EveryByteValueHasOneForm) {
+    // Each byte alone: a quoted run for the printable and the escaped ones, hex otherwise.
+    for (int v = 0; v < 256; ++v) {
+        unsigned char b = static_cast<unsigned char>(v);
+        std::string got = escapebytes(bytevector{b}, inspectorset, false);
+        bool printable = v >= 32 && v <= 126;
+        bool inset = inspectorset.find(static_cast<char>(b)) != std::string::npos;
+        if (!printable && !inset) {
+            EXPECT_EQ(got, stringformat("%02x", v));
+            continue;
+        }
+        ASSERT_GE(got.size(), 3u) << v;
+        EXPECT_EQ(got.front(), '"');
+        EXPECT_EQ(got.back(), '"');
+        if (printable && !inset && b != '\\') {
+            EXPECT_EQ(got, std::string("\"") + static_cast<char>(b) + "\"");
+        }
+    }
+}
+
+} // namespace
