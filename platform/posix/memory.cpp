@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <pthread.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -11,6 +12,15 @@ namespace {
 
 // Addresses below this are never readable, whatever is mapped there.
 constexpr std::uintptr_t lowestreadable = 0x10000;
+
+// Our own process id, asked once (and again in a forked child) rather than on every probe.
+pid_t ownpid() {
+    static pid_t pid = [] {
+        pthread_atfork(nullptr, nullptr, [] { pid = getpid(); });
+        return getpid();
+    }();
+    return pid;
+}
 
 // Reads through process_vm_readv on ourselves; false when the kernel refuses the call itself.
 bool readself(const void* address, std::size_t size, bool& readable) {
@@ -24,7 +34,7 @@ bool readself(const void* address, std::size_t size, bool& readable) {
         iovec local{scratch, chunk};
         iovec remote{const_cast<unsigned char*>(static_cast<const unsigned char*>(address)) + done,
                      chunk};
-        ssize_t n = process_vm_readv(getpid(), &local, 1, &remote, 1, 0);
+        ssize_t n = process_vm_readv(ownpid(), &local, 1, &remote, 1, 0);
         if (n < 0 && (errno == ENOSYS || errno == EPERM)) {
             unavailable = true;
             return false;
