@@ -5,7 +5,7 @@ tests/e2e/windowdesk.exe with 1000 more windows.
 Takes the Windows build folder and runs inside the Wine environment:
 
     source scripts/wine-env.sh; wine_start
-    python3 bench/compare_wine.py build/windows
+    python3 bench/wine_report.py build/windows
     wine_stop
 
 Each program runs 7 times, alternating, its standard output into a pipe; the median wall time
