@@ -26,7 +26,7 @@ def ours(builddir, path):
     runs = [b for b in json.loads(result.stdout)["benchmarks"] if b.get("run_type") == "iteration"]
     if not runs or any(b.get("error_occurred") for b in runs):
         sys.exit(f"the benchmark case did not run: {result.stdout[:400]!r}")
-    return min(b["real_time"] for b in runs) / 1000.0  # milliseconds per iteration
+    return min(b["real_time"] for b in runs) / 1000.0  # the case reports milliseconds; seconds here
 
 
 def peer(path):
@@ -51,8 +51,8 @@ def main():
     finally:
         os.unlink(path)
     mb = SIZE / 1e6
-    print(f"hexdumpblock 64MiB 16/line vs xxd -g1, MB/s  ours={mb / a:.0f} peer={mb / b:.0f} "
-          f"ratio={b / a:.2f} (ours/peer in MB/s)")
+    print(f"hexdumpblock 64 MiB, 16-byte lines, vs xxd -g1  ours={a:.3f}s ({mb / a:.0f} MB/s) "
+          f"peer={b:.3f}s ({mb / b:.0f} MB/s) ratio={a / b:.2f} (ours/peer)")
 
 
 if __name__ == "__main__":
