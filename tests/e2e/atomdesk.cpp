@@ -4,6 +4,8 @@
 //   atomdesk.exe <ready-file> <go-file>
 #include <windows.h>
 
+#include "handshake.h"
+
 #include <cstdio>
 
 namespace {
@@ -14,10 +16,6 @@ const char* const stringatoms[] = {
     "desksnap %s %n %d percent",
     "desksnap-e2e-\xe9\xff",
 };
-
-bool exists(const char* path) {
-    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
-}
 
 } // namespace
 
@@ -34,9 +32,7 @@ int main(int argc, char** argv) {
     ATOM integer = GlobalAddAtomA("#1234");
     std::printf("integer %04x\n", integer);
     std::fflush(stdout);
-    if (FILE* ready = std::fopen(argv[1], "w"))
-        std::fclose(ready);
-    for (int waited = 0; !exists(argv[2]) && waited < 120000; waited += 50)
-        Sleep(50);
+    signalready(argv[1]);
+    waitforgo(argv[2], 120000);
     return 0;
 }

@@ -6,6 +6,8 @@
 //   churndesk.exe <ready-file> <go-file>
 #include <windows.h>
 
+#include "handshake.h"
+
 #include <cstdio>
 
 namespace {
@@ -85,10 +87,6 @@ DWORD WINAPI churn(LPVOID parameter) {
     return 0;
 }
 
-bool exists(const char* path) {
-    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -114,10 +112,8 @@ int main(int argc, char** argv) {
                                   nullptr);
     while (rounds < 2)
         Sleep(1);
-    if (FILE* ready = std::fopen(argv[1], "w"))
-        std::fclose(ready);
-    for (int waited = 0; !exists(argv[2]) && waited < 600000; waited += 20)
-        Sleep(20);
+    signalready(argv[1]);
+    waitforgo(argv[2], 600000);
     stop = 1;
     WaitForMultipleObjects(churnthreads, threads, TRUE, 10000);
     std::printf("rounds %ld\n", static_cast<long>(rounds));

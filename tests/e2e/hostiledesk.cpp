@@ -16,6 +16,8 @@
 //   window <handle> <parent handle> <title in hex>
 #include <windows.h>
 
+#include "handshake.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,10 +27,6 @@
 namespace {
 
 const char* const classname = "DesksnapHostileClass";
-
-bool exists(const char* path) {
-    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
-}
 
 unsigned long value(HWND window) {
     return static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(window));
@@ -126,14 +124,8 @@ int main(int argc, char** argv) {
         return 2;
     std::fflush(stdout);
 
-    if (FILE* ready = std::fopen(argv[1], "w"))
-        std::fclose(ready);
-    for (int waited = 0; !exists(argv[2]) && waited < 300000; waited += 20) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&message);
-        Sleep(20);
-    }
+    signalready(argv[1]);
+    waitforgo(argv[2], 300000);
     // The windows end with the process, which takes seconds less than destroying them here.
     return 0;
 }

@@ -16,6 +16,8 @@
 //   atom <atom> <name>
 #include <windows.h>
 
+#include "handshake.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -23,10 +25,6 @@
 namespace {
 
 const char* const classname = "DesksnapE2EClass";
-
-bool exists(const char* path) {
-    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
-}
 
 struct made {
     const char* role;
@@ -129,14 +127,8 @@ int main(int argc, char** argv) {
         std::printf("atom %04x %s\n", GlobalAddAtomA(name), name);
     std::fflush(stdout);
 
-    if (FILE* ready = std::fopen(argv[1], "w"))
-        std::fclose(ready);
-    for (int waited = 0; !exists(argv[2]) && waited < 120000; waited += 20) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&message);
-        Sleep(20);
-    }
+    signalready(argv[1]);
+    waitforgo(argv[2], 120000);
     DestroyWindow(top);
     return 0;
 }
