@@ -7,9 +7,11 @@ import subprocess
 import sys
 
 builddir = sys.argv[1] if len(sys.argv) > 1 else "build/windows"
-result = subprocess.run(["wine", f"{builddir}/bench/win/atomtiming.exe", "10"],
-                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True)
+# The listings go into a pipe, as a report usually does: Wine writes unbuffered to a
+# character device such as /dev/null, which would time the writes rather than the listing.
+result = subprocess.run(["wine", f"{builddir}/bench/win/atomtiming.exe", "20"],
+                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True)
 match = re.search(rb"listing_ms=([\d.]+) bare_ms=([\d.]+)", result.stderr)
 listing, bare = float(match.group(1)), float(match.group(2))
 print(f"atom listings (Wine)  ours={listing:.1f}ms peer(bare name calls)={bare:.1f}ms "
-      f"ratio={listing / bare:.2f} (ours/peer, best of 10)")
+      f"ratio={listing / bare:.2f} (ours/peer, best of 20)")
