@@ -96,12 +96,31 @@ void emitinteger(boundedout<C>& o, const convspec& s, std::uintmax_t magnitude, 
     int nd = 0;
     const char* alphabet = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     if (!(s.precision == 0 && magnitude == 0)) {
+        // Constant divisors and shifts: a division by a variable base costs far more.
         char rev[64];
         int n = 0;
-        do {
-            rev[n++] = alphabet[magnitude % base];
-            magnitude /= base;
-        } while (magnitude != 0);
+        if (base == 16) {
+            do {
+                rev[n++] = alphabet[magnitude & 15];
+                magnitude >>= 4;
+            } while (magnitude != 0);
+        } else if (base == 8) {
+            do {
+                rev[n++] = alphabet[magnitude & 7];
+                magnitude >>= 3;
+            } while (magnitude != 0);
+        } else if (magnitude <= 0xFFFFFFFFu) {
+            std::uint32_t small = static_cast<std::uint32_t>(magnitude);
+            do {
+                rev[n++] = alphabet[small % 10];
+                small /= 10;
+            } while (small != 0);
+        } else {
+            do {
+                rev[n++] = alphabet[magnitude % 10];
+                magnitude /= 10;
+            } while (magnitude != 0);
+        }
         while (n > 0)
             digits[nd++] = rev[--n];
     }
