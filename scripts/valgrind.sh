@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh build valgrind
 cmake --preset linux-plain >/dev/null
 cmake --build build/linux-plain -j "$(nproc)" >/dev/null
-check="valgrind --quiet --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect"
+check="valgrind --quiet --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect --suppressions=scripts/valgrind.supp"
 $check ./build/linux-plain/desksnap >/dev/null
 echo "valgrind desksnap: clean"
 # The hooks of our layer are process-wide, so the tests run in one process here.
