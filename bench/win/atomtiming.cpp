@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     unsigned found = 0;
     for (int r = 0; r < rounds; ++r) {
         // Alternate which of the two goes first, so that neither gains from going second.
-        LARGE_INTEGER a, b, c, d;
+        LARGE_INTEGER a, b, c;
         double listing = 0, bare = 0;
         if (r % 2 == 0) {
             QueryPerformanceCounter(&a);
@@ -59,7 +59,6 @@ int main(int argc, char** argv) {
             bare = milliseconds(a, b);
             listing = milliseconds(b, c);
         }
-        (void)d;
         bestlisting = listing < bestlisting ? listing : bestlisting;
         bestbare = bare < bestbare ? bare : bestbare;
     }
