@@ -26,13 +26,7 @@ std::string windowrecordline(ATOM atom) {
 
 // The class record as the layer gives it back: cbSize as we set it, the name as we gave it.
 std::string classrecordline(ATOM atom, int wndextra, int clsextra) {
-    WNDCLASSEXA record{};
-    record.cbSize = sizeof record;
-    record.lpfnWndProc = DefWindowProcA;
-    record.cbWndExtra = wndextra;
-    record.cbClsExtra = clsextra;
-    record.hInstance = GetModuleHandleA(nullptr);
-    record.lpszClassName = MAKEINTATOM(atom);
+    WNDCLASSEXA record = testclassrecord(MAKEINTATOM(atom), wndextra, clsextra);
     return "wc: " + hexdump(&record, sizeof record / 4, 4);
 }
 

@@ -1,7 +1,7 @@
 """desksnap.exe lists the global atoms that a test program added, by the suppression rule."""
 import re
 
-from wineharness import Helper, expect, main, program, run_desksnap, sections
+from wineharness import expect, main, sections, snapshot_beside
 
 ADDED = [b"desksnap-e2e-alpha", b"Desksnap E2E Beta", b"desksnap %s %n %d percent",
          b"desksnap-e2e-\xe9\xff"]
@@ -22,15 +22,10 @@ def check_lines(lines, kind):
 
 
 def check(builddir):
-    helper = Helper(program(builddir, "atomdesk"))
-    try:
-        helper.wait_ready()
-        code, report = run_desksnap(builddir)
-    finally:
-        helper.finish()
+    code, report, made = snapshot_beside(builddir, "atomdesk")
     expect(code == 0, f"exit code {code}")
     added = {}
-    for line in helper.output().splitlines():
+    for line in made.splitlines():
         parts = line.split(b" ", 2)
         if parts[0] == b"string":
             added[int(parts[1], 16)] = parts[2]

@@ -3,7 +3,7 @@ its blocks, the nesting and relisting of its descendants, and the three sections
 import re
 
 from reportforms import malformed, tree_lines
-from wineharness import Helper, expect, main, program, run_desksnap, sections
+from wineharness import expect, main, sections, snapshot_beside
 
 TITLES = {
     "top": b"'desksnap e2e top'",
@@ -152,14 +152,9 @@ class Walk:
 
 
 def check(builddir):
-    helper = Helper(program(builddir, "windowdesk"))
-    try:
-        helper.wait_ready()
-        code, report = run_desksnap(builddir)
-    finally:
-        helper.finish()
+    code, report, made = snapshot_beside(builddir, "windowdesk")
     expect(code == 0, f"exit code {code}")
-    desk = Desk(helper.output())
+    desk = Desk(made)
     tree, local, glob = sections(report)
     lines = tree_lines(tree)
     bad = malformed(lines)

@@ -60,6 +60,18 @@ class Helper:
         self.out.close()
 
 
+def snapshot_beside(builddir, name, *args):
+    """Runs desksnap.exe once while the test program `name` holds its desktop; gives
+    (exit code, report, what the test program wrote)."""
+    helper = Helper(program(builddir, name), *args)
+    try:
+        helper.wait_ready()
+        code, report = run_desksnap(builddir)
+    finally:
+        helper.finish()
+    return code, report, helper.output()
+
+
 def run_desksnap(builddir, timeout=600):
     """Runs desksnap.exe; returns (exit code, report bytes with line ends as "\\n")."""
     result = subprocess.run(["wine", program(builddir, "desksnap")], stdout=subprocess.PIPE,

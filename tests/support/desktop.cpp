@@ -15,7 +15,7 @@ void desktoptest::TearDown() {
     posixresetatoms();
 }
 
-ATOM desktoptest::registerclass(const char* name, int wndextra, int clsextra) {
+WNDCLASSEXA testclassrecord(LPCSTR name, int wndextra, int clsextra) {
     WNDCLASSEXA record{};
     record.cbSize = sizeof record;
     record.lpfnWndProc = DefWindowProcA;
@@ -23,6 +23,11 @@ ATOM desktoptest::registerclass(const char* name, int wndextra, int clsextra) {
     record.cbClsExtra = clsextra;
     record.hInstance = GetModuleHandleA(nullptr);
     record.lpszClassName = name;
+    return record;
+}
+
+ATOM desktoptest::registerclass(const char* name, int wndextra, int clsextra) {
+    WNDCLASSEXA record = testclassrecord(name, wndextra, clsextra);
     ATOM atom = RegisterClassExA(&record);
     EXPECT_NE(atom, 0) << name;
     return atom;

@@ -26,6 +26,9 @@ class desktoptest : public ::testing::Test {
     recordingsink sink;
 };
 
+// The class record that registerclass registers (name given as text or as an atom).
+WNDCLASSEXA testclassrecord(LPCSTR name, int wndextra, int clsextra);
+
 // "%08lx" of a handle or address.
 std::string hexof(const void* handle);
 // The report's lines, each without its "\n".
