@@ -6,6 +6,7 @@
 //   churndesk.exe <ready-file> <go-file>
 #include <windows.h>
 
+#include "deskclass.h"
 #include "handshake.h"
 
 #include <cstdio>
@@ -94,14 +95,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: churndesk <ready-file> <go-file>\n");
         return 2;
     }
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.cbWndExtra = 16;
-    wc.cbClsExtra = 4;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = classname;
-    if (!RegisterClassExA(&wc))
+    if (!registerdeskclass(classname, 16, 4))
         return 3;
     for (int i = 0; i < 4; ++i)
         propatoms[i] = GlobalAddAtomA(propnames[i]);

@@ -18,6 +18,7 @@
 // Fact lines:
 //   window <handle> <title in hex>
 //   property <window handle> <name> <text in hex>
+#include "deskclass.h"
 #include "inspector/inspector.h"
 
 #include <cstdio>
@@ -106,12 +107,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: cutdesk <facts-file>\n");
         return 2;
     }
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = classname;
-    if (!RegisterClassExA(&wc))
+    if (!registerdeskclass(classname))
         return 3;
 
     HWND top = make("cut top", nullptr);

@@ -16,6 +16,7 @@
 //   window <handle> <parent handle> <title in hex>
 #include <windows.h>
 
+#include "deskclass.h"
 #include "handshake.h"
 
 #include <cstdio>
@@ -104,15 +105,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: hostiledesk <ready-file> <go-file> many|deep|titles\n");
         return 2;
     }
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = classname;
-    if (!RegisterClassExA(&wc)) {
-        std::fprintf(stderr, "RegisterClassExA failed: %lu\n", GetLastError());
+    if (!registerdeskclass(classname))
         return 3;
-    }
     std::printf("ids %08lx %08lx\n", GetCurrentProcessId(), GetCurrentThreadId());
     if (std::strcmp(argv[3], "many") == 0)
         many();

@@ -16,6 +16,7 @@
 //   atom <atom> <name>
 #include <windows.h>
 
+#include "deskclass.h"
 #include "handshake.h"
 
 #include <cstdio>
@@ -61,17 +62,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: windowdesk <ready-file> <go-file>\n");
         return 2;
     }
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.cbWndExtra = 12;
-    wc.cbClsExtra = 8;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = classname;
-    if (!RegisterClassExA(&wc)) {
-        std::fprintf(stderr, "RegisterClassExA failed: %lu\n", GetLastError());
+    if (!registerdeskclass(classname, 12, 8))
         return 3;
-    }
 
     HWND top = make("top", classname, "desksnap e2e top", nullptr);
     HWND child = make("child", classname, "child one", top);
