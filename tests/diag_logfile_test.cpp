@@ -1,9 +1,13 @@
 // The log file: its path, text-by-text appends, the lock between threads, silent failures.
 #include "diag/state.h"
 #include "support/capture.h"
+#include "support/threads.h"
+#include "text/text.h"
 
+#include <atomic>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -16,7 +20,7 @@
 namespace {
 
 // The text as the file stores it: in text mode on Windows each "\n" is stored as "\r\n".
-std::string stored(std::string text) {
+std::string stored(const std::string& text) {
 #ifdef _WIN32
     std::string out;
     for (char c : text)
@@ -118,6 +122,156 @@ TEST_F(logfixture, ThreadsLeaveWholeTextsNoneInterleaved) {
     }
     EXPECT_EQ(count, threads * texts);
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(threads * texts));
+}
+
+// The file's lines, each without its line end.
+std::vector<std::string> filelines(const std::string& path) {
+    std::istringstream lines(readbinary(path));
+    std::vector<std::string> out;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The body of the text that writer `t` writes as its i-th: long enough to leave the runtime in
+// several writes, and different in every text, so that a piece of one inside another shows.
+std::string longbody(int t, int i) {
+    std::string body(12000, static_cast<char>('a' + t));
+    for (std::size_t at = 0; at < body.size(); at += 1000)
+        body[at] = static_cast<char>('0' + (i + static_cast<int>(at / 1000)) % 10);
+    return body;
+}
+
+TEST_F(logfixture, LongTextsOfThreadsStayWhole) {
+    debugsetlogfile(name.c_str());
+    const int threads = 8, texts = 40;
+#ifndef _WIN32
+    // Every text passes through the log mutex, owned by one thread at a time.
+    std::atomic<int> owners{0}, owned{0}, overlaps{0};
+    HANDLE logged = logmutex;
+    posixsetmutexobserver([&](HANDLE mutex, const char* event) {
+        if (mutex != logged)
+            return;
+        if (std::string(event) == "owned") {
+            ++owned;
+            if (++owners > 1)
+                ++overlaps;
+        } else if (std::string(event) == "released") {
+            --owners;
+        }
+    });
+#endif
+    std::vector<std::function<void()>> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.push_back([t] {
+            for (int i = 0; i < texts; ++i)
+                debugprint("%d %04d %s\n", t, i, longbody(t, i).c_str());
+        });
+    runthreads(writers, "writers of long texts");
+#ifndef _WIN32
+    posixsetmutexobserver(nullptr);
+    EXPECT_EQ(owned.load(), threads * texts);
+    EXPECT_EQ(overlaps.load(), 0);
+#endif
+    std::set<std::pair<int, int>> seen;
+    for (const std::string& line : filelines(path)) {
+        int t = -1, i = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d %d ", &t, &i), 2) << line.substr(0, 40);
+        ASSERT_EQ(line, stringformat("%d %04d ", t, i) + longbody(t, i)) << line.substr(0, 40);
+        EXPECT_TRUE(seen.insert({t, i}).second) << line.substr(0, 40);
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(threads * texts));
+}
+
+TEST_F(logfixture, ASecondNameClosesTheFirstMutex) {
+    debugsetlogfile(name.c_str());
+    HANDLE first = logmutex;
+    std::string other = name + "-second";
+    debugsetlogfile(other.c_str());
+    HANDLE second = logmutex;
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    SetLastError(0);
+    EXPECT_EQ(WaitForSingleObject(first, 0), WAIT_FAILED);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    // The second mutex is free for the writers, and closed with the log.
+    debugprint("to the second");
+    EXPECT_EQ(readbinary(".\\" + other), "to the second");
+    debugsetlogfile(nullptr);
+    EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_FAILED);
+    std::remove((".\\" + other).c_str());
+}
+
+// A thread that ends while it owns the log mutex abandons it; the next writer owns it then,
+// skips its text, since the file may hold half a text, and gives it up for every later one.
+TEST_F(logfixture, AnAbandonedMutexBlocksNoWriter) {
+    debugsetlogfile(name.c_str());
+    HANDLE mutex = logmutex;
+    runthreads({[mutex] { WaitForSingleObject(mutex, INFINITE); }}, "the owner that ends");
+    debugprint("skipped");
+    runthreads({[] { debugprint("from another thread"); }}, "a writer after the abandonment");
+    debugprint(", again");
+    EXPECT_EQ(readbinary(path), "from another thread, again");
+    // An abandoned mutex does not hold up switching the log off either.
+    runthreads({[mutex] { WaitForSingleObject(mutex, INFINITE); }}, "the owner that ends");
+    runthreads({[] { debugsetlogfile(nullptr); }}, "switching off");
+    EXPECT_EQ(logmutex, nullptr);
+}
+
+// Eight writers go on while the log is switched 1,000 times: off, on, to a second name and to
+// the same name again. No thread hangs, and every text is whole in exactly one of the two files
+// or in none.
+TEST_F(logfixture, SwitchingTheLogUnderWritersHangsNobody) {
+    const int threads = 8, switches = 1000;
+    std::string names[2] = {name + "-a", name + "-b"};
+    for (const std::string& n : names)
+        std::remove((".\\" + n).c_str());
+    std::atomic<bool> stop{false};
+    std::vector<std::function<void()>> bodies;
+    for (int t = 0; t < threads; ++t)
+        bodies.push_back([t, &stop] {
+            for (int i = 0; !stop; ++i)
+                debugprint("writer %d text %06d %s\n", t, i, "abcdefghijklmnopqrstuvwxyz");
+        });
+    bodies.push_back([&] {
+        // a, b (a second name), off, a (on), a (the same name again), b, off, a, ...
+        const char* const turns[4] = {names[0].c_str(), names[1].c_str(), nullptr,
+                                      names[0].c_str()};
+        for (int k = 0; k < switches; ++k)
+            debugsetlogfile(turns[k % 4]);
+        stop = true;
+    });
+    runthreads(bodies, "writers while the log is switched");
+    // Switched on and left alone, every writer is heard again.
+    debugsetlogfile(names[0].c_str());
+    std::vector<std::function<void()>> finals;
+    for (int t = 0; t < threads; ++t)
+        finals.push_back([t] { debugprint("writer %d done\n", t); });
+    runthreads(finals, "writers after the switching");
+    debugsetlogfile(nullptr);
+
+    std::map<std::string, int> seen;
+    int done = 0;
+    for (const std::string& n : names) {
+        for (const std::string& line : filelines(".\\" + n)) {
+            int t = -1, i = -1;
+            char tail[64] = {0};
+            if (std::sscanf(line.c_str(), "writer %d done%1s", &t, tail) == 1 &&
+                line == stringformat("writer %d done", t)) {
+                ++done;
+                continue;
+            }
+            ASSERT_EQ(std::sscanf(line.c_str(), "writer %d text %d %63s", &t, &i, tail), 3) << line;
+            ASSERT_EQ(line, stringformat("writer %d text %06d abcdefghijklmnopqrstuvwxyz", t, i));
+            EXPECT_EQ(++seen[line], 1) << line;
+        }
+        std::remove((".\\" + n).c_str());
+    }
+    EXPECT_EQ(done, threads);
+    EXPECT_GT(seen.size(), 0u);
 }
 
 #ifndef _WIN32

@@ -1,5 +1,5 @@
-// Test controls of our own platform layer: fault injection, observers of the debugger channel
-// and the message box, and resets of the in-process desktop and the atom tables.
+// Test controls of our own platform layer: fault injection, observers of the debugger channel,
+// the message box and the mutexes, and resets of the in-process desktop and the atom tables.
 // Only the Linux layer has them; code of the system never calls them.
 #pragma once
 
@@ -23,6 +23,11 @@ void posixsetdebuggerobserver(std::function<void(const char* text)> observer);
 // Receives every MessageBoxA instead of the terminal (empty: the terminal).
 void posixsetmessageboxobserver(
     std::function<void(const char* text, const char* caption)> observer);
+
+// Receives every change of a mutex's ownership, as it happens: "waiting" when a thread starts to
+// wait for a mutex that is owned, "owned" when a thread becomes its owner, "released" when its
+// owner lets go of it or ends (empty: none). It must call no mutex operation of this layer.
+void posixsetmutexobserver(std::function<void(HANDLE mutex, const char* event)> observer);
 
 // Destroys every window and unregisters every class.
 void posixresetdesktop();
