@@ -230,20 +230,33 @@ TEST_F(logfixture, SwitchingTheLogUnderWritersHangsNobody) {
     for (const std::string& n : names)
         std::remove((".\\" + n).c_str());
     std::atomic<bool> stop{false};
+    std::atomic<int> started{0};
     std::vector<std::function<void()>> bodies;
     for (int t = 0; t < threads; ++t)
-        bodies.push_back([t, &stop] {
-            for (int i = 0; !stop; ++i)
+        bodies.push_back([t, &stop, &started] {
+            // Every thread lets the others run after each step, so that writers and switches
+            // mix also where threads take turns, as under valgrind.
+            for (int i = 0; !stop; ++i) {
                 debugprint("writer %d text %06d %s\n", t, i, "abcdefghijklmnopqrstuvwxyz");
+                if (i == 0)
+                    ++started;
+                std::this_thread::yield();
+            }
         });
     bodies.push_back([&] {
-        // a, b (a second name), off, a (on), a (the same name again), b, off, a, ...
-        const char* const turns[4] = {names[0].c_str(), names[1].c_str(), nullptr,
+        // The log is on until every writer has written a text; then by turns a, b (a second
+        // name), off, a (on again), a (the same name again), b, off, a, ...
+        while (started < threads)
+            std::this_thread::yield();
+        const char* const turns[4] = {names[1].c_str(), nullptr, names[0].c_str(),
                                       names[0].c_str()};
-        for (int k = 0; k < switches; ++k)
+        for (int k = 0; k < switches; ++k) {
             debugsetlogfile(turns[k % 4]);
+            std::this_thread::yield();
+        }
         stop = true;
     });
+    debugsetlogfile(names[0].c_str());
     runthreads(bodies, "writers while the log is switched");
     // Switched on and left alone, every writer is heard again.
     debugsetlogfile(names[0].c_str());
@@ -271,7 +284,7 @@ TEST_F(logfixture, SwitchingTheLogUnderWritersHangsNobody) {
         std::remove((".\\" + n).c_str());
     }
     EXPECT_EQ(done, threads);
-    EXPECT_GT(seen.size(), 0u);
+    EXPECT_GE(seen.size(), static_cast<std::size_t>(threads));
 }
 
 #ifndef _WIN32

@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -28,6 +29,9 @@ void posixsetmessageboxobserver(
 // wait for a mutex that is owned, "owned" when a thread becomes its owner, "released" when its
 // owner lets go of it or ends (empty: none). It must call no mutex operation of this layer.
 void posixsetmutexobserver(std::function<void(HANDLE mutex, const char* event)> observer);
+
+// The number of IsBadReadPtr calls made so far, for bounds on the probes of a walk.
+std::uint64_t posixprobecount();
 
 // Destroys every window and unregisters every class.
 void posixresetdesktop();
