@@ -33,6 +33,8 @@ void posixsetmutexobserver(std::function<void(HANDLE mutex, const char* event)> 
 // The number of IsBadReadPtr calls made so far, for bounds on the probes of a walk.
 std::uint64_t posixprobecount();
 
+// Makes the window one of another process: GetWindowThreadProcessId gives `processid` for it.
+void posixsetwindowprocess(HWND window, DWORD processid);
 // Destroys every window and unregisters every class.
 void posixresetdesktop();
 // Empties the local and the global atom table.
