@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -137,9 +138,10 @@ std::vector<std::string> filelines(const std::string& path) {
 }
 
 // The body of the text that writer `t` writes as its i-th: long enough to leave the runtime in
-// several writes, and different in every text, so that a piece of one inside another shows.
-std::string longbody(int t, int i) {
-    std::string body(12000, static_cast<char>('a' + t));
+// several writes (its buffer holds 4096 bytes), and different in every text, so that a piece of
+// one inside another shows.
+std::string longbody(int t, int i, std::size_t size) {
+    std::string body(size, static_cast<char>('a' + t));
     for (std::size_t at = 0; at < body.size(); at += 1000)
         body[at] = static_cast<char>('0' + (i + static_cast<int>(at / 1000)) % 10);
     return body;
@@ -168,7 +170,7 @@ TEST_F(logfixture, LongTextsOfThreadsStayWhole) {
     for (int t = 0; t < threads; ++t)
         writers.push_back([t] {
             for (int i = 0; i < texts; ++i)
-                debugprint("%d %04d %s\n", t, i, longbody(t, i).c_str());
+                debugprint("%d %04d %s\n", t, i, longbody(t, i, 16000).c_str());
         });
     runthreads(writers, "writers of long texts");
 #ifndef _WIN32
@@ -180,7 +182,8 @@ TEST_F(logfixture, LongTextsOfThreadsStayWhole) {
     for (const std::string& line : filelines(path)) {
         int t = -1, i = -1;
         ASSERT_EQ(std::sscanf(line.c_str(), "%d %d ", &t, &i), 2) << line.substr(0, 40);
-        ASSERT_EQ(line, stringformat("%d %04d ", t, i) + longbody(t, i)) << line.substr(0, 40);
+        ASSERT_EQ(line, stringformat("%d %04d ", t, i) + longbody(t, i, 16000))
+            << line.substr(0, 40);
         EXPECT_TRUE(seen.insert({t, i}).second) << line.substr(0, 40);
     }
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(threads * texts));
@@ -221,31 +224,60 @@ TEST_F(logfixture, AnAbandonedMutexBlocksNoWriter) {
     EXPECT_EQ(logmutex, nullptr);
 }
 
+// The size of a file, or 0 when it cannot be read.
+long filesize(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return 0;
+    std::fseek(file, 0, SEEK_END);
+    long size = std::ftell(file);
+    std::fclose(file);
+    return size;
+}
+
 // Eight writers go on while the log is switched 1,000 times: off, on, to a second name and to
-// the same name again. No thread hangs, and every text is whole in exactly one of the two files
-// or in none.
+// the same name again. No thread hangs; every text is whole in exactly one of the two files or
+// in none; once the log is off, no file grows.
 TEST_F(logfixture, SwitchingTheLogUnderWritersHangsNobody) {
     const int threads = 8, switches = 1000;
     std::string names[2] = {name + "-a", name + "-b"};
-    for (const std::string& n : names)
-        std::remove((".\\" + n).c_str());
+    std::string paths[2] = {".\\" + names[0], ".\\" + names[1]};
+    for (const std::string& p : paths)
+        std::remove(p.c_str());
+#ifndef _WIN32
+    // No log mutex is closed while a thread waits for it.
+    std::mutex observed;
+    std::map<HANDLE, int> waiting;
+    int closedunderwaiter = 0;
+    posixsetmutexobserver([&](HANDLE mutex, const char* event) {
+        std::lock_guard<std::mutex> hold(observed);
+        std::string what = event;
+        if (what == "waiting")
+            ++waiting[mutex];
+        else if (what == "owned" && waiting[mutex] > 0)
+            --waiting[mutex];
+        else if (what == "closed" && waiting[mutex] > 0)
+            ++closedunderwaiter;
+    });
+#endif
+    auto bothsizes = [&] { return filesize(paths[0]) + filesize(paths[1]); };
     std::atomic<bool> stop{false};
-    std::atomic<int> started{0};
+    std::atomic<int> started{0}, grewwhileoff{0};
     std::vector<std::function<void()>> bodies;
     for (int t = 0; t < threads; ++t)
         bodies.push_back([t, &stop, &started] {
             // Every thread lets the others run after each step, so that writers and switches
             // mix also where threads take turns, as under valgrind.
             for (int i = 0; !stop; ++i) {
-                debugprint("writer %d text %06d %s\n", t, i, "abcdefghijklmnopqrstuvwxyz");
+                debugprint("writer %d text %06d %s\n", t, i, longbody(t, i, 6000).c_str());
                 if (i == 0)
                     ++started;
                 std::this_thread::yield();
             }
         });
     bodies.push_back([&] {
-        // The log is on until every writer has written a text; then by turns a, b (a second
-        // name), off, a (on again), a (the same name again), b, off, a, ...
+        // The log is on until every writer has written a text; then by turns b (a second
+        // name), off, a (on again), a (the same name again), b, off, a, a, ...
         while (started < threads)
             std::this_thread::yield();
         const char* const turns[4] = {names[1].c_str(), nullptr, names[0].c_str(),
@@ -253,11 +285,18 @@ TEST_F(logfixture, SwitchingTheLogUnderWritersHangsNobody) {
         for (int k = 0; k < switches; ++k) {
             debugsetlogfile(turns[k % 4]);
             std::this_thread::yield();
+            if (turns[k % 4] == nullptr) {
+                long before = bothsizes();
+                std::this_thread::yield();
+                if (bothsizes() != before)
+                    ++grewwhileoff;
+            }
         }
         stop = true;
     });
     debugsetlogfile(names[0].c_str());
     runthreads(bodies, "writers while the log is switched");
+    EXPECT_EQ(grewwhileoff.load(), 0);
     // Switched on and left alone, every writer is heard again.
     debugsetlogfile(names[0].c_str());
     std::vector<std::function<void()>> finals;
@@ -265,25 +304,29 @@ TEST_F(logfixture, SwitchingTheLogUnderWritersHangsNobody) {
         finals.push_back([t] { debugprint("writer %d done\n", t); });
     runthreads(finals, "writers after the switching");
     debugsetlogfile(nullptr);
+#ifndef _WIN32
+    posixsetmutexobserver(nullptr);
+    EXPECT_EQ(closedunderwaiter, 0);
+#endif
 
-    std::map<std::string, int> seen;
-    int done = 0;
-    for (const std::string& n : names) {
-        for (const std::string& line : filelines(".\\" + n)) {
+    std::set<std::pair<int, int>> seen;
+    std::set<int> done;
+    for (const std::string& p : paths) {
+        for (const std::string& line : filelines(p)) {
             int t = -1, i = -1;
-            char tail[64] = {0};
-            if (std::sscanf(line.c_str(), "writer %d done%1s", &t, tail) == 1 &&
-                line == stringformat("writer %d done", t)) {
-                ++done;
-                continue;
+            if (std::sscanf(line.c_str(), "writer %d text %d ", &t, &i) == 2) {
+                ASSERT_EQ(line, stringformat("writer %d text %06d ", t, i) + longbody(t, i, 6000))
+                    << line.substr(0, 40);
+                EXPECT_TRUE(seen.insert({t, i}).second) << line.substr(0, 40);
+            } else {
+                ASSERT_EQ(std::sscanf(line.c_str(), "writer %d done", &t), 1) << line.substr(0, 40);
+                ASSERT_EQ(line, stringformat("writer %d done", t));
+                EXPECT_TRUE(done.insert(t).second) << line;
             }
-            ASSERT_EQ(std::sscanf(line.c_str(), "writer %d text %d %63s", &t, &i, tail), 3) << line;
-            ASSERT_EQ(line, stringformat("writer %d text %06d abcdefghijklmnopqrstuvwxyz", t, i));
-            EXPECT_EQ(++seen[line], 1) << line;
         }
-        std::remove((".\\" + n).c_str());
+        std::remove(p.c_str());
     }
-    EXPECT_EQ(done, threads);
+    EXPECT_EQ(done.size(), static_cast<std::size_t>(threads));
     EXPECT_GE(seen.size(), static_cast<std::size_t>(threads));
 }
 

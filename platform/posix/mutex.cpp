@@ -176,12 +176,18 @@ BOOL ReleaseMutex(HANDLE handle) {
 // Closing drops the handle only: an owner keeps the mutex until it releases it or ends, and
 // waiters keep the object alive until they are done with it.
 BOOL CloseHandle(HANDLE handle) {
-    std::lock_guard<std::mutex> hold(handlelock);
-    auto it = handles.find(handle);
-    if (it == handles.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
+    std::shared_ptr<mutexobject> object;
+    {
+        std::lock_guard<std::mutex> hold(handlelock);
+        auto it = handles.find(handle);
+        if (it == handles.end()) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        object = std::move(it->second);
+        handles.erase(it);
     }
-    handles.erase(it);
+    std::lock_guard<std::mutex> hold(object->statelock);
+    tellobserver(*object, "closed");
     return TRUE;
 }

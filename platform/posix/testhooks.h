@@ -27,7 +27,8 @@ void posixsetmessageboxobserver(
 
 // Receives every change of a mutex's ownership, as it happens: "waiting" when a thread starts to
 // wait for a mutex that is owned, "owned" when a thread becomes its owner, "released" when its
-// owner lets go of it or ends (empty: none). It must call no mutex operation of this layer.
+// owner lets go of it or ends, "closed" when its handle is closed (empty: none). It must call no
+// mutex operation of this layer.
 void posixsetmutexobserver(std::function<void(HANDLE mutex, const char* event)> observer);
 
 // The number of IsBadReadPtr calls made so far, for bounds on the probes of a walk.
