@@ -37,10 +37,22 @@ struct logfixture : ::testing::Test {
     std::string name = "desksnap-log-" + std::to_string(GetCurrentProcessId()) + "-" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::string path = std::string(".\\") + name;
-    void SetUp() override { std::remove(path.c_str()); }
+    // The file names of a test: its own and the ones it makes by a suffix.
+    std::vector<std::string> files() const {
+        std::vector<std::string> all = {path};
+        for (const char* suffix : {"-a", "-b", "-other", "-second"})
+            all.push_back(path + suffix);
+        return all;
+    }
+    void SetUp() override {
+        for (const std::string& file : files())
+            std::remove(file.c_str());
+    }
+    // Also after a failed test, so that no file is left behind.
     void TearDown() override {
         debugsetlogfile(nullptr);
-        std::remove(path.c_str());
+        for (const std::string& file : files())
+            std::remove(file.c_str());
     }
 };
 
@@ -205,7 +217,6 @@ TEST_F(logfixture, ASecondNameClosesTheFirstMutex) {
     EXPECT_EQ(readbinary(".\\" + other), "to the second");
     debugsetlogfile(nullptr);
     EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_FAILED);
-    std::remove((".\\" + other).c_str());
 }
 
 // A thread that ends while it owns the log mutex abandons it; the next writer owns it then,
@@ -242,8 +253,6 @@ TEST_F(logfixture, SwitchingTheLogUnderWritersHangsNobody) {
     const int threads = 8, switches = 1000;
     std::string names[2] = {name + "-a", name + "-b"};
     std::string paths[2] = {".\\" + names[0], ".\\" + names[1]};
-    for (const std::string& p : paths)
-        std::remove(p.c_str());
 #ifndef _WIN32
     // No log mutex is closed while a thread waits for it.
     std::mutex observed;
@@ -324,7 +333,6 @@ TEST_F(logfixture, SwitchingTheLogUnderWritersHangsNobody) {
                 EXPECT_TRUE(done.insert(t).second) << line;
             }
         }
-        std::remove(p.c_str());
     }
     EXPECT_EQ(done.size(), static_cast<std::size_t>(threads));
     EXPECT_GE(seen.size(), static_cast<std::size_t>(threads));
