@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <thread>
 
 #ifndef _WIN32
 #include "platform/posix/testhooks.h"
@@ -46,6 +47,24 @@ TEST(DebugError, ReportsTheLastErrorWithTheSystemTextAndKeepsIt) {
     ASSERT_EQ(sink.texts.size(), 2u);
     EXPECT_EQ(sink.texts[0], "ERROR: EnumWindows - " + known + "\n");
     EXPECT_EQ(sink.texts[1], "ERROR:    EnumChildWindows(00001234)\n - " + known + "\n");
+}
+
+TEST(DebugError, ReportsAndKeepsTheLastErrorOfTheCallingThread) {
+    quietdiag quiet;
+    clobberingsink sink;
+    debugsetsink(&sink);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    DWORD after = 0;
+    std::thread([&] {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        debugerror("GetWindowInfo");
+        after = GetLastError();
+    }).join();
+    EXPECT_EQ(after, ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    ASSERT_EQ(sink.texts.size(), 1u);
+    EXPECT_EQ(sink.texts[0],
+              "ERROR: GetWindowInfo - " + systemtext(ERROR_INVALID_WINDOW_HANDLE) + "\n");
 }
 
 TEST(DebugError, CodesAreReportedWithTextOrInHex) {
@@ -140,14 +159,55 @@ TEST(DebugTimestamp, LineCarriesDateTimeTickDeltaAndThread) {
     }
 }
 
+TEST(DebugTimestamp, ShowsTheCallingThreadNotTheProcess) {
+    quietdiag quiet;
+    recordingsink sink;
+    debugsetsink(&sink);
+    // On the main thread the two ids can be equal; a second thread has an id of its own.
+    DWORD thread = 0;
+    std::thread([&] {
+        thread = GetCurrentThreadId();
+        debugtimestamp("from %s\n", "a thread");
+    }).join();
+    ASSERT_NE(thread, GetCurrentProcessId());
+    ASSERT_EQ(sink.texts.size(), 1u);
+    timestampline line;
+    ASSERT_TRUE(parse(sink.texts[0], line)) << sink.texts[0];
+    EXPECT_EQ(line.thread, static_cast<unsigned long>(thread));
+    EXPECT_EQ(line.text, "from a thread");
+}
+
 TEST(OsVersion, PacksMajorAndMinor) {
     quietdiag quiet;
     OSVERSIONINFOA info{};
     info.dwOSVersionInfoSize = sizeof info;
     ASSERT_TRUE(GetVersionExA(&info));
-    EXPECT_EQ(osversion(), (info.dwMajorVersion << 16) | info.dwMinorVersion);
+    const DWORD version = osversion();
+    EXPECT_EQ(version >> 16, info.dwMajorVersion);
+    EXPECT_EQ(version & 0xFFFF, info.dwMinorVersion);
     EXPECT_STREQ(logdirprefix(), ".\\");
 }
+
+#ifndef _WIN32
+TEST(OsVersion, MajorAboveMinorAndTheMinorWhole) {
+    quietdiag quiet;
+    struct {
+        DWORD major, minor, want;
+    } cases[] = {
+        {5, 1, 0x50001},
+        {10, 0, 0xA0000},
+        {0, 3, 0x3},
+        {6, 0xFFFF, 0x6FFFF},
+        // The minor number is or-ed in whole, bits above 16 included.
+        {6, 0x12345, 0x72345},
+    };
+    for (const auto& c : cases) {
+        posixsetversion(c.major, c.minor);
+        EXPECT_EQ(osversion(), c.want) << c.major << "." << c.minor;
+    }
+    posixsetversion(0, 0);
+}
+#endif
 
 #ifndef _WIN32
 TEST(OsVersion, FailureIsReportedOnceAndGivesZeroOrNull) {

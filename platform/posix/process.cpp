@@ -15,6 +15,8 @@ namespace {
 std::mutex observerlock;
 std::function<void(const char*)> debuggerobserver;
 std::function<void(const char*, const char*)> messageboxobserver;
+// A version set by a test; both 0: the kernel release's numbers.
+DWORD chosenmajor = 0, chosenminor = 0;
 
 void writeall(int fd, const char* text) {
     std::size_t left = std::strlen(text);
@@ -37,6 +39,11 @@ void posixsetdebuggerobserver(std::function<void(const char*)> observer) {
 void posixsetmessageboxobserver(std::function<void(const char*, const char*)> observer) {
     std::lock_guard<std::mutex> hold(observerlock);
     messageboxobserver = std::move(observer);
+}
+
+void posixsetversion(DWORD major, DWORD minor) {
+    chosenmajor = major;
+    chosenminor = minor;
 }
 
 void OutputDebugStringA(LPCSTR text) {
@@ -124,6 +131,10 @@ BOOL GetVersionExA(LPOSVERSIONINFOA info) {
     unsigned major = 0, minor = 0, build = 0;
     if (uname(&name) == 0)
         std::sscanf(name.release, "%u.%u.%u", &major, &minor, &build);
+    if (chosenmajor != 0 || chosenminor != 0) {
+        major = chosenmajor;
+        minor = chosenminor;
+    }
     info->dwMajorVersion = major;
     info->dwMinorVersion = minor;
     info->dwBuildNumber = build;

@@ -24,6 +24,9 @@ void posixsetdebuggerobserver(std::function<void(const char* text)> observer);
 void posixsetmessageboxobserver(
     std::function<void(const char* text, const char* caption)> observer);
 
+// Makes GetVersionExA report this version from now on; 0 and 0 bring back the kernel's own.
+void posixsetversion(DWORD major, DWORD minor);
+
 // Destroys every window and unregisters every class.
 void posixresetdesktop();
 // Empties the local and the global atom table.
