@@ -49,7 +49,10 @@ TEST(DebugError, ReportsTheLastErrorWithTheSystemTextAndKeepsIt) {
     EXPECT_EQ(sink.texts[1], "ERROR:    EnumChildWindows(00001234)\n - " + known + "\n");
 }
 
-TEST(DebugError, ReportsAndKeepsTheLastErrorOfTheCallingThread) {
+#ifndef _WIN32
+// Our own layer keeps a last-error value per thread: a report on one thread neither sees nor
+// changes that of another.
+TEST(DebugError, ReportsTheLastErrorOfTheCallingThread) {
     quietdiag quiet;
     clobberingsink sink;
     debugsetsink(&sink);
@@ -57,15 +60,19 @@ TEST(DebugError, ReportsAndKeepsTheLastErrorOfTheCallingThread) {
     DWORD after = 0;
     std::thread([&] {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        debugerror("GetWindowInfo");
+        debugerror("on the thread");
         after = GetLastError();
     }).join();
-    EXPECT_EQ(after, ERROR_INVALID_WINDOW_HANDLE);
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    ASSERT_EQ(sink.texts.size(), 1u);
+    debugerror("on the main thread");
+    EXPECT_EQ(after, static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    ASSERT_EQ(sink.texts.size(), 2u);
     EXPECT_EQ(sink.texts[0],
-              "ERROR: GetWindowInfo - " + systemtext(ERROR_INVALID_WINDOW_HANDLE) + "\n");
+              "ERROR: on the thread - " + systemtext(ERROR_INVALID_WINDOW_HANDLE) + "\n");
+    EXPECT_EQ(sink.texts[1],
+              "ERROR: on the main thread - " + systemtext(ERROR_INVALID_PARAMETER) + "\n");
 }
+#endif
 
 TEST(DebugError, CodesAreReportedWithTextOrInHex) {
     quietdiag quiet;
