@@ -15,11 +15,24 @@ namespace {
 int namedindex = 0;
 const char* givenname = "";
 
-UINT WINAPI onenamecall(ATOM atom, LPSTR buffer, int) {
+// A name that does not fit fills the whole buffer and is left without its terminator.
+UINT WINAPI onenamecall(ATOM atom, LPSTR buffer, int size) {
     if (atom != namedindex)
         return 0;
-    std::strcpy(buffer, givenname);
-    return static_cast<UINT>(std::strlen(givenname));
+    std::size_t length = std::strlen(givenname);
+    std::size_t room = static_cast<std::size_t>(size);
+    std::memcpy(buffer, givenname, length < room ? length + 1 : room);
+    return static_cast<UINT>(length < room ? length : room);
+}
+
+std::string listed(int index, const char* name) {
+    namedindex = index;
+    givenname = name;
+    quietdiag quiet;
+    recordingsink sink;
+    debugsetsink(&sink);
+    listatoms("", onenamecall, "%04x=%s\n");
+    return sink.joined();
 }
 
 TEST(AtomNames, OnlyTheWholeIntegerNameIsHidden) {
@@ -46,15 +59,15 @@ TEST(AtomNames, OnlyTheWholeIntegerNameIsHidden) {
         {0xC000, "#49152", "c000=#49152\n"},
         {0, "#0", "0000=#0\n"},
     };
-    for (const auto& c : cases) {
-        namedindex = c.index;
-        givenname = c.name;
-        quietdiag quiet;
-        recordingsink sink;
-        debugsetsink(&sink);
-        listatoms("", onenamecall, "%04x=%s\n");
-        EXPECT_EQ(sink.joined(), c.want) << c.index << " " << c.name;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(listed(c.index, c.name), c.want) << c.index << " " << c.name;
+}
+
+TEST(AtomNames, ANameThatFillsTheBufferIsCutToItsLastButOnePlace) {
+    const std::string longname(1500, 'n');
+    EXPECT_EQ(listed(0xC001, longname.c_str()), "c001=" + std::string(1023, 'n') + "\n");
+    const std::string fits(1023, 'f');
+    EXPECT_EQ(listed(0xC001, fits.c_str()), "c001=" + fits + "\n");
 }
 
 #ifndef _WIN32

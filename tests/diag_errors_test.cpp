@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <thread>
 
 #ifndef _WIN32
@@ -165,6 +166,62 @@ TEST(DebugTimestamp, LineCarriesDateTimeTickDeltaAndThread) {
         EXPECT_EQ(line.substr(42, 5), "   " + std::to_string(third.delta) + ")");
     }
 }
+
+#ifndef _WIN32
+// With a chosen clock every field of the line is known: the date and time in their places and
+// widths, the tick in hex, and the delta against the tick that the line before it stored.
+TEST(DebugTimestamp, EveryFieldFromAChosenClock) {
+    quietdiag quiet;
+    recordingsink sink;
+    debugsetsink(&sink);
+    SYSTEMTIME time{};
+    time.wYear = 2026;
+    time.wMonth = 3;
+    time.wDay = 4;
+    time.wHour = 5;
+    time.wMinute = 6;
+    time.wSecond = 7;
+    char thread[16];
+    std::snprintf(thread, sizeof thread, "%08lx", static_cast<unsigned long>(GetCurrentThreadId()));
+    struct {
+        DWORD tick;
+        const char* want; // up to the thread id
+    } cases[] = {
+        {0x00010000, "@00010000(+   0)"}, {0x00010005, "@00010005(+   5)"},
+        {0x000104d7, "@000104d7(+1234)"}, {0x00013510, "@00013510(+12345)"},
+        {0x0001350b, "@0001350b(+  -5)"}, {0xfffffff0, "@fffffff0(+-79131)"},
+        {0x00000010, "@00000010(+  32)"},
+    };
+    // The first line only stores its tick: its delta is against whatever came before.
+    posixsetclock(&time, 0x00010000);
+    debugtimestamp("start");
+    sink.texts.clear();
+    for (const auto& c : cases) {
+        posixsetclock(&time, c.tick);
+        debugtimestamp("at %s\n", c.want);
+    }
+    posixsetclock(nullptr, 0);
+    ASSERT_EQ(sink.texts.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(sink.texts[i], std::string("TIMESTAMP: 2026-03-04 05:06:07 ") + cases[i].want +
+                                     " " + thread + " at " + cases[i].want + "\n");
+
+    // Two-digit fields take their places without padding.
+    time = SYSTEMTIME{};
+    time.wYear = 1999;
+    time.wMonth = 12;
+    time.wDay = 31;
+    time.wHour = 23;
+    time.wMinute = 59;
+    time.wSecond = 58;
+    posixsetclock(&time, 0x00000010);
+    debugtimestamp("end");
+    posixsetclock(nullptr, 0);
+    ASSERT_EQ(sink.texts.size(), std::size(cases) + 1);
+    EXPECT_EQ(sink.texts.back(),
+              std::string("TIMESTAMP: 1999-12-31 23:59:58 @00000010(+   0) ") + thread + " end");
+}
+#endif
 
 TEST(DebugTimestamp, ShowsTheCallingThreadNotTheProcess) {
     quietdiag quiet;

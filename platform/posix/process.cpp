@@ -1,6 +1,7 @@
 // Process services of the Linux layer: debugger channel, message box, clock, thread id, version.
 #include "platform/posix/testhooks.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -17,6 +18,10 @@ std::function<void(const char*)> debuggerobserver;
 std::function<void(const char*, const char*)> messageboxobserver;
 // A version set by a test; both 0: the kernel release's numbers.
 DWORD chosenmajor = 0, chosenminor = 0;
+// A time and tick count set by a test, while `clockset` holds.
+std::atomic<bool> clockset{false};
+SYSTEMTIME chosentime{};
+DWORD chosentick = 0;
 
 void writeall(int fd, const char* text) {
     std::size_t left = std::strlen(text);
@@ -44,6 +49,15 @@ void posixsetmessageboxobserver(std::function<void(const char*, const char*)> ob
 void posixsetversion(DWORD major, DWORD minor) {
     chosenmajor = major;
     chosenminor = minor;
+}
+
+void posixsetclock(const SYSTEMTIME* time, DWORD tick) {
+    clockset = false;
+    if (time == nullptr)
+        return;
+    chosentime = *time;
+    chosentick = tick;
+    clockset = true;
 }
 
 void OutputDebugStringA(LPCSTR text) {
@@ -86,6 +100,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 void GetLocalTime(LPSYSTEMTIME time) {
+    if (clockset) {
+        *time = chosentime;
+        return;
+    }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
@@ -101,6 +119,8 @@ void GetLocalTime(LPSYSTEMTIME time) {
 }
 
 DWORD GetTickCount() {
+    if (clockset)
+        return chosentick;
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     unsigned long long ms = static_cast<unsigned long long>(now.tv_sec) * 1000ull +
