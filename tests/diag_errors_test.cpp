@@ -168,19 +168,24 @@ TEST(DebugTimestamp, LineCarriesDateTimeTickDeltaAndThread) {
 }
 
 #ifndef _WIN32
+SYSTEMTIME clocktime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+    SYSTEMTIME time{};
+    time.wYear = year;
+    time.wMonth = month;
+    time.wDay = day;
+    time.wHour = hour;
+    time.wMinute = minute;
+    time.wSecond = second;
+    return time;
+}
+
 // With a chosen clock every field of the line is known: the date and time in their places and
 // widths, the tick in hex, and the delta against the tick that the line before it stored.
 TEST(DebugTimestamp, EveryFieldFromAChosenClock) {
     quietdiag quiet;
     recordingsink sink;
     debugsetsink(&sink);
-    SYSTEMTIME time{};
-    time.wYear = 2026;
-    time.wMonth = 3;
-    time.wDay = 4;
-    time.wHour = 5;
-    time.wMinute = 6;
-    time.wSecond = 7;
+    SYSTEMTIME time = clocktime(2026, 3, 4, 5, 6, 7);
     char thread[16];
     std::snprintf(thread, sizeof thread, "%08lx", static_cast<unsigned long>(GetCurrentThreadId()));
     struct {
@@ -207,13 +212,7 @@ TEST(DebugTimestamp, EveryFieldFromAChosenClock) {
                                      " " + thread + " at " + cases[i].want + "\n");
 
     // Two-digit fields take their places without padding.
-    time = SYSTEMTIME{};
-    time.wYear = 1999;
-    time.wMonth = 12;
-    time.wDay = 31;
-    time.wHour = 23;
-    time.wMinute = 59;
-    time.wSecond = 58;
+    time = clocktime(1999, 12, 31, 23, 59, 58);
     posixsetclock(&time, 0x00000010);
     debugtimestamp("end");
     posixsetclock(nullptr, 0);
