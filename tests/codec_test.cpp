@@ -53,7 +53,7 @@ class Codec : public ::testing::Test {
 };
 
 TEST_F(Codec, PackAppendsTheFieldsOfItsFormat) {
-    const std::string ab = "ab", empty, nul("a\0b", 3), longer(300, 'x');
+    const std::string ab = "ab", empty, nul("a\0b", 3), longest(255, 'x');
     const bytevector tail = {7, 8};
     struct {
         const char* what;
@@ -80,6 +80,15 @@ TEST_F(Codec, PackAppendsTheFieldsOfItsFormat) {
          {},
          [&](bytevector& b) { bufpack(b, "S", &nul); },
          {3, 'a', 0, 'b'},
+         0},
+        {"255 bytes, the longest string that the length byte holds",
+         {},
+         [&](bytevector& b) { bufpack(b, "S", &longest); },
+         [&] {
+             bytevector want = {0xFF};
+             want.insert(want.end(), 255, 'x');
+             return want;
+         }(),
          0},
         {"B anywhere",
          {},
@@ -451,6 +460,8 @@ TEST_F(Codec, RandomRecordsRoundTrip) {
     std::mt19937 random(20261221);
     for (int n = 0; n < 300; ++n) {
         record r = randomrecord(random);
+        // The sink is cleared before packing, so that a report raised while packing counts.
+        sink.texts.clear();
         bytevector packed;
         packrecord(packed, r, 0);
         std::size_t fixed = 0;
@@ -458,7 +469,6 @@ TEST_F(Codec, RandomRecordsRoundTrip) {
             fixed += fieldsize(f);
         ASSERT_EQ(packed.size(), fixed + r.tail.size()) << r.format;
 
-        sink.texts.clear();
         std::size_t all = r.fields.size() + r.hastail;
         EXPECT_EQ(takeslots(bufunpack(packed, r.format.c_str()), r.format.c_str()),
                   expectedslots(r, all, r.tail))
@@ -471,8 +481,10 @@ TEST_F(Codec, EveryPrefixOfARecordUnpacksWithinItsBytes) {
     std::mt19937 random(4101);
     for (int n = 0; n < 200; ++n) {
         record r = randomrecord(random);
+        sink.texts.clear();
         bytevector packed;
         packrecord(packed, r, 0);
+        ASSERT_EQ(errorcount(sink), 0) << r.format;
         for (std::size_t length = 0; length < packed.size(); ++length) {
             // A heap block of exactly the prefix, so that the sanitizer sees any read beyond.
             const bytevector prefix(packed.begin(), packed.begin() + length);

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <thread>
 
 #ifndef _WIN32
 #include "platform/posix/testhooks.h"
@@ -47,6 +49,31 @@ TEST(DebugError, ReportsTheLastErrorWithTheSystemTextAndKeepsIt) {
     EXPECT_EQ(sink.texts[0], "ERROR: EnumWindows - " + known + "\n");
     EXPECT_EQ(sink.texts[1], "ERROR:    EnumChildWindows(00001234)\n - " + known + "\n");
 }
+
+#ifndef _WIN32
+// Our own layer keeps a last-error value per thread: a report on one thread neither sees nor
+// changes that of another.
+TEST(DebugError, ReportsTheLastErrorOfTheCallingThread) {
+    quietdiag quiet;
+    clobberingsink sink;
+    debugsetsink(&sink);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    DWORD after = 0;
+    std::thread([&] {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        debugerror("on the thread");
+        after = GetLastError();
+    }).join();
+    debugerror("on the main thread");
+    EXPECT_EQ(after, static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    ASSERT_EQ(sink.texts.size(), 2u);
+    EXPECT_EQ(sink.texts[0],
+              "ERROR: on the thread - " + systemtext(ERROR_INVALID_WINDOW_HANDLE) + "\n");
+    EXPECT_EQ(sink.texts[1],
+              "ERROR: on the main thread - " + systemtext(ERROR_INVALID_PARAMETER) + "\n");
+}
+#endif
 
 TEST(DebugError, CodesAreReportedWithTextOrInHex) {
     quietdiag quiet;
@@ -140,14 +167,110 @@ TEST(DebugTimestamp, LineCarriesDateTimeTickDeltaAndThread) {
     }
 }
 
+#ifndef _WIN32
+SYSTEMTIME clocktime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+    SYSTEMTIME time{};
+    time.wYear = year;
+    time.wMonth = month;
+    time.wDay = day;
+    time.wHour = hour;
+    time.wMinute = minute;
+    time.wSecond = second;
+    return time;
+}
+
+// With a chosen clock every field of the line is known: the date and time in their places and
+// widths, the tick in hex, and the delta against the tick that the line before it stored.
+TEST(DebugTimestamp, EveryFieldFromAChosenClock) {
+    quietdiag quiet;
+    recordingsink sink;
+    debugsetsink(&sink);
+    SYSTEMTIME time = clocktime(2026, 3, 4, 5, 6, 7);
+    char thread[16];
+    std::snprintf(thread, sizeof thread, "%08lx", static_cast<unsigned long>(GetCurrentThreadId()));
+    struct {
+        DWORD tick;
+        const char* want; // up to the thread id
+    } cases[] = {
+        {0x00010000, "@00010000(+   0)"}, {0x00010005, "@00010005(+   5)"},
+        {0x000104d7, "@000104d7(+1234)"}, {0x00013510, "@00013510(+12345)"},
+        {0x0001350b, "@0001350b(+  -5)"}, {0xfffffff0, "@fffffff0(+-79131)"},
+        {0x00000010, "@00000010(+  32)"},
+    };
+    // The first line only stores its tick: its delta is against whatever came before.
+    posixsetclock(&time, 0x00010000);
+    debugtimestamp("start");
+    sink.texts.clear();
+    for (const auto& c : cases) {
+        posixsetclock(&time, c.tick);
+        debugtimestamp("at %s\n", c.want);
+    }
+    posixsetclock(nullptr, 0);
+    ASSERT_EQ(sink.texts.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(sink.texts[i], std::string("TIMESTAMP: 2026-03-04 05:06:07 ") + cases[i].want +
+                                     " " + thread + " at " + cases[i].want + "\n");
+
+    // Two-digit fields take their places without padding.
+    time = clocktime(1999, 12, 31, 23, 59, 58);
+    posixsetclock(&time, 0x00000010);
+    debugtimestamp("end");
+    posixsetclock(nullptr, 0);
+    ASSERT_EQ(sink.texts.size(), std::size(cases) + 1);
+    EXPECT_EQ(sink.texts.back(),
+              std::string("TIMESTAMP: 1999-12-31 23:59:58 @00000010(+   0) ") + thread + " end");
+}
+#endif
+
+TEST(DebugTimestamp, ShowsTheCallingThreadNotTheProcess) {
+    quietdiag quiet;
+    recordingsink sink;
+    debugsetsink(&sink);
+    // On the main thread the two ids can be equal; a second thread has an id of its own.
+    DWORD thread = 0;
+    std::thread([&] {
+        thread = GetCurrentThreadId();
+        debugtimestamp("from %s\n", "a thread");
+    }).join();
+    ASSERT_NE(thread, GetCurrentProcessId());
+    ASSERT_EQ(sink.texts.size(), 1u);
+    timestampline line;
+    ASSERT_TRUE(parse(sink.texts[0], line)) << sink.texts[0];
+    EXPECT_EQ(line.thread, static_cast<unsigned long>(thread));
+    EXPECT_EQ(line.text, "from a thread");
+}
+
 TEST(OsVersion, PacksMajorAndMinor) {
     quietdiag quiet;
     OSVERSIONINFOA info{};
     info.dwOSVersionInfoSize = sizeof info;
     ASSERT_TRUE(GetVersionExA(&info));
-    EXPECT_EQ(osversion(), (info.dwMajorVersion << 16) | info.dwMinorVersion);
+    const DWORD version = osversion();
+    EXPECT_EQ(version >> 16, info.dwMajorVersion);
+    EXPECT_EQ(version & 0xFFFF, info.dwMinorVersion);
     EXPECT_STREQ(logdirprefix(), ".\\");
 }
+
+#ifndef _WIN32
+TEST(OsVersion, MajorAboveMinorAndTheMinorWhole) {
+    quietdiag quiet;
+    struct {
+        DWORD major, minor, want;
+    } cases[] = {
+        {5, 1, 0x50001},
+        {10, 0, 0xA0000},
+        {0, 3, 0x3},
+        {6, 0xFFFF, 0x6FFFF},
+        // The minor number is or-ed in whole, bits above 16 included.
+        {6, 0x12345, 0x72345},
+    };
+    for (const auto& c : cases) {
+        posixsetversion(c.major, c.minor);
+        EXPECT_EQ(osversion(), c.want) << c.major << "." << c.minor;
+    }
+    posixsetversion(0, 0);
+}
+#endif
 
 #ifndef _WIN32
 TEST(OsVersion, FailureIsReportedOnceAndGivesZeroOrNull) {

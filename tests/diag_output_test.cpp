@@ -2,6 +2,8 @@
 #include "diag/state.h"
 #include "support/capture.h"
 
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -126,6 +128,30 @@ struct orderedsink : debugsink {
     }
 };
 
+// Standard output replaced by an unbuffered stream that tells of every write as it happens,
+// so that its place among the other sinks can be seen.
+class watchedstdout {
+  public:
+    explicit watchedstdout(std::function<void(const std::string&)> onwrite)
+        : onwrite(std::move(onwrite)), saved(stdout) {
+        cookie_io_functions_t calls{};
+        calls.write = [](void* self, const char* text, std::size_t n) -> ssize_t {
+            static_cast<watchedstdout*>(self)->onwrite(std::string(text, n));
+            return static_cast<ssize_t>(n);
+        };
+        stdout = fopencookie(this, "w", calls);
+        setvbuf(stdout, nullptr, _IONBF, 0);
+    }
+    ~watchedstdout() {
+        std::fclose(stdout);
+        stdout = saved;
+    }
+
+  private:
+    std::function<void(const std::string&)> onwrite;
+    FILE* saved;
+};
+
 TEST(DebugOutput, SinksAreServedInTheirFixedOrder) {
     quietdiag quiet;
     observed seen;
@@ -139,13 +165,49 @@ TEST(DebugOutput, SinksAreServedInTheirFixedOrder) {
     debugmessageboxon();
     debugdebuggeron();
     debugsetsink(&sink);
-    std::string out = capturestdout([] { debugprint("T%d", 1); });
-    EXPECT_EQ(out, "T1");
-    std::vector<std::string> want = {"debugger:T1", "box[debug]:T1", "sink:T1 log="};
+    {
+        // Standard output comes after the sink object and before the log file.
+        watchedstdout out([&](const std::string& text) {
+            seen.events.push_back("stdout:" + text + " log=" + readbinary(sink.logfile));
+        });
+        debugprint("T%d", 1);
+    }
+    std::vector<std::string> want = {"debugger:T1", "box[debug]:T1",
+                                     "sink:T1 log=", "stdout:T1 log="};
     EXPECT_EQ(seen.events, want);
     EXPECT_EQ(readbinary(sink.logfile), "T1");
     debugsetlogfile(nullptr);
     std::remove(sink.logfile.c_str());
+}
+
+// A sink may switch the later ones on or off: each bit is read when its sink's turn comes.
+struct switchingsink : recordingsink {
+    void output(const char* text) override {
+        recordingsink::output(text);
+        debugstdoutoff();
+    }
+};
+
+TEST(DebugOutput, EachSinkBitIsReadWhenItsTurnComes) {
+    quietdiag quiet;
+    switchingsink sink;
+    std::vector<std::string> events;
+    posixsetdebuggerobserver([&](const char* text) {
+        events.push_back(std::string("debugger:") + text);
+        debugmessageboxoff();
+        debugsetsink(&sink);
+    });
+    posixsetmessageboxobserver(
+        [&](const char* text, const char*) { events.push_back(std::string("box:") + text); });
+    debugdebuggeron();
+    debugmessageboxon();
+    debugstdouton();
+    std::string out = capturestdout([] { debugprint("T"); });
+    posixsetdebuggerobserver(nullptr);
+    posixsetmessageboxobserver(nullptr);
+    EXPECT_EQ(events, std::vector<std::string>{"debugger:T"});
+    EXPECT_EQ(sink.texts, std::vector<std::string>{"T"});
+    EXPECT_EQ(out, "");
 }
 
 TEST(DebugOutput, DebuggerReceivesPiecesOfAtMost512) {

@@ -171,6 +171,59 @@ TEST_F(DumpTest, ShortLastLinesAreFilledToTheFullWidth) {
               texts({"    " + std::string(20, 'x') + blanks(4) + "\n"}));
 }
 
+// Lines after the first with 2- and 4-byte units: each address is the first byte's, and a
+// short last line fills its units to a full row and its character column to a full line.
+TEST_F(DumpTest, LinesPastTheFirstWithWideUnits) {
+    struct {
+        const char* what;
+        std::uint32_t address;
+        bytevector data;
+        dumpflags flags;
+        texts want;
+    } cases[] = {
+        {"2-byte units, hex and characters",
+         0x1000,
+         bytesof("ABCDEFGHIJKLMNOPQRST"),
+         dumphexchars | dumpaddress | 1u << dumpunitsizeshift | 4,
+         {"00001000: 4241 4443 4645 4847  ABCDEFGH\n", "00001008: 4a49 4c4b 4e4d 504f  IJKLMNOP\n",
+          "00001010: 5251 5453" + blanks(10) + "  QRST" + blanks(4) + "\n"}},
+        {"4-byte units, a cut unit on the last line",
+         0x2000,
+         bytesof("abcdefghijklmnopqrstuvwxyz{|}~"),
+         dumphexchars | dumpaddress | 2u << dumpunitsizeshift | 3,
+         {"00002000: 64636261 68676665 6c6b6a69  abcdefghijkl\n",
+          "0000200c: 706f6e6d 74737271 78777675  mnopqrstuvwx\n",
+          "00002018: 7c7b7a79 ____7e7d" + blanks(9) + "  yz{|}~" + blanks(6) + "\n"}},
+        {"4-byte units, hex only, a unit of three bytes",
+         0,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+         dumphex | dumpaddress | 2u << dumpunitsizeshift | 2,
+         {"00000000: 04030201 08070605\n", "00000008: __0b0a09" + blanks(9) + "\n"}},
+        {"2-byte units, characters only",
+         0x10,
+         bytesof("abcdefgh"),
+         dumpchars | dumpaddress | 1u << dumpunitsizeshift | 3,
+         {"00000010: abcdef\n", "00000016: gh" + blanks(4) + "\n"}},
+        {"2-byte units, addresses after a collapsed run",
+         0,
+         [] {
+             bytevector data(24, 0);
+             data.push_back('A');
+             data.push_back('B');
+             return data;
+         }(),
+         dumphex | dumpaddress | dumpcollapse | 1u << dumpunitsizeshift | 4,
+         {"00000000: 0000 0000 0000 0000\n", "*\n", "00000018: 4241" + blanks(15) + "\n"}},
+        {"4-byte units, the end line after a collapsed run",
+         0x100,
+         bytevector(20, 0xEE),
+         dumphex | dumpcollapse | 2u << dumpunitsizeshift | 1,
+         {"eeeeeeee\n", "*\n", "00000114: \n"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dump(c.address, c.data, c.flags), c.want) << c.what;
+}
+
 TEST_F(DumpTest, CollapsedRunsAndTheEndLine) {
     bytevector zeros(64, 0);
     const dumpflags flags = dumphex | dumpaddress | dumpcollapse | 16;

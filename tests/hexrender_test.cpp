@@ -50,6 +50,17 @@ TEST(HexDumpBlock, LinesOfAddressUnitsAndCharacters) {
                   std::string(36, ' ') + "  QRST" + std::string(12, ' ') + "\n");
     EXPECT_EQ(hexdumpblock(0, letters, 6, 2, 4),
               "00000000 4241 4443 4645" + std::string(5, ' ') + "  ABCDEF \n");
+    // Lines after the first: the address moves on by the bytes of a line, not its units.
+    EXPECT_EQ(hexdumpblock(0x100, letters, 20, 2, 4), "00000100 4241 4443 4645 4847  ABCDEFGH\n"
+                                                      "00000108 4a49 4c4b 4e4d 504f  IJKLMNOP\n"
+                                                      "00000110 5251 5453" +
+                                                          std::string(10, ' ') + "  QRST" +
+                                                          std::string(2, ' ') + "\n");
+    EXPECT_EQ(hexdumpblock(0xfffffff8, letters, 20, 4, 2), "fffffff8 44434241 48474645  ABCDEFGH\n"
+                                                           "00000000 4c4b4a49 504f4e4d  IJKLMNOP\n"
+                                                           "00000008 54535251" +
+                                                               std::string(9, ' ') + "  QRST" +
+                                                               std::string(1, ' ') + "\n");
     EXPECT_EQ(hexdumpblock(0, letters, 0, 1, 16), "");
     EXPECT_EQ(hexdumpblock(0, letters, -5, 1, 16), "");
     EXPECT_EQ(hexdumpblock(0xfffffff8, letters, 16, 1, 8),

@@ -1,6 +1,7 @@
 // Process services of the Linux layer: debugger channel, message box, clock, thread id, version.
 #include "platform/posix/testhooks.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -15,6 +16,12 @@ namespace {
 std::mutex observerlock;
 std::function<void(const char*)> debuggerobserver;
 std::function<void(const char*, const char*)> messageboxobserver;
+// A version set by a test; both 0: the kernel release's numbers.
+DWORD chosenmajor = 0, chosenminor = 0;
+// A time and tick count set by a test, while `clockset` holds.
+std::atomic<bool> clockset{false};
+SYSTEMTIME chosentime{};
+DWORD chosentick = 0;
 
 void writeall(int fd, const char* text) {
     std::size_t left = std::strlen(text);
@@ -37,6 +44,20 @@ void posixsetdebuggerobserver(std::function<void(const char*)> observer) {
 void posixsetmessageboxobserver(std::function<void(const char*, const char*)> observer) {
     std::lock_guard<std::mutex> hold(observerlock);
     messageboxobserver = std::move(observer);
+}
+
+void posixsetversion(DWORD major, DWORD minor) {
+    chosenmajor = major;
+    chosenminor = minor;
+}
+
+void posixsetclock(const SYSTEMTIME* time, DWORD tick) {
+    clockset = false;
+    if (time == nullptr)
+        return;
+    chosentime = *time;
+    chosentick = tick;
+    clockset = true;
 }
 
 void OutputDebugStringA(LPCSTR text) {
@@ -79,6 +100,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 void GetLocalTime(LPSYSTEMTIME time) {
+    if (clockset) {
+        *time = chosentime;
+        return;
+    }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
@@ -94,6 +119,8 @@ void GetLocalTime(LPSYSTEMTIME time) {
 }
 
 DWORD GetTickCount() {
+    if (clockset)
+        return chosentick;
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     unsigned long long ms = static_cast<unsigned long long>(now.tv_sec) * 1000ull +
@@ -124,6 +151,10 @@ BOOL GetVersionExA(LPOSVERSIONINFOA info) {
     unsigned major = 0, minor = 0, build = 0;
     if (uname(&name) == 0)
         std::sscanf(name.release, "%u.%u.%u", &major, &minor, &build);
+    if (chosenmajor != 0 || chosenminor != 0) {
+        major = chosenmajor;
+        minor = chosenminor;
+    }
     info->dwMajorVersion = major;
     info->dwMinorVersion = minor;
     info->dwBuildNumber = build;

@@ -36,6 +36,13 @@ std::uint64_t posixprobecount();
 
 // Makes the window one of another process: GetWindowThreadProcessId gives `processid` for it.
 void posixsetwindowprocess(HWND window, DWORD processid);
+
+// Makes GetVersionExA report this version from now on; 0 and 0 bring back the kernel's own.
+void posixsetversion(DWORD major, DWORD minor);
+// Makes GetLocalTime and GetTickCount report this time and tick count from now on; a null
+// time brings back the clocks.
+void posixsetclock(const SYSTEMTIME* time, DWORD tick);
+
 // Destroys every window and unregisters every class.
 void posixresetdesktop();
 // Empties the local and the global atom table.

@@ -1,6 +1,6 @@
 // The platform calls of desksnap.exe for the desktop it finds, and nothing else: the same
 // enumerations, queries, probes and atom name calls, with no formatting and no output. The
-// baseline of bench/compare_wine.py.
+// baseline of bench/wine_report.py.
 //
 //   barewalk.exe
 #include <windows.h>

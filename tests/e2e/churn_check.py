@@ -1,14 +1,25 @@
 """desksnap.exe while another program creates and destroys windows and properties as fast as it
-can: 20 runs in a row, every run exits 0 and every line of every report is one of its forms."""
+can: 20 runs in a row, every run exits 0, every line of every report is one of its forms, and
+the changing program's own windows are seen in the reports (an empty window tree fails)."""
+import re
+
 from reportforms import malformed, tree_lines
 from wineharness import Helper, expect, main, program, run_desksnap, sections
 
 RUNS = 20
+# The titles that the changing program gives its windows, as the window line shows them: an
+# empty title, like a window gone before its title was asked, shows as "-".
+CHURN_TITLES = {b"'churn'", b"'churn %s%n%d 100% \xe9\xff'", b"'c'", b"'g'", b"-"}
+# Windows that the system itself makes for a thread that has windows.
+SYSTEM_TITLES = {b"'Default IME'", b"'MSCTFIME UI'"}
+WINDOW_LINE = re.compile(
+    rb"(?:   )*win\d{2,}  wnd[0-9a-f]{8} : tid=[0-9a-f]{8} pid=([0-9a-f]{8}) (.*)", re.S)
 
 
 def check(builddir):
     helper = Helper(program(builddir, "churndesk"))
     errors = windows = 0
+    reports = []
     try:
         helper.wait_ready()
         for run in range(RUNS):
@@ -21,12 +32,32 @@ def check(builddir):
             expect(all(line.startswith(b"atom ") for line in local), f"run {run}: local atoms")
             expect(all(line.startswith(b"globalatom ") for line in glob),
                    f"run {run}: global atoms")
+            listed = sum(b" : tid=" in line for line in lines)
+            expect(listed > 0, f"run {run}: no window listed")
             errors += sum(line.startswith(b"ERROR: ") for line in lines)
-            windows += sum(b" : tid=" in line for line in lines)
+            windows += listed
+            reports.append(lines)
     finally:
         helper.finish()
-    rounds = helper.output().strip()
-    print(f"   {RUNS} runs, {windows} window listings, {errors} error reports, churn {rounds.decode()}")
+    said = dict(line.split(b" ", 1) for line in helper.output().splitlines() if b" " in line)
+    expect(b"ids" in said and b"rounds" in said, f"the changing program said {said}")
+    pid = said[b"ids"].strip()
+
+    # The windows of the changing program, run by run: its process id and one of its titles.
+    seen = []
+    for lines in reports:
+        titles = [m.group(2) for m in map(WINDOW_LINE.fullmatch, lines) if m and m.group(1) == pid]
+        strange = [t for t in titles if t not in CHURN_TITLES | SYSTEM_TITLES]
+        expect(not strange, f"windows of the changing program with titles it never gave: "
+               f"{strange[:3]}")
+        seen.append(sum(t in CHURN_TITLES for t in titles))
+    # A window of the changing program is listed only if it lives from its enumeration to its
+    # window line; about half of the runs catch one, and a quarter of them must.
+    caught = sum(n > 0 for n in seen)
+    expect(caught >= RUNS // 4,
+           f"the changing program's windows appear in only {caught} of {RUNS} runs: {seen}")
+    print(f"   {RUNS} runs, {windows} window listings ({sum(seen)} of the changing program, in "
+          f"{caught} runs), {errors} error reports, churn {said[b'rounds'].decode().strip()}")
 
 
 if __name__ == "__main__":

@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
     waitforgo(argv[2], 600000);
     stop = 1;
     WaitForMultipleObjects(churnthreads, threads, TRUE, 10000);
+    std::printf("ids %08lx\n", static_cast<unsigned long>(GetCurrentProcessId()));
     std::printf("rounds %ld\n", static_cast<long>(rounds));
     return 0;
 }
