@@ -1,0 +1,30 @@
+#include "support/formatted.h"
+
+#include "text/text.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+std::string formatted(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = vstringformat(format, args);
+    va_end(args);
+    return text;
+}
+
+#ifdef DESKSNAP_LIBC_REFERENCE
+std::string libcformatted(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int n = std::vsnprintf(nullptr, 0, format, args);
+    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+    if (n > 0)
+        std::vsnprintf(&text[0], text.size() + 1, format, again);
+    va_end(again);
+    va_end(args);
+    return text;
+}
+#endif

@@ -1,0 +1,14 @@
+// Test support for the formatter: the same format and arguments through our stringformat and,
+// on Linux, through the C library's vsnprintf (glibc), the reference for every conversion that
+// the dialect leaves to the C standard. On Windows the C library is msvcrt, whose output
+// differs from glibc's, so there the tests compare with fixed texts only.
+#pragma once
+
+#include <string>
+
+std::string formatted(const char* format, ...);
+
+#ifndef _WIN32
+#define DESKSNAP_LIBC_REFERENCE 1
+std::string libcformatted(const char* format, ...);
+#endif
