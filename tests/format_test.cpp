@@ -129,6 +129,8 @@ TEST(Formatter, EveryConversionTakesItsArgument) {
         {formatted("[%S|%d]", high, 1), "[a|1]"},
         {formatted("[%C%C|%wc|%lc|%d]", L'o', L'k', L'w', 0x100, 2), "[ok|w||2]"},
         {formatted("[%3C|%-3lc|%3lc]", L'x', L'y', 0x100), "[  x|y  |   ]"},
+        {formatted("[%C|%hC|%d]", 0x141, 0x141, 3), "[|A|3]"},
+        {formatted("%Zn|%d", &counted, 5), "|5"},
         {formatted("%jf|%zf|%tf|%hf", 1.0, 2.0, 3.0, 4.0), "1.000000|2.000000|3.000000|4.000000"},
         {formatted("%*.*f|%d", -8, 1, 2.25, 3), "2.2     |3"},
     };

@@ -102,6 +102,7 @@ TEST(FormatterFloating, ConversionsGiveTheCLibrarysTexts) {
         CASE("1.79769e+308", "%g", DBL_MAX),
         CASE("4.94066e-324", "%g", 4.9e-324),
         CASE("+1.5| 1.5", "%+.3g|% .3g", 1.5, 1.5),
+        CASE("+1.000000e+00|  +1.5|+0x1p+1", "% +e|%+ 6.2g|% +a", 1.0, 1.5, 2.0),
         CASE("0x0p+0", "%a", 0.0),
         CASE("-0x0p+0", "%a", -0.0),
         CASE("0x1p+0", "%a", 1.0),
@@ -189,11 +190,11 @@ TEST(FormatterFloating, PrecisionBeyondTheLastDigitIsCountedAsZeros) {
 // Every pairing of these formats and values against glibc.
 TEST(FormatterFloating, MatchesTheCLibraryOverFormatsAndValues) {
     const char* const formats[] = {
-        "%f",    "%.0f",  "%.1f",      "%.3f",  "%.17f", "%#.0f", "%015.3f", "%-+12.4f|",
-        "% .2f", "%F",    "%e",        "%.0e",  "%.3e",  "%#.0e", "%+E",     "%-14.2e|",
-        "%g",    "%.0g",  "%.1g",      "%.3g",  "%.17g", "%#g",   "%#.3g",   "%#.0g",
-        "%G",    "%012g", "%a",        "%.0a",  "%.1a",  "%.5a",  "%#a",     "%#.0a",
-        "%A",    "%020a", "%-+20.3a|", "%.60f", "%.60e", "%.60g"};
+        "%f",    "%.0f",  "%.1f", "%.3f",  "%.17f",     "%#.0f", "%015.3f", "%-+12.4f|",
+        "% .2f", "%F",    "%e",   "%.0e",  "%.3e",      "%#.0e", "%+E",     "%-14.2e|",
+        "%g",    "%.0g",  "%.1g", "%.3g",  "%.17g",     "%#g",   "%#.3g",   "%#.0g",
+        "%G",    "%012g", "%a",   "%.0a",  "%.1a",      "%.5a",  "%.13a",   "%.15a",
+        "%#a",   "%#.0a", "%A",   "%020a", "%-+20.3a|", "%.60f", "%.60e",   "%.60g"};
     const double values[] = {0.0,
                              -0.0,
                              1.0,
@@ -250,9 +251,10 @@ TEST(FormatterFloating, MatchesTheCLibraryOverFormatsAndValues) {
 }
 
 TEST(FormatterFloating, MatchesTheCLibraryForLongDouble) {
-    const char* const formats[] = {"%Lf",    "%.0Lf", "%.20Lf", "%#.0Lf", "%Le",      "%.0Le",
-                                   "%.25Le", "%Lg",   "%.0Lg",  "%.21Lg", "%#Lg",     "%La",
-                                   "%.0La",  "%.3La", "%#La",   "%LA",    "%030.4La", "%-+14Lg|"};
+    const char* const formats[] = {"%Lf",    "%.0Lf",  "%.20Lf", "%#.0Lf",   "%Le",
+                                   "%.0Le",  "%.25Le", "%Lg",    "%.0Lg",    "%.21Lg",
+                                   "%#Lg",   "%La",    "%.0La",  "%.3La",    "%.15La",
+                                   "%.17La", "%#La",   "%LA",    "%030.4La", "%-+14Lg|"};
     const long double values[] = {0.0L,
                                   -0.0L,
                                   1.0L,
