@@ -1,9 +1,9 @@
 // Our formatter on random formats, two ways per input.
 //
-// As a raw format (up to the first NUL), with every argument the same pointer to a text that
-// ends in zeros, narrow and wide, so that any conversion may take any of them: counting,
-// bounded and whole runs must agree. The formats hold few enough conversions that none takes
-// more arguments than were passed.
+// As a raw format (up to the first NUL), with every argument the same pointer to an object
+// that every conversion of a pointer can read, so that any conversion may take any of them:
+// counting, bounded and whole runs must agree. The formats hold few enough conversions that none
+// takes more arguments than were passed.
 //
 // As the choices of a small generator that builds a format of standard conversions with
 // arguments of their own types: the result must be the C library's (glibc's) byte for byte,
@@ -24,9 +24,17 @@
 
 namespace {
 
-alignas(16) const char argtext[64] = "argument-text-16";
+// The shared argument is at once a text that ends in zeros, narrow and wide, and a counted
+// text of Windows' "%Z" (length 4, room 4, a pointer to "text").
+struct sharedargument {
+    std::uint16_t length;
+    std::uint16_t maximum;
+    const char* buffer;
+    char zeros[48];
+};
+alignas(16) const sharedargument argtext{4, 4, "text", {}};
 
-#define A argtext
+#define A &argtext
 #define ARGS16 A, A, A, A, A, A, A, A, A, A, A, A, A, A, A, A
 #define ARGS48 ARGS16, ARGS16, ARGS16
 

@@ -69,28 +69,63 @@ std::uintmax_t unsignedargument(lengthmod length, va_list& ap) {
     }
 }
 
-// Each floating type renders in a frame of its own, so that the long double's large buffer
-// is on the stack only while one is printed.
+// Each floating type renders in a frame of its own, never inlined, so that its buffer is on
+// the stack only while a value of that type is printed.
 template <typename C>
-void emitdouble(boundedout<C>& o, const convspec& s, char conversion, double value) {
+[[gnu::noinline]] void emitdouble(boundedout<C>& o, const convspec& s, char conversion,
+                                  double value) {
     char buffer[doubletextroom];
     emitfloat(o, s, renderfloat(value, {conversion, s.plus, s.space, s.hash, s.precision}, buffer));
 }
 
 template <typename C>
-void emitlongdouble(boundedout<C>& o, const convspec& s, char conversion, long double value) {
+[[gnu::noinline]] void emitlongdouble(boundedout<C>& o, const convspec& s, char conversion,
+                                      long double value) {
     char buffer[longdoubletextroom];
     emitfloat(o, s, renderfloat(value, {conversion, s.plus, s.space, s.hash, s.precision}, buffer));
+}
+
+// The conversion characters that take arguments (and "%"), as narrow characters; 0 for any
+// other character.
+template <typename C> char knownconversion(C c) {
+    switch (c) {
+    case C('d'):
+    case C('i'):
+    case C('u'):
+    case C('o'):
+    case C('x'):
+    case C('X'):
+    case C('b'):
+    case C('B'):
+    case C('D'):
+    case C('O'):
+    case C('U'):
+    case C('c'):
+    case C('C'):
+    case C('s'):
+    case C('S'):
+    case C('Z'):
+    case C('p'):
+    case C('n'):
+    case C('%'):
+    case C('f'):
+    case C('F'):
+    case C('e'):
+    case C('E'):
+    case C('g'):
+    case C('G'):
+    case C('a'):
+    case C('A'):
+        return static_cast<char>(c);
+    default:
+        return 0;
+    }
 }
 
 // Writes one conversion and takes its arguments. Returns false for a conversion character
 // that no C library gives an argument to: it is written as it stands by the caller.
 template <typename C> bool convert(boundedout<C>& o, convspec& s, C conversion, va_list& ap) {
-    const char* known = "diuoxXbBDOUcCsSpn%fFeEgGaA";
-    char conv = 0;
-    for (const char* k = known; *k != 0; ++k)
-        if (conversion == C(*k))
-            conv = *k;
+    char conv = knownconversion(conversion);
     if (conv == 0)
         return false;
     if (s.widthstar) {
@@ -170,6 +205,9 @@ template <typename C> bool convert(boundedout<C>& o, convspec& s, C conversion, 
             emitwide(o, s, va_arg(ap, const wchar_t*));
         else
             emitnarrow(o, s, va_arg(ap, const char*));
+        break;
+    case 'Z':
+        emitcounted(o, s, va_arg(ap, const countedtext*), iswidetext(s.length));
         break;
     default:
         // glibc reads a long double for L, ll and q alike.

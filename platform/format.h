@@ -3,7 +3,8 @@
 // The whole printf language of C: the flags "-+ #0", widths and precisions (also "*"; a
 // negative "*" width left-aligns, a negative "*" precision counts as none), the length
 // modifiers hh h l ll j z t L, glibc's q and Z and Windows' I I32 I64 and w, and the
-// conversions d i u o x X c s p n % f F e E g G a A, C23's b B and the old D O U (long).
+// conversions d i u o x X c s p n % f F e E g G a A, C23's b B, the old D O U (long) and
+// Windows' Z (a counted text: 16-bit length in bytes, 16-bit room, pointer to the characters).
 // Floating results are glibc's, digit for digit. An unknown conversion is written as it stands
 // and takes no argument.
 //

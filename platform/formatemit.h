@@ -145,6 +145,35 @@ template <typename C> void emitwide(boundedout<C>& o, const convspec& s, const w
         emitwideunits(o, s, text, static_cast<std::size_t>(-1));
 }
 
+// The counted text of Windows' "%Z": its length in bytes, the room it has, and its characters.
+struct countedtext {
+    std::uint16_t length;
+    std::uint16_t maximum;
+    const void* buffer;
+};
+
+// "%Z" writes the length's bytes as narrow text, "%wZ" (or "%lZ") half as many 16-bit units
+// as wide text; both NULs and all, as the length says.
+template <typename C>
+void emitcounted(boundedout<C>& o, const convspec& s, const countedtext* text, bool wide) {
+    if (text == nullptr || text->buffer == nullptr) {
+        emitnarrow(o, s, nulltext);
+        return;
+    }
+    std::size_t length = wide ? text->length / 2u : text->length;
+    if (s.precision >= 0 && static_cast<std::size_t>(s.precision) < length)
+        length = static_cast<std::size_t>(s.precision);
+    if (!wide) {
+        emittext(o, s, static_cast<const char*>(text->buffer), length);
+        return;
+    }
+    const std::uint16_t* units = static_cast<const std::uint16_t*>(text->buffer);
+    std::size_t shown = 0;
+    while (shown < length && !(sizeof(C) == 1 && units[shown] >= 256))
+        ++shown;
+    emittext(o, s, units, shown);
+}
+
 template <typename C> void emitchar(boundedout<C>& o, const convspec& s, C c) {
     padded(o, s, 1);
     o.put(c);

@@ -101,10 +101,23 @@ TEST(Formatter, EveryConversionTakesItsArgument) {
     int counted = 12345;
     short countedshort = 7;
     const wchar_t high[] = {L'a', static_cast<wchar_t>(0x100), L'b', 0};
+    // Windows' counted texts: a length in bytes, the room, and the characters.
+    struct countedtext {
+        std::uint16_t length, maximum;
+        const void* buffer;
+    };
+    const std::uint16_t units[] = {'w', 'i', 0x100, 'x'};
+    const countedtext narrowcounted{5, 8, "ab\0cdXYZ"}, widecounted{8, 8, units};
+    const countedtext nobuffer{4, 4, nullptr};
     struct {
         std::string got, want;
     } cases[] = {
         {formatted("[%f|%s]", 1.1, "text"), "[1.100000|text]"},
+        {formatted("[%Z|%d]", &narrowcounted, 1), std::string("[ab\0cd|1]", 9)},
+        {formatted("[%.2Z|%wZ|%lZ|%d]", &narrowcounted, &widecounted, &widecounted, 2),
+         "[ab|wi|wi|2]"},
+        {formatted("[%Z|%wZ|%d]", static_cast<const void*>(nullptr), &nobuffer, 3),
+         "[(null)|(null)|3]"},
         {formatted("[%.2f]", 3.14159), "[3.14]"},
         {formatted("%Le|%d", 2.5L, 7), "2.500000e+00|7"},
         {formatted("%I64u|%s", 18446744073709551615ULL, "after"), "18446744073709551615|after"},
