@@ -30,6 +30,13 @@ struct fixedcase {
     }
 #endif
 
+template <std::size_t N> void expectfixed(const fixedcase (&cases)[N]) {
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.got, c.want) << c.call;
+        EXPECT_EQ(c.libc, c.want) << "the expected text is not the C library's: " << c.call;
+    }
+}
+
 TEST(FormatterFloating, ConversionsGiveTheCLibrarysTexts) {
     const fixedcase cases[] = {
         CASE("0.000000", "%f", 0.0),
@@ -127,6 +134,19 @@ TEST(FormatterFloating, ConversionsGiveTheCLibrarysTexts) {
         CASE("-nan|-NAN", "%a|%A", -NAN, -NAN),
         CASE("  inf|inf  |+inf| inf", "%05f|%-5f|%+f|% f", INFINITY, INFINITY, INFINITY, INFINITY),
         CASE("       nan|nan", "%#010.3e|%#.3a", NAN, NAN),
+        CASE("2.500000|2.5", "%lf|%lg", 2.5, 2.5),
+        CASE("     3.14|2.5e+00     |", "%*.*f|%-*.*e|", 9, 2, 3.14159, 12, 1, 2.5),
+        CASE("0.500000|0.5     ", "%.*f|%*g", -1, 0.5, -8, 0.5),
+        CASE("0.1000000000000000055511151", "%.25f", 0.1),
+        CASE("1.0000000000000000000000000000000000000000e+00", "%.40e", 1.0),
+    };
+    expectfixed(cases);
+}
+
+TEST(FormatterFloating, LongDoubleConversionsGiveTheCLibrarysTexts) {
+    if (!longdoublesareexact())
+        GTEST_SKIP() << "long double is computed with 64 bits of precision here (valgrind)";
+    const fixedcase cases[] = {
         CASE("1.000000", "%Lf", 1.0L),
         CASE("0.100000000000000000001355252716", "%.30Lf", 0.1L),
         CASE("-2.500000e+00", "%Le", -2.5L),
@@ -140,19 +160,11 @@ TEST(FormatterFloating, ConversionsGiveTheCLibrarysTexts) {
         CASE("-inf|INF", "%Lf|%LF", -(long double)INFINITY, (long double)INFINITY),
         CASE("nan|-nan", "%Lg|%Le", (long double)NAN, -(long double)NAN),
         CASE("2.500000", "%llf", 2.5L),
-        CASE("2.500000|2.5", "%lf|%lg", 2.5, 2.5),
         CASE("2.001", "%.3Lf", 2.0005L),
         CASE("3.6452e-4951", "%Lg", 4e-4951L),
         CASE("    3.1416|+3.14e+00 |", "%10.4Lf|%-+10.2Le|", 3.14159L, 3.14159L),
-        CASE("     3.14|2.5e+00     |", "%*.*f|%-*.*e|", 9, 2, 3.14159, 12, 1, 2.5),
-        CASE("0.500000|0.5     ", "%.*f|%*g", -1, 0.5, -8, 0.5),
-        CASE("0.1000000000000000055511151", "%.25f", 0.1),
-        CASE("1.0000000000000000000000000000000000000000e+00", "%.40e", 1.0),
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(c.got, c.want) << c.call;
-        EXPECT_EQ(c.libc, c.want) << "the expected text is not the C library's: " << c.call;
-    }
+    expectfixed(cases);
 }
 
 // "%#g" keeps its trailing zeros also when rounding carries into a new leading digit. glibc
@@ -251,6 +263,8 @@ TEST(FormatterFloating, MatchesTheCLibraryOverFormatsAndValues) {
 }
 
 TEST(FormatterFloating, MatchesTheCLibraryForLongDouble) {
+    if (!longdoublesareexact())
+        GTEST_SKIP() << "long double is computed with 64 bits of precision here (valgrind)";
     const char* const formats[] = {"%Lf",    "%.0Lf",  "%.20Lf", "%#.0Lf",   "%Le",
                                    "%.0Le",  "%.25Le", "%Lg",    "%.0Lg",    "%.21Lg",
                                    "%#Lg",   "%La",    "%.0La",  "%.3La",    "%.15La",

@@ -5,12 +5,24 @@
 #include <cstdarg>
 #include <cstdio>
 
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#endif
+
 std::string formatted(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::string text = vstringformat(format, args);
     va_end(args);
     return text;
+}
+
+bool longdoublesareexact() {
+#ifdef RUNNING_ON_VALGRIND
+    return RUNNING_ON_VALGRIND == 0;
+#else
+    return true;
+#endif
 }
 
 #ifdef DESKSNAP_LIBC_REFERENCE

@@ -8,6 +8,10 @@
 
 std::string formatted(const char* format, ...);
 
+// False where long double arithmetic is not the platform's own: valgrind computes the x87
+// 80-bit type with 64 bits, so the values that a test passes are not those it wrote.
+bool longdoublesareexact();
+
 #ifndef _WIN32
 #define DESKSNAP_LIBC_REFERENCE 1
 std::string libcformatted(const char* format, ...);
