@@ -166,10 +166,10 @@ void checkgenerated(FuzzedDataProvider& in) {
     while (in.remaining_bytes() > 0) {
         format += in.PickValueInArray({"", "a", " |", "%%", "x "});
         // Flags, width and precision, each of the last two also from an int argument.
-        const char* flags = "-+ #0";
+        const char* flags = "-+ #0'";
         std::uint8_t chosen = in.ConsumeIntegral<std::uint8_t>();
         std::string spec = "%";
-        for (int f = 0; f < 5; ++f)
+        for (int f = 0; f < 6; ++f)
             if (chosen & (1 << f))
                 spec += flags[f];
         std::vector<argument> stars;

@@ -20,6 +20,15 @@ template <typename F> constexpr long hexcap() {
     return (std::numeric_limits<F>::digits + 3) / 4 + 1;
 }
 
+// The longest text: every integer digit of the largest value, the point, every fraction digit,
+// and room for a sign, an exponent and the point that '#' inserts.
+template <typename F> constexpr std::size_t longesttext() {
+    return static_cast<std::size_t>(std::numeric_limits<F>::max_exponent10 + 1 + decimalcap<F>()) +
+           16;
+}
+static_assert(doubletextroom >= longesttext<double>());
+static_assert(longdoubletextroom >= longesttext<long double>());
+
 long capped(std::int64_t precision, long cap) {
     return precision < cap ? static_cast<long>(precision) : cap;
 }

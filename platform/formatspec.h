@@ -124,6 +124,8 @@ template <typename C> convspec parsespec(const C*& p) {
             s.hash = true;
         else if (*p == C('0'))
             s.zero = true;
+        else if (*p == C('\''))
+            continue; // POSIX's grouping flag: the C locale, which the system keeps, has none
         else
             break;
     }

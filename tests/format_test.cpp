@@ -113,6 +113,7 @@ TEST(Formatter, EveryConversionTakesItsArgument) {
         std::string got, want;
     } cases[] = {
         {formatted("[%f|%s]", 1.1, "text"), "[1.100000|text]"},
+        {formatted("%'d|%'.2f|%d", 1234567, 1234.5, 1), "1234567|1234.50|1"},
         {formatted("[%Z|%d]", &narrowcounted, 1), std::string("[ab\0cd|1]", 9)},
         {formatted("[%.2Z|%wZ|%lZ|%d]", &narrowcounted, &widecounted, &widecounted, 2),
          "[ab|wi|wi|2]"},
