@@ -168,39 +168,39 @@ void checkgenerated(FuzzedDataProvider& in) {
         // Flags, width and precision, each of the last two also from an int argument.
         const char* flags = "-+ #0'";
         std::uint8_t chosen = in.ConsumeIntegral<std::uint8_t>();
-        std::string spec = "%";
+        std::string directive = "%";
         for (int f = 0; f < 6; ++f)
             if (chosen & (1 << f))
-                spec += flags[f];
+                directive += flags[f];
         std::vector<argument> stars;
         switch (in.ConsumeIntegralInRange(0, 2)) {
         case 1:
-            spec += std::to_string(anyfield(in));
+            directive += std::to_string(anyfield(in));
             break;
         case 2:
-            spec += '*';
+            directive += '*';
             stars.push_back({argument::integer, in.ConsumeIntegralInRange(-40, 40), 0, 0, 0, 0});
             break;
         }
         switch (in.ConsumeIntegralInRange(0, 3)) {
         case 1:
-            spec += '.';
+            directive += '.';
             break;
         case 2:
-            spec += '.' + std::to_string(anyfield(in));
+            directive += '.' + std::to_string(anyfield(in));
             break;
         case 3:
-            spec += ".*";
+            directive += ".*";
             stars.push_back({argument::integer, in.ConsumeIntegralInRange(-5, 40), 0, 0, 0, 0});
             break;
         }
         argument value{};
         switch (in.ConsumeIntegralInRange(0, 3)) {
         case 0: {
-            spec += in.PickValueInArray({"", "hh", "h", "l", "j", "z", "t"});
-            bool wide = spec.back() == 'l' || spec.back() == 'j' || spec.back() == 'z' ||
-                        spec.back() == 't';
-            spec += in.PickValueInArray({'d', 'i', 'u', 'o', 'x', 'X', 'b', 'B'});
+            directive += in.PickValueInArray({"", "hh", "h", "l", "j", "z", "t"});
+            bool wide = directive.back() == 'l' || directive.back() == 'j' ||
+                        directive.back() == 'z' || directive.back() == 't';
+            directive += in.PickValueInArray({'d', 'i', 'u', 'o', 'x', 'X', 'b', 'B'});
             if (wide)
                 value = {argument::longinteger, 0, in.ConsumeIntegral<long>(), 0, 0, 0};
             else
@@ -209,9 +209,9 @@ void checkgenerated(FuzzedDataProvider& in) {
         }
         case 1: {
             bool longdouble = in.ConsumeBool();
-            spec += longdouble ? "L" : in.PickValueInArray({"", "l"});
+            directive += longdouble ? "L" : in.PickValueInArray({"", "l"});
             char conversion = in.PickValueInArray({'f', 'F', 'e', 'E', 'g', 'G', 'a', 'A'});
-            spec += conversion;
+            directive += conversion;
             if ((conversion == 'g' || conversion == 'G') && (chosen & 0x08))
                 oracle = false;
             if (longdouble)
@@ -221,11 +221,11 @@ void checkgenerated(FuzzedDataProvider& in) {
             break;
         }
         case 2:
-            spec += 'c';
+            directive += 'c';
             value = {argument::integer, in.ConsumeIntegralInRange(0, 255), 0, 0, 0, 0};
             break;
         default:
-            spec += 's';
+            directive += 's';
             texts.push_back(in.ConsumeRandomLengthString(32));
             texts.back() = texts.back().substr(0, texts.back().find('\0'));
             value = {argument::text, 0, 0, 0, 0, texts.back().c_str()};
@@ -233,7 +233,7 @@ void checkgenerated(FuzzedDataProvider& in) {
         }
         if (arguments.size() + stars.size() + 1 > mostarguments)
             break;
-        format += spec;
+        format += directive;
         arguments.insert(arguments.end(), stars.begin(), stars.end());
         arguments.push_back(value);
     }

@@ -72,14 +72,14 @@ std::uintmax_t unsignedargument(lengthmod length, va_list& ap) {
 // Each floating type renders in a frame of its own, never inlined, so that its buffer is on
 // the stack only while a value of that type is printed.
 template <typename C>
-[[gnu::noinline]] void emitdouble(boundedout<C>& o, const convspec& s, char conversion,
+[[gnu::noinline]] void emitdouble(boundedout<C>& o, const directive& s, char conversion,
                                   double value) {
     char buffer[doubletextroom];
     emitfloat(o, s, renderfloat(value, {conversion, s.plus, s.space, s.hash, s.precision}, buffer));
 }
 
 template <typename C>
-[[gnu::noinline]] void emitlongdouble(boundedout<C>& o, const convspec& s, char conversion,
+[[gnu::noinline]] void emitlongdouble(boundedout<C>& o, const directive& s, char conversion,
                                       long double value) {
     char buffer[longdoubletextroom];
     emitfloat(o, s, renderfloat(value, {conversion, s.plus, s.space, s.hash, s.precision}, buffer));
@@ -124,7 +124,7 @@ template <typename C> char knownconversion(C c) {
 
 // Writes one conversion and takes its arguments. Returns false for a conversion character
 // that no C library gives an argument to: it is written as it stands by the caller.
-template <typename C> bool convert(boundedout<C>& o, convspec& s, C conversion, va_list& ap) {
+template <typename C> bool convert(boundedout<C>& o, directive& s, C conversion, va_list& ap) {
     char conv = knownconversion(conversion);
     if (conv == 0)
         return false;
@@ -173,7 +173,7 @@ template <typename C> bool convert(boundedout<C>& o, convspec& s, C conversion, 
     }
     case 'p': {
         void* v = va_arg(ap, void*);
-        convspec ps = s;
+        directive ps = s;
         if (ps.precision < 0)
             ps.precision = static_cast<long>(sizeof(void*) * 2);
         emitinteger(o, ps, reinterpret_cast<std::uintptr_t>(v), false,
@@ -234,7 +234,7 @@ std::uint64_t formatcore(C* out, std::size_t count, const C* format, va_list arg
         if (*p == 0)
             break;
         const C* start = p++;
-        convspec s = parsespec(p);
+        directive s = parsedirective(p);
         if (*p == 0) {
             o.copy(start, static_cast<std::size_t>(p - start));
             break;

@@ -2,21 +2,21 @@
 // padding, written to a boundedout.
 #pragma once
 
+#include "platform/formatdirective.h"
 #include "platform/formatfloat.h"
-#include "platform/formatspec.h"
 #include "platform/formatwriter.h"
 
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
 
-template <typename C> void padded(boundedout<C>& o, const convspec& s, std::uint64_t length) {
+template <typename C> void padded(boundedout<C>& o, const directive& s, std::uint64_t length) {
     std::uint64_t width = s.width > 0 ? static_cast<std::uint64_t>(s.width) : 0;
     if (width > length && !s.minus)
         o.fill(C(' '), width - length);
 }
 
-template <typename C> void trailing(boundedout<C>& o, const convspec& s, std::uint64_t length) {
+template <typename C> void trailing(boundedout<C>& o, const directive& s, std::uint64_t length) {
     std::uint64_t width = s.width > 0 ? static_cast<std::uint64_t>(s.width) : 0;
     if (width > length && s.minus)
         o.fill(C(' '), width - length);
@@ -31,7 +31,7 @@ struct integerform {
 };
 
 template <typename C>
-void emitinteger(boundedout<C>& o, const convspec& s, std::uintmax_t magnitude, bool negative,
+void emitinteger(boundedout<C>& o, const directive& s, std::uintmax_t magnitude, bool negative,
                  const integerform& form) {
     char digits[64];
     int nd = 0;
@@ -107,14 +107,14 @@ inline const char nulltext[] = "(null)";
 
 // n characters of text of any character type, precision and padding applied by the caller.
 template <typename C, typename S>
-void emittext(boundedout<C>& o, const convspec& s, const S* text, std::size_t length) {
+void emittext(boundedout<C>& o, const directive& s, const S* text, std::size_t length) {
     padded(o, s, length);
     o.copy(text, length);
     trailing(o, s, length);
 }
 
 // Narrow text argument.
-template <typename C> void emitnarrow(boundedout<C>& o, const convspec& s, const char* text) {
+template <typename C> void emitnarrow(boundedout<C>& o, const directive& s, const char* text) {
     if (text == nullptr)
         text = nulltext;
     std::size_t length =
@@ -125,7 +125,7 @@ template <typename C> void emitnarrow(boundedout<C>& o, const convspec& s, const
 // Wide text of `limit` units at most: into narrow output it ends at the first character of 256
 // or more.
 template <typename C, typename W>
-void emitwideunits(boundedout<C>& o, const convspec& s, const W* text, std::size_t limit) {
+void emitwideunits(boundedout<C>& o, const directive& s, const W* text, std::size_t limit) {
     if (s.precision >= 0 && static_cast<std::size_t>(s.precision) < limit)
         limit = static_cast<std::size_t>(s.precision);
     std::size_t length = 0;
@@ -138,7 +138,7 @@ void emitwideunits(boundedout<C>& o, const convspec& s, const W* text, std::size
 }
 
 // Wide text argument, ended by its terminator.
-template <typename C> void emitwide(boundedout<C>& o, const convspec& s, const wchar_t* text) {
+template <typename C> void emitwide(boundedout<C>& o, const directive& s, const wchar_t* text) {
     if (text == nullptr)
         emitnarrow(o, s, nulltext);
     else
@@ -155,7 +155,7 @@ struct countedtext {
 // "%Z" writes the length's bytes as narrow text, "%wZ" (or "%lZ") half as many 16-bit units
 // as wide text; both NULs and all, as the length says.
 template <typename C>
-void emitcounted(boundedout<C>& o, const convspec& s, const countedtext* text, bool wide) {
+void emitcounted(boundedout<C>& o, const directive& s, const countedtext* text, bool wide) {
     if (text == nullptr || text->buffer == nullptr) {
         emitnarrow(o, s, nulltext);
         return;
@@ -174,13 +174,13 @@ void emitcounted(boundedout<C>& o, const convspec& s, const countedtext* text, b
     emittext(o, s, units, shown);
 }
 
-template <typename C> void emitchar(boundedout<C>& o, const convspec& s, C c) {
+template <typename C> void emitchar(boundedout<C>& o, const directive& s, C c) {
     padded(o, s, 1);
     o.put(c);
     trailing(o, s, 1);
 }
 
-template <typename C> void emitfloat(boundedout<C>& o, const convspec& s, const floattext& t) {
+template <typename C> void emitfloat(boundedout<C>& o, const directive& s, const floattext& t) {
     std::size_t prefixlength = std::strlen(t.prefix);
     std::uint64_t total =
         (t.sign != 0 ? 1u : 0u) + prefixlength + t.headlength + t.zeros + t.taillength;

@@ -1,4 +1,5 @@
-// One conversion specification of a format: flags, width, precision, length and conversion.
+// One directive of a format (a "%" and what follows it): flags, width, precision, length and
+// conversion.
 #pragma once
 
 #include <climits>
@@ -19,7 +20,7 @@ enum class lengthmod {
     w,   // Windows' w: wide character or text
 };
 
-struct convspec {
+struct directive {
     bool minus = false;
     bool plus = false;
     bool space = false;
@@ -111,8 +112,8 @@ template <typename C> lengthmod parselength(const C*& p) {
 }
 
 // Parses what follows a '%' up to the conversion character, which `p` is left on.
-template <typename C> convspec parsespec(const C*& p) {
-    convspec s;
+template <typename C> directive parsedirective(const C*& p) {
+    directive s;
     for (;; ++p) {
         if (*p == C('-'))
             s.minus = true;
