@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #ifdef DESKSNAP_HAVE_FMT
@@ -72,6 +73,51 @@ void BM_snprintf_twopass_short(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_snprintf_twopass_short);
+
+// The floating conversions, whose digits come from std::to_chars, against glibc's printf on
+// the same values. The label says whether the two texts differ anywhere over the values.
+const char* const floatline = "%.3f ms|%e|%g|%#.4a|%10.2Lf";
+const double floatvalues[] = {0.0,           1.5,           3.14159265358979, 1e-7,
+                              123456789.125, 6.02214076e23, -2.5e-300,        0.1};
+
+std::string snprintftwopass(double v) {
+    int n = std::snprintf(nullptr, 0, floatline, v, v, v, v, static_cast<long double>(v));
+    std::string s(static_cast<std::size_t>(n), '\0');
+    std::snprintf(&s[0], static_cast<std::size_t>(n) + 1, floatline, v, v, v, v,
+                  static_cast<long double>(v));
+    return s;
+}
+
+std::string stringformatfloats(double v) {
+    return stringformat(floatline, v, v, v, v, static_cast<long double>(v));
+}
+
+void labelfloatdifferences(benchmark::State& state) {
+    bool same = true;
+    for (double v : floatvalues)
+        same = same && stringformatfloats(v) == snprintftwopass(v);
+    state.SetLabel(same ? "same texts as snprintf" : "TEXTS DIFFER from snprintf");
+}
+
+void BM_stringformat_floats(benchmark::State& state) {
+    labelfloatdifferences(state);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::string s = stringformatfloats(floatvalues[i++ % std::size(floatvalues)]);
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_stringformat_floats);
+
+void BM_snprintf_twopass_floats(benchmark::State& state) {
+    labelfloatdifferences(state);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::string s = snprintftwopass(floatvalues[i++ % std::size(floatvalues)]);
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_snprintf_twopass_floats);
 
 // Standard output goes to /dev/null while the loop runs (the report itself is not timed).
 struct silencedstdout {

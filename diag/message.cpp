@@ -1,6 +1,7 @@
 // Formatted messages: bounded at debugtextlimit characters and cut at the first NUL.
 #include "diag/diag.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -8,9 +9,10 @@ namespace {
 // Formats into `buffer` (room for debugtextlimit characters) and returns the length of the
 // text, cut after debugtextlimit characters or at its first NUL.
 std::size_t boundedlength(char* buffer, const char* format, va_list args) {
-    std::size_t n = vtextformat(buffer, debugtextlimit, format, args);
-    if (n > static_cast<std::size_t>(debugtextlimit))
-        n = debugtextlimit;
+    // The whole length is counted in 64 bits: a text of 4 GiB or more must not wrap to a short
+    // one on a 32-bit target.
+    std::uint64_t whole = vtextformat(buffer, debugtextlimit, format, args);
+    std::size_t n = whole < debugtextlimit ? static_cast<std::size_t>(whole) : debugtextlimit;
     return strnlen(buffer, n);
 }
 

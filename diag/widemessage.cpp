@@ -3,13 +3,13 @@
 #include "platform/format.h"
 #include "text/text.h"
 
+#include <cstdint>
 #include <string>
 
 std::wstring debugvformatw(const wchar_t* format, va_list args) {
     std::wstring text(debugtextlimit, L'\0');
-    std::size_t n = vtextformatw(&text[0], debugtextlimit, format, args);
-    if (n > static_cast<std::size_t>(debugtextlimit))
-        n = debugtextlimit;
+    std::uint64_t whole = vtextformatw(&text[0], debugtextlimit, format, args);
+    std::size_t n = whole < debugtextlimit ? static_cast<std::size_t>(whole) : debugtextlimit;
     // Cut at the first NUL that the output holds.
     const wchar_t* nul = std::char_traits<wchar_t>::find(text.data(), n, L'\0');
     text.resize(nul != nullptr ? static_cast<std::size_t>(nul - text.data()) : n);
