@@ -122,6 +122,7 @@ TEST(PlatformAtoms, HashAndDigitsNameAnIntegerAtomModulo65536) {
         {"#49152", 0, ERROR_INVALID_PARAMETER},
         {"#65536", 0, ERROR_INVALID_PARAMETER},
         {"#114688", 0, ERROR_INVALID_PARAMETER},
+        {"#4294967297", 1, untouched},
     };
     for (const atomcalls& t : tables) {
         for (const auto& c : cases) {

@@ -31,9 +31,9 @@ struct atomtable {
 atomtable localtable;
 atomtable globaltable;
 
-// What a name argument means: an integer atom, a string, nothing (integer atom 0), or an
-// invalid name with the error that it sets.
-enum class nameform { integer, text, none, invalid };
+// What a name argument means: an integer atom (0 names nothing, without an error), a string,
+// or an invalid name with the error that it sets.
+enum class nameform { integer, text, invalid };
 
 struct nameresult {
     nameform form;
@@ -71,8 +71,6 @@ nameresult classify(LPCSTR name, DWORD emptyerror, bool readinteger = true) {
         if (value == 0)
             return {nameform::invalid, 0, ERROR_INVALID_PARAMETER};
     }
-    if (value == 0)
-        return {nameform::none, 0, 0};
     if (value >= firststring)
         return {nameform::invalid, 0, ERROR_INVALID_PARAMETER};
     return {nameform::integer, value, 0};
@@ -121,8 +119,6 @@ ATOM byname(atomtable& table, LPCSTR name, DWORD emptyerror, call stringcall) {
     switch (r.form) {
     case nameform::integer:
         return r.value;
-    case nameform::none:
-        return 0;
     case nameform::invalid:
         SetLastError(r.error);
         return 0;
