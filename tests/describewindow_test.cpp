@@ -81,19 +81,15 @@ TEST_F(DescribeWindow, LinesAndClassTextForEveryMixOfExtraBytes) {
 // A control of the system's own classes: its class is found without an instance, and its
 // window extra bytes stand behind the record as zeros.
 TEST_F(DescribeWindow, AWindowOfASystemClass) {
-    WNDCLASSEXA record{};
-    record.cbSize = sizeof record;
-    ATOM atom = static_cast<ATOM>(GetClassInfoExA(nullptr, "Button", &record));
+    ATOM atom = 0;
+    HWND window = makecontrol("Button", "press", atom);
     ASSERT_NE(atom, 0);
-    HWND window = CreateWindowExA(0, "Button", "press", WS_CHILD, 10, 20, 300, 200, stage, nullptr,
-                                  nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
     std::string result;
     std::vector<std::string> lines = splitlines(recorded([&] { result = describewindow(window); }));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1], windowrecordline(atom));
     std::string classstart =
-        stringformat("wc:  %08x 0000008b ", static_cast<unsigned>(sizeof record));
+        stringformat("wc:  %08x 0000008b ", static_cast<unsigned>(sizeof(WNDCLASSEXA)));
     EXPECT_EQ(lines[2].rfind(classstart, 0), 0u) << lines[2];
     EXPECT_EQ(lines[3], "wnd extra=000c " + zeros(12));
     EXPECT_EQ(result, hexatom(atom) + ": " + hexatom(atom) + ": 'Button'");

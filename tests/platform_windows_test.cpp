@@ -342,12 +342,8 @@ TEST_F(PlatformWindows, AModuleNameThatDoesNotFitIsLeftUnterminated) {
 }
 
 TEST_F(PlatformWindows, WindowsOfTheSystemClasses) {
-    WNDCLASSEXA record{};
-    record.cbSize = sizeof record;
-    ATOM button = static_cast<ATOM>(GetClassInfoExA(nullptr, "Button", &record));
-    ASSERT_NE(button, 0);
-    HWND window = CreateWindowExA(0, "button", "press", WS_CHILD, 1, 2, 30, 10, stage, nullptr,
-                                  nullptr, nullptr);
+    ATOM button = 0;
+    HWND window = makecontrol("button", "press", button); // any spelling of the name
     ASSERT_NE(window, nullptr);
     WINDOWINFO info{};
     info.cbSize = sizeof info;

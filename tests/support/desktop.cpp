@@ -67,6 +67,18 @@ HWND desktoptest::makewindow(const char* classname, const char* title, HWND pare
     return window;
 }
 
+HWND desktoptest::makecontrol(const char* classname, const char* title, ATOM& atom) {
+    WNDCLASSEXA record{};
+    record.cbSize = sizeof record;
+    atom = static_cast<ATOM>(GetClassInfoExA(nullptr, classname, &record));
+    EXPECT_NE(atom, 0) << classname;
+    HWND window = CreateWindowExA(0, classname, title, WS_CHILD, 10, 20, 300, 200, stage, nullptr,
+                                  nullptr, nullptr);
+    EXPECT_NE(window, nullptr) << classname;
+    roots.push_back(window);
+    return window;
+}
+
 HWND desktoptest::maketoplevel(const char* classname, const char* title) {
     HWND window = CreateWindowExA(0, classname, title, WS_OVERLAPPEDWINDOW, 10, 20, 300, 200,
                                   nullptr, nullptr, nullptr, nullptr);

@@ -23,6 +23,8 @@ class desktoptest : public ::testing::Test {
     // A child window at 10,20 of 300 by 200, of `parent` or, without one, of the stage (a root
     // of the test's tree).
     HWND makewindow(const char* classname, const char* title, HWND parent = nullptr);
+    // A root of the system class `classname` (made with that spelling), and the class atom.
+    HWND makecontrol(const char* classname, const char* title, ATOM& atom);
     // A real top-level window, destroyed after the test.
     HWND maketoplevel(const char* classname, const char* title);
     // The tree walk over the test's roots, in the order they were made, as the top-level
