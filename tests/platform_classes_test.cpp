@@ -156,7 +156,7 @@ TEST(PlatformClasses, AClassAtomIsAGlobalAtomOfTheClassName) {
     WNDCLASSEXA record;
     EXPECT_EQ(registered(MAKEINTATOM(0x4321), CS_GLOBALCLASS), 0x4321);
     EXPECT_EQ(query(nullptr, "#17185", record), 0x4321);
-    EXPECT_EQ(record.lpszClassName, std::string("#17185"));
+    EXPECT_STREQ(record.lpszClassName, "#17185");
     EXPECT_EQ(registered("#17186", CS_GLOBALCLASS), 0x4322);
     EXPECT_EQ(query(nullptr, MAKEINTATOM(0x4322), record), 0x4322);
     EXPECT_TRUE(UnregisterClassA(MAKEINTATOM(0x4321), ownmodule()));
