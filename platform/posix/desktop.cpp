@@ -8,7 +8,6 @@
 #include "platform/posix/testhooks.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <unistd.h>
 
