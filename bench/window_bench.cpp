@@ -60,6 +60,7 @@ int builddesktop() {
     record.lpfnWndProc = DefWindowProcA;
     record.cbWndExtra = 8;
     record.cbClsExtra = 4;
+    record.style = CS_GLOBALCLASS;
     record.lpszClassName = "benchclass";
     RegisterClassExA(&record);
     ATOM numberatom = GlobalAddAtomA("bench.number");

@@ -16,13 +16,20 @@ namespace {
 std::map<int, std::string> fakenames;
 int fakecalls = 0;
 
+// Copies the name as the Win32 name calls do; a name that does not fit fills the whole buffer
+// and is left without its terminator, so that the listing must end it itself.
 UINT WINAPI fakenamecall(ATOM atom, LPSTR buffer, int size) {
     ++fakecalls;
     EXPECT_EQ(size, 1024);
     auto it = fakenames.find(atom);
     if (it == fakenames.end())
         return 0;
-    std::strcpy(buffer, it->second.c_str());
+    std::size_t room = static_cast<std::size_t>(size);
+    if (it->second.size() >= room) {
+        std::memcpy(buffer, it->second.data(), room);
+        return static_cast<UINT>(room);
+    }
+    std::memcpy(buffer, it->second.c_str(), it->second.size() + 1);
     return static_cast<UINT>(it->second.size());
 }
 
@@ -62,6 +69,20 @@ TEST(AtomListing, ShowsIndexZeroStringAtomsAndIntegerAtomsWithOtherNames) {
                     "atom c001 : plain\n"
                     "atom ffff : last %s %n\n");
     EXPECT_EQ(fakecalls, 0x10000);
+}
+
+TEST(AtomListing, ANameThatFillsTheBufferIsCutToItsFirst1023Characters) {
+    std::string filled(1024, 'f');
+    filled[1023] = 'X'; // the byte that must not be shown
+    std::string text = listing({{0xC001, filled}, {0xC002, "short"}, {0x0005, filled}});
+    EXPECT_EQ(text, "HEADER\n"
+                    "atom 0005 : " +
+                        std::string(1023, 'f') +
+                        "\n"
+                        "atom c001 : " +
+                        std::string(1023, 'f') +
+                        "\n"
+                        "atom c002 : short\n");
 }
 
 TEST(AtomListing, HeaderStandsWhenNothingIsShown) {

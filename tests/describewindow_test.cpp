@@ -1,10 +1,12 @@
-// Window and class description against the Linux layer's desktop: every line, placeholder and
-// error report.
-#ifndef _WIN32
-
+// Window and class description of windows that the test makes, on the Linux layer's desktop and
+// on a real one: every line and class text; natively also every placeholder and error report.
 #include "inspector/inspector.h"
 #include "support/desktop.h"
 #include "text/text.h"
+
+#ifndef _WIN32
+#include "platform/posix/testhooks.h"
+#endif
 
 namespace {
 
@@ -16,17 +18,19 @@ std::string idsline(HWND window) {
                         static_cast<unsigned long>(GetCurrentThreadId()));
 }
 
-// The window record of a top-level window made by makewindow (at 10,20, 300 by 200, with a
-// border of 1), as the layer fills it.
+// The window record of a child window made by makewindow in the stage, whose client area
+// starts at the screen's origin: at 10,20, 300 by 200, without a frame, not active.
 std::string windowrecordline(ATOM atom) {
     return stringformat("wi:  0000003c 0000000a 00000014 00000136 000000dc 0000000a 00000014 "
-                        "00000136 000000dc 00cf0000 00000000 00000000 00000001 00000001 0400%04x",
+                        "00000136 000000dc 40000000 00000000 00000000 00000000 00000000 0400%04x",
                         static_cast<unsigned>(atom));
 }
 
-// The class record as the layer gives it back: cbSize as we set it, the name as we gave it.
+// The class record as the system gives it back: cbSize as we set it, the instance and the name
+// as we gave them (no instance, the atom).
 std::string classrecordline(ATOM atom, int wndextra, int clsextra) {
     WNDCLASSEXA record = testclassrecord(MAKEINTATOM(atom), wndextra, clsextra);
+    record.hInstance = nullptr;
     return "wc: " + hexdump(&record, sizeof record / 4, 4);
 }
 
@@ -74,6 +78,26 @@ TEST_F(DescribeWindow, LinesAndClassTextForEveryMixOfExtraBytes) {
     }
 }
 
+// A control of the system's own classes: its class is found without an instance, and its
+// window extra bytes stand behind the record as zeros.
+TEST_F(DescribeWindow, AWindowOfASystemClass) {
+    ATOM atom = 0;
+    HWND window = makecontrol("Button", "press", atom);
+    ASSERT_NE(atom, 0);
+    std::string result;
+    std::vector<std::string> lines = splitlines(recorded([&] { result = describewindow(window); }));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], windowrecordline(atom));
+    std::string classstart =
+        stringformat("wc:  %08x 0000008b ", static_cast<unsigned>(sizeof(WNDCLASSEXA)));
+    EXPECT_EQ(lines[2].rfind(classstart, 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "wnd extra=000c " + zeros(12));
+    EXPECT_EQ(result, hexatom(atom) + ": " + hexatom(atom) + ": 'Button'");
+    EXPECT_EQ(windowtitle(window), "'press'");
+}
+
+#ifndef _WIN32
+// Failures that only the Linux layer can inject.
 TEST_F(DescribeWindow, ClassAtomWithoutAGlobalNameShowsTheAtomOnly) {
     ATOM atom = registerclass("namelessclass");
     HWND window = makewindow("namelessclass", "");
@@ -130,6 +154,8 @@ TEST_F(DescribeWindow, EveryFailedQueryIsReportedAndEndsWithItsPlaceholder) {
     }
 }
 
+#endif
+
 TEST_F(DescribeWindow, TitleAndModuleTexts) {
     registerclass("textclass");
     HWND window = makewindow("textclass", "a title");
@@ -145,6 +171,12 @@ TEST_F(DescribeWindow, TitleAndModuleTexts) {
     std::string longtitle(2000, 'x');
     SetWindowTextA(window, longtitle.c_str());
     EXPECT_EQ(windowtitle(window), "'" + std::string(1023, 'x') + "'");
+}
+
+#ifndef _WIN32
+TEST_F(DescribeWindow, FailedTitleAndModuleQueriesGivePlaceholdersWithoutReports) {
+    registerclass("textclass");
+    HWND window = makewindow("textclass", "a title");
     posixfailcall("GetWindowTextA", ERROR_INVALID_WINDOW_HANDLE, window);
     posixfailcall("GetWindowModuleFileNameA", ERROR_INVALID_WINDOW_HANDLE, window);
     std::string text = recorded([&] {
@@ -154,6 +186,50 @@ TEST_F(DescribeWindow, TitleAndModuleTexts) {
     EXPECT_EQ(text, "");
 }
 
-} // namespace
+TEST_F(DescribeWindow, AModuleNameThatFillsTheBufferIsCutToItsFirst1023Characters) {
+    registerclass("textclass");
+    HWND window = makewindow("textclass", "t");
+    for (std::size_t length : {1023u, 1024u, 2000u}) {
+        posixsetmodulename(std::string(length, 'm'));
+        EXPECT_EQ(windowmodule(window), "'" + std::string(1023, 'm') + "'") << length;
+    }
+    posixsetmodulename(std::string(1022, 'm'));
+    EXPECT_EQ(windowmodule(window), "'" + std::string(1022, 'm') + "'");
+}
 
+// The class text and the class extra count come from the second class record when the class
+// was queried twice, even where the two records differ.
+TEST_F(DescribeWindow, TheSecondClassRecordGivesTheClassTextAndTheExtraCount) {
+    static const char secondname[] = "second record";
+    ATOM otheratom = GlobalAddAtomA("other class name");
+    struct {
+        const char* classname;
+        LPCSTR secondclassname;
+        int clsextra;
+        std::string extraline;
+        std::string classtext; // after the class atom
+    } cases[] = {
+        {"refreshedclass0", secondname, 4, "cls extra=0004  00 00 00 00", ": 'second record'"},
+        {"refreshedclass1", MAKEINTATOM(otheratom), 8, "cls extra=0008 " + zeros(8),
+         stringformat(": %04x: 'other class name'", static_cast<unsigned>(otheratom))},
+    };
+    for (const auto& c : cases) {
+        ATOM atom = registerclass(c.classname, 0, 8);
+        HWND window = makewindow(c.classname, "t");
+        posixchangerecord("GetClassInfoExA", MAKEINTATOM(atom), 1, [&c](void* record) {
+            auto* r = static_cast<WNDCLASSEXA*>(record);
+            r->lpszClassName = c.secondclassname;
+            r->cbClsExtra = c.clsextra;
+        });
+        std::string result;
+        std::vector<std::string> lines =
+            splitlines(recorded([&] { result = describewindow(window); }));
+        ASSERT_EQ(lines.size(), 4u) << c.classname;
+        EXPECT_EQ(lines[2], classrecordline(atom, 0, 8));
+        EXPECT_EQ(lines[3], c.extraline);
+        EXPECT_EQ(result, hexatom(atom) + c.classtext);
+    }
+}
 #endif
+
+} // namespace

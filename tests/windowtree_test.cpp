@@ -1,12 +1,15 @@
-// The window tree walk against the Linux layer's desktop: blocks, nesting, relisting, indices
-// and every failure of the enumerations.
-#ifndef _WIN32
-
+// The window tree walk over windows that the test makes, on the Linux layer's desktop and on a
+// real one: blocks, nesting, relisting and indices; natively also every failure of the
+// enumerations.
 #include "inspector/inspector.h"
 #include "support/desktop.h"
 #include "text/text.h"
 
 #include <algorithm>
+
+#ifndef _WIN32
+#include "platform/posix/testhooks.h"
+#endif
 
 namespace {
 
@@ -36,7 +39,7 @@ class WindowTree : public desktoptest {
     }
 
     std::string listed() {
-        return recorded([] { listwindows(); });
+        return recorded([this] { walkroots(); });
     }
 
     ATOM atom = 0;
@@ -57,11 +60,11 @@ TEST_F(WindowTree, BlocksAtEveryLevel) {
     SetPropA(top, MAKEINTATOM(propatom), reinterpret_cast<HANDLE>(5));
     SetPropA(grandchild, "g", nullptr);
 
+    // The property named by an atom reaches the walk under the atom's name.
     std::vector<std::string> want;
     add(want, windowlines(0, 0, top, "'top'"));
     add(want, {"properties of wnd" + hexof(top) + " {", "   property00 'alpha'='text value'",
-               stringformat("   property01 %08x=00000005", static_cast<unsigned>(propatom)), "}",
-               "children of wnd" + hexof(top) + " {"});
+               "   property01 'propatom'=00000005", "}", "children of wnd" + hexof(top) + " {"});
     add(want, windowlines(1, 0, child, "'child'"));
     add(want, {"   - no properties found", "   children of wnd" + hexof(child) + " {"});
     add(want, windowlines(2, 0, grandchild, "'grandchild'"));
@@ -75,6 +78,7 @@ TEST_F(WindowTree, BlocksAtEveryLevel) {
     add(want, {"- no properties found"});
 
     std::string text = listed();
+    GlobalDeleteAtom(propatom);
     EXPECT_EQ(treelines(text), want);
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(text.find("ERROR"), std::string::npos);
@@ -159,6 +163,8 @@ TEST_F(WindowTree, ALeafWindowIsNoFailureWhateverTheLastErrorWas) {
     EXPECT_NE(text.find("- no properties found"), std::string::npos);
 }
 
+#ifndef _WIN32
+// Failures that only the Linux layer can inject.
 TEST_F(WindowTree, FailedChildEnumerationIsReportedAtTheWindowsIndentation) {
     HWND top = makewindow("treeclass", "top");
     HWND child = makewindow("treeclass", "child", top);
@@ -184,7 +190,7 @@ TEST_F(WindowTree, FailedChildEnumerationIsReportedAtTheWindowsIndentation) {
 TEST_F(WindowTree, FailedTopLevelEnumerationIsReported) {
     makewindow("treeclass", "top");
     posixfailcall("EnumWindows", 0xBEEF);
-    EXPECT_EQ(listed(), "ERROR: EnumWindows - UNKNOWNERROR: 0x0000beef\n");
+    EXPECT_EQ(recorded([] { listwindows(); }), "ERROR: EnumWindows - UNKNOWNERROR: 0x0000beef\n");
 }
 
 TEST_F(WindowTree, FailedQueriesLeavePlaceholdersAndTheWalkGoesOn) {
@@ -216,6 +222,8 @@ TEST_F(WindowTree, FailedQueriesLeavePlaceholdersAndTheWalkGoesOn) {
     };
     EXPECT_EQ(treelines(listed()), want);
 }
+
+#endif
 
 TEST_F(WindowTree, HostileTextsArePrintedAsTheyAre) {
     HWND top = makewindow("treeclass", "%s%n%d 100% \x80\xff");
@@ -299,10 +307,30 @@ TEST_F(WindowTree, ALineLongerThanTheTextLimitIsCutAndLosesItsLineBreak) {
     EXPECT_EQ(line[1], "}\n");
 }
 
+TEST_F(WindowTree, TopLevelWindowsAreListedAtTheTopLevelWithTheirChildren) {
+    HWND first = maketoplevel("treeclass", "first");
+    HWND second = maketoplevel("treeclass", "second");
+    HWND child = makewindow("treeclass", "child", second);
+    std::vector<std::string> lines = treelines(recorded([] { listwindows(); }));
+    // How often the window line of `window` stands at `level`.
+    auto at = [&](HWND window, std::size_t level) {
+        std::string mark = "  wnd" + hexof(window) + " : tid=";
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find_first_not_of(' ') == 3 * level &&
+                   line.compare(3 * level, 3, "win") == 0 && line.find(mark) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(at(first, 0), 1);
+    EXPECT_EQ(at(second, 0), 1);
+    EXPECT_EQ(at(child, 1), 1);
+    EXPECT_EQ(at(child, 0), 0);
+}
+
 TEST_F(WindowTree, TheReportHasItsThreeSectionsInOrder) {
     makewindow("treeclass", "top");
-    AddAtomA("localname");
+    ATOM localname = AddAtomA("localname");
     std::string text = capturestdout([] { EXPECT_EQ(inspectormain(), 0); });
+    DeleteAtom(localname);
     std::size_t window = text.find("win00  wnd");
     std::size_t local = text.find("\n\n------------------------local atoms:\n\n");
     std::size_t localatom = text.find(" : localname\n");
@@ -314,5 +342,3 @@ TEST_F(WindowTree, TheReportHasItsThreeSectionsInOrder) {
 }
 
 } // namespace
-
-#endif

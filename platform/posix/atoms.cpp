@@ -2,6 +2,7 @@
 // their decimal value, string atoms from 0xC000 up with reference counts and case-insensitive
 // lookup, names of at most 255 characters. Linux has no system-wide table, so the global one
 // is process-wide here.
+#include "platform/posix/globalatoms.h"
 #include "platform/posix/letters.h"
 #include "platform/posix/testhooks.h"
 
@@ -30,29 +31,49 @@ struct atomtable {
 atomtable localtable;
 atomtable globaltable;
 
-// What a name argument means: an integer atom, a string, or nothing valid.
+// What a name argument means: an integer atom (0 names nothing, without an error), a string,
+// or an invalid name with the error that it sets.
 enum class nameform { integer, text, invalid };
 
-nameform classify(LPCSTR name, ATOM& value) {
+struct nameresult {
+    nameform form;
+    ATOM value;
+    DWORD error;
+};
+
+// "#" and decimal digits name an integer atom, the value taken modulo 65536.
+bool integertext(LPCSTR name, ATOM& value) {
+    if (name[0] != '#' || name[1] == 0)
+        return false;
+    unsigned n = 0;
+    for (const char* p = name + 1; *p; ++p) {
+        if (*p < '0' || *p > '9')
+            return false;
+        n = (n * 10 + static_cast<unsigned>(*p - '0')) & 0xFFFF;
+    }
+    value = static_cast<ATOM>(n);
+    return true;
+}
+
+nameresult classify(LPCSTR name, DWORD emptyerror, bool readinteger = true) {
     std::uintptr_t raw = reinterpret_cast<std::uintptr_t>(name);
-    if (raw <= 0xFFFF) {
-        value = static_cast<ATOM>(raw);
-        return raw >= 1 && raw < firststring ? nameform::integer : nameform::invalid;
-    }
-    if (name[0] == '#' && name[1] >= '0' && name[1] <= '9') {
-        unsigned long n = 0;
-        const char* p = name + 1;
-        while (*p >= '0' && *p <= '9' && n < 0x10000)
-            n = n * 10 + static_cast<unsigned long>(*p++ - '0');
-        if (*p == 0) {
-            value = static_cast<ATOM>(n);
-            return n >= 1 && n < firststring ? nameform::integer : nameform::invalid;
+    ATOM value = static_cast<ATOM>(raw);
+    if (raw > 0xFFFF) {
+        if (!readinteger || !integertext(name, value)) {
+            std::size_t length = strnlen(name, longestname + 1);
+            if (length == 0)
+                return {nameform::invalid, 0, emptyerror};
+            if (length > longestname)
+                return {nameform::invalid, 0, ERROR_INVALID_PARAMETER};
+            return {nameform::text, 0, 0};
         }
+        // "#0" is an error, where MAKEINTATOM(0) only names nothing.
+        if (value == 0)
+            return {nameform::invalid, 0, ERROR_INVALID_PARAMETER};
     }
-    std::size_t length = strnlen(name, longestname + 1);
-    if (length == 0 || length > longestname)
-        return nameform::invalid;
-    return nameform::text;
+    if (value >= firststring)
+        return {nameform::invalid, 0, ERROR_INVALID_PARAMETER};
+    return {nameform::integer, value, 0};
 }
 
 int findslot(atomtable& table, LPCSTR name) {
@@ -62,17 +83,8 @@ int findslot(atomtable& table, LPCSTR name) {
     return -1;
 }
 
-ATOM addatom(atomtable& table, LPCSTR name) {
-    ATOM value = 0;
-    switch (classify(name, value)) {
-    case nameform::integer:
-        return value;
-    case nameform::invalid:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    case nameform::text:
-        break;
-    }
+// Adds a reference to the string atom of a text, creating it in the first free slot.
+ATOM addstring(atomtable& table, LPCSTR name) {
     std::lock_guard<std::mutex> hold(table.lock);
     int slot = findslot(table, name);
     if (slot >= 0) {
@@ -90,17 +102,7 @@ ATOM addatom(atomtable& table, LPCSTR name) {
     return 0;
 }
 
-ATOM findatom(atomtable& table, LPCSTR name) {
-    ATOM value = 0;
-    switch (classify(name, value)) {
-    case nameform::integer:
-        return value;
-    case nameform::invalid:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    case nameform::text:
-        break;
-    }
+ATOM findstring(atomtable& table, LPCSTR name) {
     std::lock_guard<std::mutex> hold(table.lock);
     int slot = findslot(table, name);
     if (slot < 0) {
@@ -110,33 +112,64 @@ ATOM findatom(atomtable& table, LPCSTR name) {
     return static_cast<ATOM>(firststring + static_cast<unsigned>(slot));
 }
 
+// Integer atoms need no table; string atoms go to `stringcall`.
+template <typename call>
+ATOM byname(atomtable& table, LPCSTR name, DWORD emptyerror, call stringcall) {
+    nameresult r = classify(name, emptyerror);
+    switch (r.form) {
+    case nameform::integer:
+        return r.value;
+    case nameform::invalid:
+        SetLastError(r.error);
+        return 0;
+    case nameform::text:
+        break;
+    }
+    return stringcall(table, name);
+}
+
+ATOM addatom(atomtable& table, LPCSTR name, DWORD emptyerror) {
+    return byname(table, name, emptyerror, addstring);
+}
+
+ATOM findatom(atomtable& table, LPCSTR name, DWORD emptyerror) {
+    return byname(table, name, emptyerror, findstring);
+}
+
 ATOM deleteatom(atomtable& table, ATOM atom) {
-    if (atom >= 1 && atom < firststring)
+    if (atom < firststring)
         return 0;
     std::lock_guard<std::mutex> hold(table.lock);
-    if (atom < firststring || table.entries[atom - firststring].references == 0) {
+    entry& e = table.entries[atom - firststring];
+    if (e.references == 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return atom;
     }
-    entry& e = table.entries[atom - firststring];
     if (--e.references == 0)
         e.name.clear();
     return 0;
 }
 
-UINT copyname(const char* name, std::size_t length, LPSTR buffer, int size) {
+// Copies a name, cut and terminated to fit; a cut name sets ERROR_MORE_DATA, and then the
+// local table returns the length copied while the global one fails.
+UINT copyname(const char* name, std::size_t length, LPSTR buffer, int size, bool failwhencut) {
     if (buffer == nullptr || size <= 0) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        SetLastError(ERROR_MORE_DATA);
         return 0;
     }
     std::size_t room = static_cast<std::size_t>(size) - 1;
     std::size_t n = length < room ? length : room;
     std::memcpy(buffer, name, n);
     buffer[n] = 0;
+    if (n < length) {
+        SetLastError(ERROR_MORE_DATA);
+        if (failwhencut)
+            return 0;
+    }
     return static_cast<UINT>(n);
 }
 
-UINT atomname(atomtable& table, ATOM atom, LPSTR buffer, int size) {
+UINT atomname(atomtable& table, ATOM atom, LPSTR buffer, int size, bool failwhencut) {
     if (atom == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -144,7 +177,7 @@ UINT atomname(atomtable& table, ATOM atom, LPSTR buffer, int size) {
     if (atom < firststring) {
         char text[8];
         int n = std::snprintf(text, sizeof text, "#%u", static_cast<unsigned>(atom));
-        return copyname(text, static_cast<std::size_t>(n), buffer, size);
+        return copyname(text, static_cast<std::size_t>(n), buffer, size, failwhencut);
     }
     std::lock_guard<std::mutex> hold(table.lock);
     const entry& e = table.entries[atom - firststring];
@@ -152,7 +185,7 @@ UINT atomname(atomtable& table, ATOM atom, LPSTR buffer, int size) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    return copyname(e.name.data(), e.name.size(), buffer, size);
+    return copyname(e.name.data(), e.name.size(), buffer, size, failwhencut);
 }
 
 void empty(atomtable& table) {
@@ -170,19 +203,19 @@ const void* atomtarget(ATOM atom) {
 } // namespace
 
 ATOM AddAtomA(LPCSTR name) {
-    return addatom(localtable, name);
+    return addatom(localtable, name, ERROR_INVALID_NAME);
 }
 ATOM FindAtomA(LPCSTR name) {
-    return findatom(localtable, name);
+    return findatom(localtable, name, ERROR_INVALID_NAME);
 }
 ATOM DeleteAtom(ATOM atom) {
     return deleteatom(localtable, atom);
 }
 ATOM GlobalAddAtomA(LPCSTR name) {
-    return addatom(globaltable, name);
+    return addatom(globaltable, name, ERROR_INVALID_PARAMETER);
 }
 ATOM GlobalFindAtomA(LPCSTR name) {
-    return findatom(globaltable, name);
+    return findatom(globaltable, name, ERROR_INVALID_PARAMETER);
 }
 ATOM GlobalDeleteAtom(ATOM atom) {
     return deleteatom(globaltable, atom);
@@ -191,16 +224,55 @@ ATOM GlobalDeleteAtom(ATOM atom) {
 UINT GetAtomNameA(ATOM atom, LPSTR buffer, int size) {
     if (posixinjected("GetAtomNameA", atomtarget(atom)))
         return 0;
-    return atomname(localtable, atom, buffer, size);
+    return atomname(localtable, atom, buffer, size, false);
 }
 
 UINT GlobalGetAtomNameA(ATOM atom, LPSTR buffer, int size) {
     if (posixinjected("GlobalGetAtomNameA", atomtarget(atom)))
         return 0;
-    return atomname(globaltable, atom, buffer, size);
+    return atomname(globaltable, atom, buffer, size, true);
+}
+
+ATOM globaladdstring(LPCSTR name) {
+    nameresult r = classify(name, ERROR_INVALID_PARAMETER, false);
+    if (r.form != nameform::text) {
+        SetLastError(r.error);
+        return 0;
+    }
+    return addstring(globaltable, name);
+}
+
+ATOM globalfindstring(LPCSTR name) {
+    if (classify(name, ERROR_INVALID_PARAMETER, false).form != nameform::text)
+        return 0;
+    std::lock_guard<std::mutex> hold(globaltable.lock);
+    int slot = findslot(globaltable, name);
+    return slot < 0 ? 0 : static_cast<ATOM>(firststring + static_cast<unsigned>(slot));
+}
+
+std::string globalatomname(ATOM atom) {
+    if (atom < firststring)
+        return "#" + std::to_string(atom);
+    std::lock_guard<std::mutex> hold(globaltable.lock);
+    return globaltable.entries[atom - firststring].name;
+}
+
+bool globalreference(ATOM atom) {
+    if (atom < firststring)
+        return atom != 0;
+    std::lock_guard<std::mutex> hold(globaltable.lock);
+    entry& e = globaltable.entries[atom - firststring];
+    if (e.references == 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    ++e.references;
+    return true;
 }
 
 void posixresetatoms() {
+    // Classes and properties hold global atoms, so the desktop goes with the tables.
+    posixresetdesktop();
     empty(localtable);
     empty(globaltable);
 }

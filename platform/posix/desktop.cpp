@@ -1,120 +1,86 @@
-// The in-process desktop of the Linux layer: window classes registered by name, windows with a
-// parent, a title, a position and size, styles, extra bytes and properties (named by text or by
-// atom), enumerated in creation order. No lock is held while a callback runs, and every
+// The windows of the in-process desktop of the Linux layer: windows created with a parent (a
+// child, with WS_CHILD) or an owner (a top-level window), a title, a position and size, styles
+// and extra bytes. As on Win32, the top-level windows are enumerated newest first and the
+// children of a window in creation order. No lock is held while a callback runs, and every
 // enumeration works on a list taken before its first callback, so callbacks may create and
 // destroy windows.
-#include "platform/posix/letters.h"
+#include "platform/posix/desktoprecords.h"
 #include "platform/posix/testhooks.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <thread>
 #include <unistd.h>
-#include <unordered_map>
-#include <vector>
+
+std::recursive_mutex desktoplock;
 
 namespace {
 
-struct classrecord {
-    std::string name;
-    ATOM atom = 0;
-    WNDCLASSEXA record{};
-    std::vector<unsigned char> extra;
-    unsigned windows = 0;
-};
-
-struct property {
-    std::string name; // empty when named by atom
-    ATOM atom = 0;    // non-zero when named by atom
-    HANDLE value = nullptr;
-};
-
-struct windowrecord {
-    HWND handle = nullptr;
-    HWND parent = nullptr;
-    std::shared_ptr<classrecord> windowclass;
-    std::string title;
-    DWORD style = 0;
-    DWORD exstyle = 0;
-    RECT area{};
-    std::vector<unsigned char> extra;
-    std::vector<property> properties;
-    std::vector<HWND> children;
-    DWORD thread = 0;
-    DWORD process = 0;
-    HINSTANCE instance = nullptr;
-};
-
-std::recursive_mutex desktoplock;
-std::vector<std::shared_ptr<classrecord>> classes;
 std::unordered_map<std::uintptr_t, windowrecord> windows;
-std::vector<HWND> toplevel;
+std::vector<HWND> toplevel; // newest first
 std::uintptr_t nextwindow = 0x00020000;
+std::string modulename;
 
-const HINSTANCE ownmodule = reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x00400000));
+// The frame widths and the caption height that Wine draws with its default metrics.
+constexpr LONG thickframe = 4;
+constexpr LONG dialogframe = 3;
+constexpr LONG thinframe = 1;
+constexpr LONG captionheight = 19;
 
 std::uintptr_t key(HWND window) {
     return reinterpret_cast<std::uintptr_t>(window);
 }
 
-bool isatomname(LPCSTR name) {
-    return reinterpret_cast<std::uintptr_t>(name) <= 0xFFFF;
-}
-
-// Finds a class by its name or by its atom; the caller holds the lock.
-std::shared_ptr<classrecord> findclass(LPCSTR name) {
-    if (name == nullptr)
-        return nullptr;
-    for (const auto& c : classes) {
-        if (isatomname(name) ? c->atom == reinterpret_cast<std::uintptr_t>(name)
-                             : sameletters(c->name, name))
-            return c;
-    }
-    return nullptr;
-}
-
-// Finds a window; the caller holds the lock. Sets the Win32 error for a bad handle.
-windowrecord* findwindow(HWND window) {
-    auto it = windows.find(key(window));
-    if (it == windows.end()) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    return &it->second;
-}
-
-property* findproperty(windowrecord& w, LPCSTR name) {
-    for (property& p : w.properties) {
-        if (isatomname(name) ? p.atom != 0 && p.atom == reinterpret_cast<std::uintptr_t>(name)
-                             : p.atom == 0 && sameletters(p.name, name))
-            return &p;
-    }
-    return nullptr;
-}
-
-UINT copytext(const std::string& text, LPSTR buffer, int size) {
+// Copies a title, cut and terminated to fit, and returns the length copied.
+int copytitle(const std::string& text, LPSTR buffer, int size) {
     if (buffer == nullptr || size <= 0)
         return 0;
     std::size_t room = static_cast<std::size_t>(size) - 1;
     std::size_t n = text.size() < room ? text.size() : room;
     std::memcpy(buffer, text.data(), n);
     buffer[n] = 0;
-    return static_cast<UINT>(n);
+    return static_cast<int>(n);
 }
 
+// Copies a module file name as Win32 does: a name that does not fit is cut to the whole buffer,
+// without a terminator, and sets ERROR_INSUFFICIENT_BUFFER; one that fits sets ERROR_SUCCESS.
+UINT copymodulename(const std::string& text, LPSTR buffer, UINT size) {
+    if (buffer == nullptr || size == 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    if (text.size() >= size) {
+        std::memcpy(buffer, text.data(), size);
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    }
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<UINT>(text.size());
+}
+
+std::string modulepath() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string("desksnap");
+}
+
+// Destroys a window's children and owned windows, then the window itself.
 void destroytree(HWND window) {
     auto it = windows.find(key(window));
     if (it == windows.end())
         return;
-    std::vector<HWND> children = it->second.children;
-    for (HWND child : children)
-        destroytree(child);
+    std::vector<HWND> dependants = it->second.children;
+    for (const auto& entry : windows)
+        if (entry.second.owner == window)
+            dependants.push_back(entry.second.handle);
+    for (HWND other : dependants)
+        destroytree(other);
     it = windows.find(key(window));
-    --it->second.windowclass->windows;
+    windowrecord& w = it->second;
+    releaseproperties(w);
+    --w.windowclass->windows;
+    if (w.parent == nullptr)
+        toplevel.erase(std::remove(toplevel.begin(), toplevel.end(), window), toplevel.end());
     windows.erase(it);
 }
 
@@ -143,6 +109,35 @@ BOOL enumerate(const std::vector<HWND>& list, WNDENUMPROC proc, LPARAM value, bo
     return TRUE;
 }
 
+// The style that a new window gets: a top-level window clips its siblings, and one that is no
+// popup has a caption; a dialog or thick frame brings the raised edge.
+void completestyles(windowrecord& w) {
+    if (w.parent == nullptr) {
+        w.style |= WS_CLIPSIBLINGS;
+        if ((w.style & WS_POPUP) == 0)
+            w.style |= WS_CAPTION;
+    }
+    if (w.style & (WS_DLGFRAME | WS_THICKFRAME))
+        w.exstyle |= WS_EX_WINDOWEDGE;
+}
+
+// The client area inside the frame and below the caption.
+void placeclient(windowrecord& w) {
+    LONG frame = 0;
+    if (w.style & WS_THICKFRAME)
+        frame = thickframe;
+    else if (w.style & WS_DLGFRAME)
+        frame = dialogframe;
+    else if (w.style & WS_BORDER)
+        frame = thinframe;
+    LONG caption = (w.style & WS_CAPTION) == WS_CAPTION ? captionheight : 0;
+    w.border = static_cast<UINT>(frame);
+    w.client.left = std::min(w.area.left + frame, w.area.right);
+    w.client.right = std::max(w.area.right - frame, w.client.left);
+    w.client.top = std::min(w.area.top + frame + caption, w.area.bottom);
+    w.client.bottom = std::max(w.area.bottom - frame, w.client.top);
+}
+
 bool extraslot(const std::vector<unsigned char>& extra, int index) {
     return index >= 0 && static_cast<std::size_t>(index) + 4 <= extra.size();
 }
@@ -160,76 +155,22 @@ void writelong(std::vector<unsigned char>& extra, int index, LONG value) {
         extra[static_cast<std::size_t>(index + i)] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-std::string modulepath() {
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string("desksnap");
-}
-
 } // namespace
 
-ATOM RegisterClassExA(const WNDCLASSEXA* record) {
-    if (record == nullptr || record->cbSize != sizeof(WNDCLASSEXA) ||
-        record->lpszClassName == nullptr || isatomname(record->lpszClassName) ||
-        record->lpszClassName[0] == 0 || record->cbClsExtra < 0 || record->cbWndExtra < 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    std::lock_guard<std::recursive_mutex> hold(desktoplock);
-    if (findclass(record->lpszClassName)) {
-        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
-        return 0;
-    }
-    // Class atoms are global atoms here, so a class atom names its class.
-    ATOM atom = GlobalAddAtomA(record->lpszClassName);
-    if (atom == 0)
-        return 0;
-    auto c = std::make_shared<classrecord>();
-    c->name = record->lpszClassName;
-    c->atom = atom;
-    c->record = *record;
-    c->extra.assign(static_cast<std::size_t>(record->cbClsExtra), 0);
-    classes.push_back(c);
-    return atom;
+HINSTANCE ownmodulehandle() {
+    return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x00400000));
 }
 
-BOOL UnregisterClassA(LPCSTR classname, HINSTANCE instance) {
-    (void)instance;
-    std::lock_guard<std::recursive_mutex> hold(desktoplock);
-    auto c = findclass(classname);
-    if (!c) {
-        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-        return FALSE;
-    }
-    if (c->windows > 0) {
-        SetLastError(ERROR_CLASS_HAS_WINDOWS);
-        return FALSE;
-    }
-    GlobalDeleteAtom(c->atom);
-    classes.erase(std::find(classes.begin(), classes.end(), c));
-    return TRUE;
+windowrecord* lookupwindow(HWND window) {
+    auto it = windows.find(key(window));
+    return it == windows.end() ? nullptr : &it->second;
 }
 
-BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR classname, LPWNDCLASSEXA record) {
-    (void)instance;
-    if (posixinjected("GetClassInfoExA", classname))
-        return FALSE;
-    if (record == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    std::lock_guard<std::recursive_mutex> hold(desktoplock);
-    auto c = findclass(classname);
-    if (!c) {
-        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-        return FALSE;
-    }
-    // Every field but cbSize; the name comes back as the caller gave it.
-    UINT size = record->cbSize;
-    *record = c->record;
-    record->cbSize = size;
-    record->lpszClassName = classname;
-    return TRUE;
+windowrecord* findwindow(HWND window) {
+    windowrecord* w = lookupwindow(window);
+    if (w == nullptr)
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
 }
 
 HWND CreateWindowExA(DWORD exstyle, LPCSTR classname, LPCSTR title, DWORD style, int x, int y,
@@ -238,42 +179,46 @@ HWND CreateWindowExA(DWORD exstyle, LPCSTR classname, LPCSTR title, DWORD style,
     (void)menu;
     (void)param;
     std::lock_guard<std::recursive_mutex> hold(desktoplock);
-    auto c = findclass(classname);
+    auto c = findclass(classname, instance, true);
     if (!c) {
-        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return nullptr;
     }
-    LONG originx = 0, originy = 0;
+    RECT origin{};
     if (parent != nullptr) {
         windowrecord* p = findwindow(parent);
         if (p == nullptr)
             return nullptr;
-        originx = p->area.left;
-        originy = p->area.top;
+        origin = p->client;
     }
     HWND handle = reinterpret_cast<HWND>(nextwindow);
     nextwindow += 4;
     windowrecord w;
     w.handle = handle;
-    w.parent = parent;
+    // A parent makes a child window only with WS_CHILD; otherwise it owns a top-level one.
+    bool child = parent != nullptr && (style & WS_CHILD) != 0;
+    w.parent = child ? parent : nullptr;
+    w.owner = child ? nullptr : parent;
     w.windowclass = c;
     w.title = title ? title : "";
     w.style = style;
     w.exstyle = exstyle;
-    w.area.left = originx + x;
-    w.area.top = originy + y;
+    completestyles(w);
+    w.area.left = (child ? origin.left : 0) + x;
+    w.area.top = (child ? origin.top : 0) + y;
     w.area.right = w.area.left + (width > 0 ? width : 0);
     w.area.bottom = w.area.top + (height > 0 ? height : 0);
+    placeclient(w);
     w.extra.assign(static_cast<std::size_t>(c->record.cbWndExtra), 0);
     w.thread = GetCurrentThreadId();
     w.process = GetCurrentProcessId();
-    w.instance = instance ? instance : ownmodule;
+    w.instance = instance;
     ++c->windows;
     windows.emplace(key(handle), std::move(w));
-    if (parent != nullptr)
+    if (child)
         windows[key(parent)].children.push_back(handle);
     else
-        toplevel.push_back(handle);
+        toplevel.insert(toplevel.begin(), handle);
     return handle;
 }
 
@@ -284,25 +229,24 @@ BOOL DestroyWindow(HWND window) {
         return FALSE;
     HWND parent = w->parent;
     destroytree(window);
-    std::vector<HWND>* siblings = &toplevel;
-    if (parent != nullptr) {
-        auto it = windows.find(key(parent));
-        siblings = it == windows.end() ? nullptr : &it->second.children;
-    }
-    if (siblings)
-        siblings->erase(std::remove(siblings->begin(), siblings->end(), window), siblings->end());
+    if (windowrecord* p = lookupwindow(parent))
+        p->children.erase(std::remove(p->children.begin(), p->children.end(), window),
+                          p->children.end());
     return TRUE;
 }
 
 BOOL IsWindow(HWND window) {
     std::lock_guard<std::recursive_mutex> hold(desktoplock);
-    return windows.count(key(window)) ? TRUE : FALSE;
+    return findwindow(window) ? TRUE : FALSE;
 }
 
 HWND GetParent(HWND window) {
     std::lock_guard<std::recursive_mutex> hold(desktoplock);
     windowrecord* w = findwindow(window);
-    return w ? w->parent : nullptr;
+    if (w == nullptr)
+        return nullptr;
+    // A child's parent, or the owner of a popup.
+    return w->parent ? w->parent : (w->style & WS_POPUP) ? w->owner : nullptr;
 }
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM value) {
@@ -324,36 +268,15 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM value) {
     std::vector<HWND> list;
     {
         std::lock_guard<std::recursive_mutex> hold(desktoplock);
-        windowrecord* w = findwindow(parent);
-        if (w == nullptr)
-            return FALSE;
-        list = w->children;
+        windowrecord* w = lookupwindow(parent);
+        if (w != nullptr)
+            list = w->children;
     }
-    // As on Win32: no children gives 0 and leaves the last error as it was.
+    // As on Win32: a window without children, or one that no longer exists, gives 0 and
+    // leaves the last error as it was.
     if (list.empty())
         return FALSE;
     return enumerate(list, proc, value, true);
-}
-
-int EnumPropsExA(HWND window, PROPENUMPROCEXA proc, LPARAM value) {
-    if (posixinjected("EnumPropsExA", window))
-        return -1;
-    std::vector<property> list;
-    {
-        std::lock_guard<std::recursive_mutex> hold(desktoplock);
-        windowrecord* w = findwindow(window);
-        if (w == nullptr)
-            return -1;
-        list = w->properties;
-    }
-    int result = -1;
-    for (property& p : list) {
-        LPSTR name = p.atom != 0 ? MAKEINTATOM(p.atom) : &p.name[0];
-        result = proc(window, name, p.value, static_cast<ULONG_PTR>(value));
-        if (!result)
-            break;
-    }
-    return result;
 }
 
 DWORD GetWindowThreadProcessId(HWND window, LPDWORD processid) {
@@ -377,7 +300,7 @@ int GetWindowTextA(HWND window, LPSTR buffer, int size) {
     windowrecord* w = findwindow(window);
     if (w == nullptr)
         return 0;
-    return static_cast<int>(copytext(w->title, buffer, size));
+    return copytitle(w->title, buffer, size);
 }
 
 BOOL SetWindowTextA(HWND window, LPCSTR text) {
@@ -392,36 +315,43 @@ BOOL SetWindowTextA(HWND window, LPCSTR text) {
 UINT GetWindowModuleFileNameA(HWND window, LPSTR buffer, UINT size) {
     if (posixinjected("GetWindowModuleFileNameA", window))
         return 0;
+    std::string name;
     {
         std::lock_guard<std::recursive_mutex> hold(desktoplock);
-        if (findwindow(window) == nullptr)
+        windowrecord* w = findwindow(window);
+        if (w == nullptr)
             return 0;
+        // Only the program's own module is loaded here.
+        if (w->instance != nullptr && w->instance != ownmodulehandle()) {
+            SetLastError(ERROR_MOD_NOT_FOUND);
+            return 0;
+        }
+        name = modulename;
     }
     static const std::string path = modulepath();
-    return copytext(path, buffer, size > INT_MAX ? INT_MAX : static_cast<int>(size));
+    return copymodulename(name.empty() ? path : name, buffer, size);
 }
 
 BOOL GetWindowInfo(HWND window, PWINDOWINFO info) {
     if (posixinjected("GetWindowInfo", window))
         return FALSE;
-    if (info == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (info == nullptr)
         return FALSE;
-    }
     std::lock_guard<std::recursive_mutex> hold(desktoplock);
     windowrecord* w = findwindow(window);
     if (w == nullptr)
         return FALSE;
     // Only the record itself is written, never what lies behind it.
     info->rcWindow = w->area;
-    info->rcClient = w->area;
+    info->rcClient = w->client;
     info->dwStyle = w->style;
     info->dwExStyle = w->exstyle;
     info->dwWindowStatus = 0;
-    info->cxWindowBorders = (w->style & WS_BORDER) ? 1 : 0;
-    info->cyWindowBorders = (w->style & WS_BORDER) ? 1 : 0;
+    info->cxWindowBorders = w->border;
+    info->cyWindowBorders = w->border;
     info->atomWindowType = w->windowclass->atom;
     info->wCreatorVersion = 0x0400;
+    posixchanged("GetWindowInfo", window, info);
     return TRUE;
 }
 
@@ -488,57 +418,8 @@ DWORD SetClassLongA(HWND window, int index, LONG value) {
     return previous;
 }
 
-BOOL SetPropA(HWND window, LPCSTR name, HANDLE value) {
-    if (name == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    std::lock_guard<std::recursive_mutex> hold(desktoplock);
-    windowrecord* w = findwindow(window);
-    if (w == nullptr)
-        return FALSE;
-    if (property* p = findproperty(*w, name)) {
-        p->value = value;
-        return TRUE;
-    }
-    property p;
-    if (isatomname(name))
-        p.atom = static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(name));
-    else
-        p.name = name;
-    p.value = value;
-    w->properties.push_back(std::move(p));
-    return TRUE;
-}
-
-HANDLE GetPropA(HWND window, LPCSTR name) {
-    if (name == nullptr)
-        return nullptr;
-    std::lock_guard<std::recursive_mutex> hold(desktoplock);
-    windowrecord* w = findwindow(window);
-    if (w == nullptr)
-        return nullptr;
-    property* p = findproperty(*w, name);
-    return p ? p->value : nullptr;
-}
-
-HANDLE RemovePropA(HWND window, LPCSTR name) {
-    if (name == nullptr)
-        return nullptr;
-    std::lock_guard<std::recursive_mutex> hold(desktoplock);
-    windowrecord* w = findwindow(window);
-    if (w == nullptr)
-        return nullptr;
-    property* p = findproperty(*w, name);
-    if (p == nullptr)
-        return nullptr;
-    HANDLE value = p->value;
-    w->properties.erase(w->properties.begin() + (p - w->properties.data()));
-    return value;
-}
-
 HMODULE GetModuleHandleA(LPCSTR name) {
-    return name == nullptr ? ownmodule : nullptr;
+    return name == nullptr ? ownmodulehandle() : nullptr;
 }
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -549,13 +430,20 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
     return 0;
 }
 
+void posixsetmodulename(const std::string& name) {
+    std::lock_guard<std::recursive_mutex> hold(desktoplock);
+    modulename = name;
+}
+
 void posixresetdesktop() {
     std::lock_guard<std::recursive_mutex> hold(desktoplock);
+    for (auto& entry : windows)
+        releaseproperties(entry.second);
     windows.clear();
     toplevel.clear();
-    for (const auto& c : classes)
-        GlobalDeleteAtom(c->atom);
-    classes.clear();
+    resetclasses();
+    modulename.clear();
+    clearrecordchanges();
 }
 
 void posixsetwindowprocess(HWND window, DWORD processid) {

@@ -47,3 +47,15 @@ void posixsetclock(const SYSTEMTIME* time, DWORD tick);
 void posixresetdesktop();
 // Empties the local and the global atom table.
 void posixresetatoms();
+
+// Hands the record that the named query ("GetWindowInfo", "GetClassInfoExA") has just filled
+// for `target` (as for posixfailcall) to `change`, after letting `skip` such queries through
+// unchanged, so that a test can make fields differ between two queries. Ended by
+// posixresetdesktop.
+void posixchangerecord(const std::string& call, const void* target, unsigned skip,
+                       std::function<void(void* record)> change);
+// Applies the changes for this query to its record.
+void posixchanged(const char* call, const void* target, void* record);
+// The module file name of the program's windows from now on (empty: the real one), so that a
+// test can meet a name longer than its buffer. Ended by posixresetdesktop.
+void posixsetmodulename(const std::string& name);

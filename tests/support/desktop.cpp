@@ -1,23 +1,46 @@
-#ifndef _WIN32
-
 #include "support/desktop.h"
+#include "inspector/inspector.h"
 #include "text/text.h"
 
-void desktoptest::SetUp() {
+#ifndef _WIN32
+#include "platform/posix/testhooks.h"
+#endif
+
+namespace {
+
+const char stageclass[] = "desktoptest.stage";
+
+void resetlayer() {
+#ifndef _WIN32
     posixclearfaults();
     posixresetdesktop();
     posixresetatoms();
+#endif
+}
+
+} // namespace
+
+void desktoptest::SetUp() {
+    resetlayer();
+    registerclass(stageclass);
+    stage = CreateWindowExA(0, stageclass, "stage", WS_POPUP, 0, 0, 2000, 2000, nullptr, nullptr,
+                            nullptr, nullptr);
+    ASSERT_NE(stage, nullptr);
 }
 
 void desktoptest::TearDown() {
-    posixclearfaults();
-    posixresetdesktop();
-    posixresetatoms();
+    for (HWND window : toplevels)
+        DestroyWindow(window);
+    DestroyWindow(stage);
+    for (const std::string& name : classnames)
+        EXPECT_TRUE(UnregisterClassA(name.c_str(), GetModuleHandleA(nullptr))) << name;
+    resetlayer();
 }
 
 WNDCLASSEXA testclassrecord(LPCSTR name, int wndextra, int clsextra) {
     WNDCLASSEXA record{};
     record.cbSize = sizeof record;
+    record.style = CS_GLOBALCLASS;
     record.lpfnWndProc = DefWindowProcA;
     record.cbWndExtra = wndextra;
     record.cbClsExtra = clsextra;
@@ -30,14 +53,44 @@ ATOM desktoptest::registerclass(const char* name, int wndextra, int clsextra) {
     WNDCLASSEXA record = testclassrecord(name, wndextra, clsextra);
     ATOM atom = RegisterClassExA(&record);
     EXPECT_NE(atom, 0) << name;
+    if (atom != 0)
+        classnames.push_back(name);
     return atom;
 }
 
 HWND desktoptest::makewindow(const char* classname, const char* title, HWND parent) {
-    HWND window = CreateWindowExA(0, classname, title, parent ? WS_CHILD : WS_OVERLAPPEDWINDOW, 10,
-                                  20, 300, 200, parent, nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExA(0, classname, title, WS_CHILD, 10, 20, 300, 200,
+                                  parent ? parent : stage, nullptr, nullptr, nullptr);
     EXPECT_NE(window, nullptr) << classname;
+    if (parent == nullptr)
+        roots.push_back(window);
     return window;
+}
+
+HWND desktoptest::makecontrol(const char* classname, const char* title, ATOM& atom) {
+    WNDCLASSEXA record{};
+    record.cbSize = sizeof record;
+    atom = static_cast<ATOM>(GetClassInfoExA(nullptr, classname, &record));
+    EXPECT_NE(atom, 0) << classname;
+    HWND window = CreateWindowExA(0, classname, title, WS_CHILD, 10, 20, 300, 200, stage, nullptr,
+                                  nullptr, nullptr);
+    EXPECT_NE(window, nullptr) << classname;
+    roots.push_back(window);
+    return window;
+}
+
+HWND desktoptest::maketoplevel(const char* classname, const char* title) {
+    HWND window = CreateWindowExA(0, classname, title, WS_OVERLAPPEDWINDOW, 10, 20, 300, 200,
+                                  nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(window, nullptr) << classname;
+    toplevels.push_back(window);
+    return window;
+}
+
+void desktoptest::walkroots() {
+    windowenumcontext top = {0, 0, nullptr};
+    for (HWND root : roots)
+        enumwindowproc(root, reinterpret_cast<LPARAM>(&top));
 }
 
 std::string desktoptest::recorded(const std::function<void()>& body) {
@@ -83,5 +136,3 @@ std::string ownmodule(HWND window) {
     GetWindowModuleFileNameA(window, path, sizeof path);
     return stringformat("'%s'", path);
 }
-
-#endif
