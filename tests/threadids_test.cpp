@@ -1,5 +1,6 @@
 // The ids of a window in the report: the creating thread's and the process's. On the main
-// thread the two can be equal, so the window is made on a thread of its own.
+// thread the two can be equal, so the window is made on a thread of its own. Linux only: on
+// Win32 a window ends with the thread that made it.
 #ifndef _WIN32
 
 #include "inspector/inspector.h"
@@ -26,7 +27,7 @@ TEST_F(ThreadIds, WindowLineAndIdsLineNameTheCreatingThread) {
     const std::string pid =
         stringformat("%08lx", static_cast<unsigned long>(GetCurrentProcessId()));
 
-    const std::vector<std::string> lines = splitlines(recorded([] { listwindows(); }));
+    const std::vector<std::string> lines = splitlines(recorded([this] { walkroots(); }));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0],
               "win00  wnd" + hexof(window) + " : tid=" + tid + " pid=" + pid + " 'made elsewhere'");
