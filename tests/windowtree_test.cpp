@@ -239,6 +239,7 @@ TEST_F(WindowTree, HostileTextsArePrintedAsTheyAre) {
                             ": \"caf\",e9,\" %n\",00,00,00,00,00,00,00,00,00");
 }
 
+#ifndef _WIN32
 // A value of a window of another process is an address there, never one of ours: it is shown
 // as its number even where the same bits point to readable memory of ours. So is the value of
 // a window whose process cannot be told.
@@ -291,6 +292,8 @@ TEST_F(WindowTree, ValuesOfAnotherProcessesWindowAreNumbers) {
     add(want, propertylines(untold, false));
     EXPECT_EQ(lines, want);
 }
+
+#endif
 
 TEST_F(WindowTree, ALineLongerThanTheTextLimitIsCutAndLosesItsLineBreak) {
     HWND top = makewindow("treeclass", "top");
