@@ -160,6 +160,7 @@ TEST(ReportReading, PropertyForms) {
          valuekind::bytes},
         {"'%s %n'=00000007", "%s %n", namekind::text, "00000007", valuekind::number},
         {"'\xe9'=0000fffe", "\xe9", namekind::text, "0000fffe", valuekind::number},
+        {"'tab\there'='v'", "tab\there", namekind::text, "'v'", valuekind::narrow},
     };
     for (const auto& c : cases) {
         std::string text = "win00  wnd00000001 : tid=00000001 pid=00000002 'w'\n"
@@ -339,6 +340,8 @@ TEST(ReportReading, LinesItCannotPlaceAreProblems) {
         {window + "   property00 'a'=00000001\n" + atomsections, 5,
          "a property out of a properties block"},
         {window + "properties of wnd00000001 {\n   property00 'a'=zz\n}\n" + atomsections, 6,
+         "not a property line"},
+        {window + "properties of wnd00000001 {\n   property00 'a'='t\tb'\n}\n" + atomsections, 6,
          "not a property line"},
         {window + "children of wnd00000001 {\n" + atomsections, 8,
          "the children of wnd00000001 are not closed"},
