@@ -5,7 +5,8 @@
 //
 // The second handshake uses the same names with ".2" behind them. The changes: the top
 // window's title, a child moved by (20, 30), a property changed, one removed and one added, a
-// child destroyed and another made, a global atom deleted and one added.
+// child destroyed and another made, a global atom deleted and one added, and 40 global atoms
+// named alike, as a leak adds them.
 //
 // Output lines:
 //   ids <pid> <tid>
@@ -22,6 +23,7 @@
 namespace {
 
 const char* const classname = "DesksnapChangeClass";
+constexpr int leaked = 40;
 
 unsigned long value(HWND window) {
     return static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(window));
@@ -67,6 +69,14 @@ int main(int argc, char** argv) {
     ATOM added = GlobalAddAtomA("desksnap-change-new");
     std::printf("atom removed %04x desksnap-change-gone\n", gone);
     std::printf("atom added %04x desksnap-change-new\n", added);
+    // Atoms as a program leaks them: one more name of the same shape each time.
+    ATOM leak[leaked];
+    for (int i = 0; i < leaked; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "desksnap.leak.%04d", i);
+        leak[i] = GlobalAddAtomA(name);
+        std::printf("atom added %04x %s\n", leak[i], name);
+    }
     // A property named by text holds a global atom of its name while it is set.
     if (GlobalFindAtomA("change.gone") == 0)
         std::printf("atom removed %04x change.gone\n", gonename);
@@ -75,6 +85,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     signalready((std::string(argv[1]) + ".2").c_str());
     waitforgo((std::string(argv[2]) + ".2").c_str(), 120000);
+    // Global atoms outlive their process: take them back, so that the next run starts alike.
+    GlobalDeleteAtom(added);
+    for (ATOM atom : leak)
+        GlobalDeleteAtom(atom);
     DestroyWindow(top);
     return 0;
 }

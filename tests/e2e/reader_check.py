@@ -172,7 +172,13 @@ def checkdiff(builddir):
     text, _ = view(builddir, "diff", reports=[before, after], code=1)
     expect(text.count(b"\n") == len(want), f"diff: {text.decode(errors='replace')}")
     view(builddir, "diff", reports=[before, before], code=0)
-    return f"{len(want)} changes, exactly those made"
+    # The leak shows as the largest group of names first.
+    atoms, _ = view(builddir, "atoms", reports=[after])
+    lines = atoms.decode("utf-8").splitlines()
+    first = lines[lines.index(next(l for l in lines if l.startswith("global atoms:"))) + 1]
+    expect(first.split() == ["40", "desksnap.leak.#", "e.g.", "desksnap.leak.0000"],
+           f"atoms: the first group of the global atoms is {first!r}")
+    return f"{len(want)} changes, exactly those made; the leak first in atoms"
 
 
 def hostile(builddir, mode):
