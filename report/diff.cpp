@@ -55,9 +55,8 @@ std::vector<field> fields(const window& w, codepage page) {
 }
 
 std::string propertytext(const property& p, codepage page) {
-    std::string name = p.nameform == namekind::text ? "'" + printabletext(p.name, page) + "'"
-                                                    : printabletext(p.name, page);
-    return name;
+    std::string name = printabletext(p.name, page);
+    return p.nameform == namekind::text ? "'" + name + "'" : name;
 }
 
 using propertykey = std::pair<int, std::string>;
@@ -66,9 +65,9 @@ struct differ {
     codepage page;
     std::vector<change> out;
 
-    void add(char mark, const char* what, std::string text, json detail) {
-        detail["mark"] = std::string(1, mark);
-        detail["what"] = what;
+    void add(char mark, const char* what, std::string text, const json& fields) {
+        json detail = {{"mark", std::string(1, mark)}, {"what", what}};
+        detail.update(fields);
         out.push_back({mark, what, std::move(text), std::move(detail)});
     }
 

@@ -13,6 +13,9 @@ namespace deskreport {
 bool readhex(std::string_view& text, std::size_t digits, std::uint32_t& value,
              bool atleast = false);
 bool readliteral(std::string_view& text, std::string_view literal);
+inline bool startswith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 // "winNN  wndXXXXXXXX : " and what follows it.
 struct windowlead {

@@ -102,8 +102,8 @@ TEST(ReportDiff, Json) {
     std::vector<change> changes =
         diffreports(parsereport(base), parsereport(changed("'top'", "'new'")), codepage::cp1252);
     EXPECT_EQ(diffjson(changes),
-              jsondoc::parse(R"({"changes":[{"handle":"00010020","field":"title","old":"'top'",
-                                 "new":"'new'","mark":"~","what":"window"}]})"));
+              jsondoc::parse(R"({"changes":[{"mark":"~","what":"window","handle":"00010020",
+                                 "field":"title","old":"'top'","new":"'new'"}]})"));
 }
 
 TEST(ReportAtoms, ShapesFoldNumbers) {
