@@ -277,6 +277,12 @@ TEST(ReportReading, LinesCutAtTheLimit) {
     EXPECT_EQ(child.properties[2].name, "after");
     EXPECT_TRUE(child.properties[3].cut);
     EXPECT_EQ(child.parent, 1u);
+
+    // A report that ends in a cut line: the line is exactly as long as the limit.
+    report ended = read(text.substr(0, text.find("   }\n}\n")) + atomsections);
+    ASSERT_EQ(ended.windows.size(), 2u);
+    ASSERT_EQ(ended.windows[1].properties.size(), 4u);
+    EXPECT_TRUE(ended.windows[1].properties[3].cut);
 }
 
 TEST(ReportReading, RelistedWindowsAreCheckedAgainstTheirFirstListing) {
@@ -358,6 +364,8 @@ TEST(ReportReading, LinesItCannotPlaceAreProblems) {
          6, "window index 5 where 1 was due"},
         {window + "wi:  0000003c\n- no properties found\n" + atomsections, 5,
          "not a line of a report"},
+        {window + "wnd extra=0004  00 00\n- no properties found\n" + atomsections, 5,
+         "not a window extra line"},
         {window + "- no properties found\n" + std::string(20000, 'z') + "\n" + atomsections, 6,
          "a line cut at the line limit"},
         {window + "- no properties found\n\n\n------------------------local atoms:\n\nbad\n", 10,
@@ -432,8 +440,9 @@ TEST(ReportReading, AWindowLineWithoutItsIdsLineHoldsNoOtherBlock) {
     for (int i = 0; i < 40; ++i)
         second += "   property" + std::to_string(10 + i) + " 'p'='" + std::string(30, 'v') + "'\n";
     second += "}\n";
-    report model =
-        read("win00  wnd00000001 : tid=00000001 pid=00000002 'cut off\n" + second + atomsections);
+    // The ids line of the first window, far behind, does not take all of that into its title.
+    report model = read("win00  wnd00000001 : tid=00000001 pid=00000002 'cut off\n" + second +
+                        "hw=00000001: pid=00000002 tid=00000001\n" + atomsections);
     ASSERT_EQ(model.windows.size(), 2u);
     EXPECT_EQ(model.windows[0].title, "cut off");
     EXPECT_EQ(model.windows[1].title, "whole");
