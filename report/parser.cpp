@@ -1,0 +1,266 @@
+// Placing the lines of a report into the model, one line at a time.
+#include "report/parser.h"
+
+#include "report/report.h"
+
+#include <functional>
+
+namespace deskreport {
+
+namespace {
+
+const std::string_view localheader = "------------------------local atoms:";
+const std::string_view globalheader = "------------------------global atoms:";
+// The longest title that the tool can write, with its quotes, and a line break per character.
+constexpr std::size_t titlemost = 1026;
+
+std::uint64_t mix(std::uint64_t digest, std::string_view text) {
+    std::uint64_t h = std::hash<std::string_view>{}(text) + text.size();
+    return (digest ^ h) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
+}
+
+} // namespace
+
+parserstate::parserstate()
+    : splitter_([this](std::string_view line, std::size_t number, bool cut) {
+          online(line, number, cut);
+      }) {}
+
+void parserstate::problem(std::string text) {
+    model_.problems.push_back({number_, std::move(text)});
+}
+
+void parserstate::unplaced(std::string_view line, const char* what) {
+    problem(std::string(what) + ": " + excerpt(line));
+}
+
+window* parserstate::current() {
+    return listing_.active ? &model_.windows[listing_.window] : nullptr;
+}
+
+void parserstate::digest(std::string_view text) {
+    listing_.digest = mix(listing_.digest, text);
+}
+
+void parserstate::online(std::string_view line, std::size_t number, bool cut) {
+    number_ = number;
+    if (intitle_) {
+        idsline ids;
+        window* w = current();
+        if (readidsline(line, ids) && w != nullptr && ids.handle == w->handle) {
+            endtitle(true);
+        } else if (titlebytes_ + line.size() + 1 <= titlemost && !cut) {
+            titlelines_.emplace_back(std::string(line), number);
+            titlebytes_ += line.size() + 1;
+            return;
+        } else {
+            releasetitle();
+            online(line, number, cut);
+            return;
+        }
+    }
+    place(line, cut);
+}
+
+void parserstate::releasetitle() {
+    std::vector<std::pair<std::string, std::size_t>> held;
+    held.swap(titlelines_);
+    endtitle(false);
+    for (const auto& [again, number] : held)
+        online(again, number, false);
+}
+
+void parserstate::endtitle(bool closed) {
+    intitle_ = false;
+    for (const auto& more : titlelines_) {
+        title_ += '\n';
+        title_ += more.first;
+    }
+    titlelines_.clear();
+    titlebytes_ = 0;
+    digest(title_);
+    window* w = current();
+    if (!listing_.first || w == nullptr)
+        return;
+    std::string_view inner;
+    if (title_ == "-") {
+        w->hastitle = false;
+    } else if (unquote(title_, inner)) {
+        w->hastitle = true;
+        w->title = std::string(inner);
+    } else {
+        w->hastitle = true;
+        w->title = title_.substr(1);
+        if (closed)
+            problem("the title of wnd" + handletext(w->handle) + " has no closing quote");
+    }
+}
+
+void parserstate::place(std::string_view line, bool cut) {
+    if (inerror_) {
+        inerror_ = false;
+        if (startswith(line, " - ")) {
+            std::string text = errorhead_ + std::string(line);
+            if (!text.empty() && text.back() == '\r')
+                text.pop_back();
+            auto found = byhandle_.find(errorhandle_);
+            if (found != byhandle_.end())
+                attacherror(found->second, std::move(text), false);
+            else
+                model_.errors.push_back(std::move(text));
+            ++model_.placed;
+            return;
+        }
+        problem("the report of a failed child enumeration has no text");
+    }
+    std::size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string_view::npos)
+        return; // an empty line carries nothing: the reports and sections end with them
+    std::string_view body = line.substr(indent);
+    if (cut && !startswith(body, "property")) {
+        unplaced(line, "a line cut at the line limit");
+        return;
+    }
+    if (placesection(body))
+        return;
+    if (section_ != section::tree) {
+        placeatomline(body);
+        return;
+    }
+    switch (body[0]) {
+    case 'w':
+        if (startswith(body, "win")) {
+            placewindowlead(body, indent);
+            return;
+        }
+        break;
+    case 'E':
+        if (startswith(body, "ERROR: ")) {
+            placeerror(body);
+            return;
+        }
+        break;
+    case 'p':
+        if (startswith(body, "property")) {
+            placeproperty(body, cut);
+            return;
+        }
+        if (startswith(body, "properties of wnd")) {
+            placeheader(body, false);
+            return;
+        }
+        break;
+    case 'c':
+        if (startswith(body, "children of wnd")) {
+            placeheader(body, true);
+            return;
+        }
+        break;
+    case '}':
+        if (body.size() == 1) {
+            placecloser();
+            return;
+        }
+        break;
+    case '-':
+        if (body == "- no properties found" && listing_.active) {
+            digest(body);
+            ++model_.placed;
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (indent == 0 && listing_.active) {
+        placedescription(body);
+        return;
+    }
+    unplaced(line, "not a line of a report");
+}
+
+bool parserstate::placesection(std::string_view body) {
+    bool local = body == localheader;
+    if (!local && body != globalheader)
+        return false;
+    ++model_.placed;
+    if (section_ == section::tree) {
+        if (intitle_)
+            endtitle(false);
+        endlisting();
+        closeblocks("before the atoms");
+    }
+    if (local ? (sawlocal_ || sawglobal_) : sawglobal_)
+        problem(local ? "a second local atoms section" : "a second global atoms section");
+    (local ? sawlocal_ : sawglobal_) = true;
+    section_ = local ? section::local : section::global;
+    return true;
+}
+
+void parserstate::placeatomline(std::string_view body) {
+    atom entry;
+    bool local = section_ == section::local;
+    if (readatomline(body, local ? "atom " : "globalatom ", entry)) {
+        (local ? model_.localatoms : model_.globalatoms).push_back(std::move(entry));
+        ++model_.placed;
+        return;
+    }
+    unplaced(body, local ? "not a local atom line" : "not a global atom line");
+}
+
+void parserstate::placecloser() {
+    if (blocks_.empty()) {
+        problem("a closing brace of no block");
+        return;
+    }
+    ++model_.placed;
+    if (blocks_.back().children)
+        endlisting();
+    blocks_.pop_back();
+}
+
+void parserstate::endlisting() {
+    if (!listing_.active)
+        return;
+    if (intitle_)
+        endtitle(false);
+    listing_.active = false;
+    if (listing_.first) {
+        digests_[listing_.window] = listing_.digest;
+    } else if (digests_[listing_.window] != listing_.digest) {
+        const window& w = model_.windows[listing_.window];
+        problem("wnd" + handletext(w.handle) + " is listed differently from its listing at line " +
+                std::to_string(w.firstline) + " (the desktop changed while it was read)");
+    }
+}
+
+void parserstate::closeblocks(const char* where) {
+    for (auto b = blocks_.rbegin(); b != blocks_.rend(); ++b)
+        problem(std::string("the ") + (b->children ? "children" : "properties") + " of wnd" +
+                handletext(b->handle) + " are not closed " + where);
+    blocks_.clear();
+}
+
+report parserstate::finish() {
+    splitter_.finish();
+    number_ = splitter_.lines();
+    while (intitle_)
+        releasetitle();
+    if (inerror_) {
+        inerror_ = false;
+        problem("the report of a failed child enumeration has no text");
+    }
+    endlisting();
+    if (section_ == section::tree)
+        closeblocks("at the end of the report");
+    if (!sawlocal_)
+        problem("the report ends before its local atoms");
+    if (!sawglobal_)
+        problem("the report ends before its global atoms");
+    model_.lines = splitter_.lines();
+    linkwindows(model_);
+    nameclasses(model_);
+    return std::move(model_);
+}
+
+} // namespace deskreport
