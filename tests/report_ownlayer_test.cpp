@@ -25,16 +25,17 @@ std::uint32_t handleof(HWND window) {
 
 TEST_F(ReportOfOwnDesktop, TrueTreeIsGetParentAtEveryDepth) {
     registerclass("ownclass", 8, 4);
-    std::vector<HWND> made{makewindow("ownclass", "top")};
+    std::vector<HWND> made{maketoplevel("ownclass", "top")};
     // A chain five deep with a side window at every level, and a second top-level window.
     for (int level = 1; level <= 5; ++level) {
         makewindow("ownclass", "side", made.back());
         made.push_back(makewindow("ownclass", "chain", made.back()));
     }
-    made.push_back(makewindow("ownclass", "second"));
+    made.push_back(maketoplevel("ownclass", "second"));
     deskreport::report model = snapshot();
     ASSERT_TRUE(model.problems.empty()) << model.problems[0].line << ": " << model.problems[0].text;
-    ASSERT_EQ(model.windows.size(), 12u);
+    // The twelve windows and the test's stage, a top-level window without children.
+    ASSERT_EQ(model.windows.size(), 13u);
     std::map<std::uint32_t, const deskreport::window*> byhandle;
     for (const deskreport::window& w : model.windows)
         byhandle[w.handle] = &w;
@@ -44,7 +45,7 @@ TEST_F(ReportOfOwnDesktop, TrueTreeIsGetParentAtEveryDepth) {
     }
     EXPECT_EQ(byhandle[handleof(made[5])]->depth, 5u);
     EXPECT_EQ(byhandle[handleof(made[5])]->listings, 16u);
-    ASSERT_EQ(model.toplevel.size(), 2u);
+    ASSERT_EQ(model.toplevel.size(), 3u);
     // The class record of the Linux layer is 64-bit wide; its fields decode all the same.
     const deskreport::window& top = *byhandle[handleof(made[0])];
     EXPECT_TRUE(top.hasclassinfo);
