@@ -1,0 +1,6 @@
+// The snapshot page with its style sheet and scripts, built from report/page/ at build time:
+// the text before the snapshot's data and the text after it.
+#pragma once
+
+extern const char* const pagebefore;
+extern const char* const pageafter;
