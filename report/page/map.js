@@ -2,10 +2,11 @@
 // with its children inside. Coordinates are the report's screen pixels; the view box spans
 // the origin and every top-level rectangle.
 
-const SVG = 'http://www.w3.org/2000/svg';
+// The SVG namespace, taken from the page's own <svg> element so that the page names no URL.
+let svgNamespace = null;
 
 function svg(tag, attributes) {
-  const e = document.createElementNS(SVG, tag);
+  const e = document.createElementNS(svgNamespace, tag);
   for (const [name, value] of Object.entries(attributes)) e.setAttribute(name, String(value));
   return e;
 }
@@ -15,7 +16,9 @@ function isEmpty(rect) {
 }
 
 class ScreenMap {
-  constructor(container, nodes, onPick) {
+  constructor(root, nodes, onPick) {
+    svgNamespace = root.namespaceURI;
+    this.root = root;
     this.nodes = nodes;
     this.tops = nodes.filter((node) => !node.parent);
     this.onPick = onPick;
@@ -28,13 +31,9 @@ class ScreenMap {
       right = Math.max(right, r.x + r.width);
       bottom = Math.max(bottom, r.y + r.height);
     }
-    this.root = svg('svg', {
-      viewBox: `${left} ${top} ${right - left} ${bottom - top}`,
-      preserveAspectRatio: 'xMidYMid meet',
-      role: 'img',
-      'aria-label': `Screen from ${left},${top} to ${right},${bottom}`,
-    });
-    this.root.append(svg('rect', { class: 'screen', x: left, y: top, width: right - left,
+    root.setAttribute('viewBox', `${left} ${top} ${right - left} ${bottom - top}`);
+    root.setAttribute('aria-label', `Screen from ${left},${top} to ${right},${bottom}`);
+    root.replaceChildren(svg('rect', { class: 'screen', x: left, y: top, width: right - left,
       height: bottom - top }));
     this.topLayer = svg('g', { class: 'tops' });
     this.selectedLayer = svg('g', { class: 'inside' });
@@ -43,12 +42,11 @@ class ScreenMap {
       const shape = this.shape(this.tops[i], 'top');
       if (shape) this.topLayer.append(shape);
     }
-    this.root.append(this.topLayer, this.selectedLayer);
-    this.root.addEventListener('click', (event) => {
+    root.append(this.topLayer, this.selectedLayer);
+    root.addEventListener('click', (event) => {
       const shape = event.target.closest('rect[data-index]');
       if (shape) this.onPick(this.nodes[Number(shape.dataset.index)]);
     });
-    container.replaceChildren(this.root);
   }
 
   shape(node, kind) {

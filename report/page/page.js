@@ -55,7 +55,7 @@ function start() {
       tree.select(node, true);
     }
   }
-  map = new ScreenMap(document.getElementById('map'), nodes, pick);
+  map = new ScreenMap(document.getElementById('screen'), nodes, pick);
 
   function runSearch() {
     const text = search.value.trim();
