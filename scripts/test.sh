@@ -3,7 +3,7 @@
 # the same tests for 32-bit Windows under Wine, and the end-to-end checks of desksnap.exe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh build windows fuzz valgrind
+scripts/install-deps.sh build windows fuzz valgrind page
 jobs=$(nproc)
 
 step() { printf '\n== %s\n' "$*"; }
@@ -41,6 +41,10 @@ step "Windows: end-to-end checks under Wine"
 for check in tests/e2e/*_check.py; do
   python3 "$check" build/windows
 done
+timed
+
+step "Page: pages of the Wine desktops in headless Chromium"
+tests/page/run.sh build/windows build/linux/desksnap-view
 timed
 echo
 echo "all tests passed"

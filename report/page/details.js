@@ -72,6 +72,14 @@ function propertyTable(properties) {
   return table;
 }
 
+// The class with its atom in hex, as the report writes atoms, and whatever else the reader
+// says of it.
+function classValue(value) {
+  const c = Object.assign({}, value);
+  if (typeof c.atom === 'number') c.atom = hex4(c.atom);
+  return anyValue(c);
+}
+
 function windowLink(node, onPick) {
   const link = element('button', 'link', `${className(node.window)} ${node.window.handle}`);
   link.type = 'button';
@@ -93,7 +101,7 @@ function showDetails(container, node, onPick) {
     element('span', 'title', w.title));
   addField(fields, 'process', w.pid == null ? '-' : `${w.pid} (0x${hex8(w.pid)})`);
   addField(fields, 'thread', w.tid == null ? '-' : `${w.tid} (0x${hex8(w.tid)})`);
-  addField(fields, 'class', anyValue(w.class));
+  addField(fields, 'class', classValue(w.class));
   addField(fields, 'module', w.module == null ? element('span', 'none', '-') : w.module);
   addField(fields, 'window rect', rectText(w.window_rect));
   addField(fields, 'client rect', rectText(w.client_rect));

@@ -16,7 +16,7 @@ function isEmpty(rect) {
 }
 
 class ScreenMap {
-  constructor(root, nodes, onPick) {
+  constructor(root, caption, nodes, onPick) {
     svgNamespace = root.namespaceURI;
     this.root = root;
     this.nodes = nodes;
@@ -33,6 +33,8 @@ class ScreenMap {
     }
     root.setAttribute('viewBox', `${left} ${top} ${right - left} ${bottom - top}`);
     root.setAttribute('aria-label', `Screen from ${left},${top} to ${right},${bottom}`);
+    caption.textContent = `${left},${top} \u2013 ${right},${bottom} px, the span of the ` +
+      'top-level windows; dashed: not visible';
     root.replaceChildren(svg('rect', { class: 'screen', x: left, y: top, width: right - left,
       height: bottom - top }));
     this.topLayer = svg('g', { class: 'tops' });

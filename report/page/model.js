@@ -69,8 +69,10 @@ function pidMatches(pid, text) {
   return false;
 }
 
+// "0x" and hex digits name one handle; other text matches anywhere in the handle.
 function handleMatches(node, text) {
-  return node.handle.includes(text.replace(/^0x/, ''));
+  if (/^0x[0-9a-f]+$/.test(text)) return parseInt(node.handle, 16) === parseInt(text.slice(2), 16);
+  return node.handle.includes(text);
 }
 
 function wordMatches(node, word) {
@@ -103,10 +105,14 @@ function findWindows(nodes, text) {
 const STRING_ATOM_FIRST = 0xc000;
 const STRING_ATOM_COUNT = 0x4000;
 
-// The shape of an atom name: every run of hex digits that holds a decimal digit becomes "#",
-// so that "OleDdeWnd00012a4c" and "OleDdeWnd00012a50" fall into one group.
+// The shape of an atom name: every run of digits, with the hex digits that go on from it,
+// becomes "#", so that "OleDdeWnd00012a4c" and "OleDdeWnd00012a50" fall into one group. A run
+// that goes on into a word keeps the letters after its last digit: "E2EClass" is "E#EClass".
 function atomShape(name) {
-  return String(name).replace(/[0-9a-f]*[0-9][0-9a-f]*/gi, '#');
+  return String(name).replace(/[0-9][0-9a-f]*/gi, (run, at, whole) => {
+    if (!/[a-z]/i.test(whole.charAt(at + run.length))) return '#';
+    return '#' + run.slice(run.search(/[0-9][^0-9]*$/) + 1);
+  });
 }
 
 function atomSummary(atoms) {

@@ -55,7 +55,8 @@ function start() {
       tree.select(node, true);
     }
   }
-  map = new ScreenMap(document.getElementById('screen'), nodes, pick);
+  map = new ScreenMap(document.getElementById('screen'), document.getElementById('mapinfo'),
+    nodes, pick);
 
   function runSearch() {
     const text = search.value.trim();

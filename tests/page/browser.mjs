@@ -67,3 +67,16 @@ export async function open(browser, file, viewport = { width: 1400, height: 900 
 export async function loadToTree(page) {
   return page.evaluate(() => performance.getEntriesByName('desksnap-tree-drawn')[0].startTime);
 }
+
+// Loads a page `runs` times, each in a new tab; gives the times from load to tree drawn and
+// their median.
+export async function measureLoad(browser, file, runs) {
+  const times = [];
+  for (let i = 0; i < runs; ++i) {
+    const { page } = await open(browser, file);
+    times.push(await loadToTree(page));
+    await page.close();
+  }
+  const sorted = [...times].sort((a, b) => a - b);
+  return { runs: times, median: sorted[Math.floor(sorted.length / 2)] };
+}
