@@ -30,6 +30,9 @@ function loaded(name) {
 }
 
 const rowHandles = (page) => page.$$eval('#tree .row', (rows) => rows.map((r) => r.dataset.handle));
+const count = (page, selector) =>
+  page.evaluate((s) => document.querySelectorAll(s).length, selector);
+const rowCount = (page) => count(page, '#tree .row');
 const selectedHandle = (page) =>
   page.$eval('#tree .row[aria-selected=true]', (row) => row.dataset.handle);
 const total = (page, name) =>
@@ -73,7 +76,7 @@ describe('the page of the known desktop (windowdesk)', () => {
       assert.equal(levels[window.handle], level, `level of ${role}`);
     }
     await page.click('#collapseall');
-    assert.equal((await rowHandles(page)).length, facts.tops.length);
+    assert.equal(await rowCount(page), facts.tops.length);
   });
 
   it('filters by title, class, handle and pid, showing the matches with their ancestors', async () => {
@@ -200,7 +203,7 @@ describe('the page of the known desktop (windowdesk)', () => {
     assert.equal(await page.$eval('#search', (s) => s.value), '');
   });
 
-  it('takes a screenshot', async () => {
+  it('shows the known desktop for the screenshot', async () => {
     const { page } = state;
     await page.keyboard.press('Escape');
     await page.click('#expandall');
@@ -255,14 +258,14 @@ describe('the page of 5,000 windows (hostiledesk many)', () => {
     const { page } = state;
     assert.equal(await total(page, 'windows'), facts.windows.size);
     assert.equal(await total(page, 'top-level'), facts.tops.length);
-    assert.equal((await rowHandles(page)).length, facts.tops.length);
+    assert.equal(await rowCount(page), facts.tops.length);
     await page.click('#expandall');
-    assert.equal((await rowHandles(page)).length, facts.windows.size);
+    assert.equal(await rowCount(page), facts.windows.size);
     await searchFor(page, 'title:many');
-    assert.equal(await page.$$eval('#tree .row.match', (r) => r.length), 5000);
+    assert.equal(await count(page, '#tree .row.match'), 5000);
     await searchFor(page, 'title:042');
-    assert.equal(await page.$$eval('#tree .row.match', (r) => r.length), 50);
-    assert.equal((await rowHandles(page)).length, 50);
+    assert.equal(await count(page, '#tree .row.match'), 50);
+    assert.equal(await rowCount(page), 50);
   });
 
   it('measures the time from load to the tree drawn', async () => {
