@@ -13,5 +13,5 @@ add_custom_command(
   DEPENDS ${page_dir}/embed.py ${page_dir}/page.html ${page_dir}/page.css ${page_scripts}
   COMMENT "Embedding the snapshot page"
   VERBATIM)
-add_library(desksnap_page STATIC ${page_dir}/htmlpage.cpp ${page_source})
+add_library(desksnap_page STATIC ${page_dir}/htmlpage.cpp ${page_dir}/htmlfile.cpp ${page_source})
 target_include_directories(desksnap_page PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
