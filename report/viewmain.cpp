@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
 
     addtreecommand(app, settings);
     addjsoncommand(app, settings);
+    addhtmlcommand(app, settings);
 
     app.parse_complete_callback([&] {
         if (!codepagebyname(settings.codepagename, settings.page))

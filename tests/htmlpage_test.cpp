@@ -5,6 +5,8 @@
 #include <regex>
 #include <string>
 
+using namespace deskreport;
+
 TEST(EmbeddedJson, WritesMarkupCharactersAndLineSeparatorsAsEscapes) {
     // "</script>" and "<!--" in a title would end or change the data block; U+2028 and U+2029
     // end a line in older script readers.

@@ -26,21 +26,44 @@ function styleValue(value, names) {
   return box;
 }
 
-// Any JSON value as nodes: objects as nested definition lists, arrays as lists.
-function anyValue(value) {
+// How a number reads best: atoms and versions as 4 hex digits, sizes and counts in decimal,
+// the other fields of the two records (handles, pointers, styles) as 8 hex digits.
+const HEX4_KEYS = new Set(['atom', 'name_atom', 'creator_version']);
+const DECIMAL_KEYS = new Set(['size', 'border_x', 'border_y', 'cls_extra', 'wnd_extra', 'line',
+  'listings', 'depth', 'index', 'count']);
+const RECORDS = new Set(['window_info', 'class_info']);
+
+function numberText(path, value) {
+  const key = path.slice(path.lastIndexOf('.') + 1);
+  if (HEX4_KEYS.has(key) && value >= 0 && value <= 0xffff) return hex4(value);
+  if (DECIMAL_KEYS.has(key) || !RECORDS.has(path.split('.')[0])) return String(value);
+  return '0x' + hex8(value);
+}
+
+// Any JSON value as nodes: objects as nested definition lists, arrays as lists. `path` names
+// the value ("class_info.wndproc"); the fields in `marks` are flagged as describing desksnap's
+// own process.
+function anyValue(value, path, marks) {
   if (value === null || value === undefined) return element('span', 'none', '-');
   if (Array.isArray(value)) {
     if (value.every((v) => v === null || typeof v !== 'object')) {
       return element('code', null, value.map((v) => String(v)).join(' '));
     }
     const list = element('ol', 'plain');
-    for (const item of value) addItem(list, anyValue(item));
+    for (const item of value) addItem(list, anyValue(item, path, marks));
     return list;
   }
   if (typeof value === 'object') {
     const list = element('dl', 'fields nested');
-    for (const [key, inner] of Object.entries(value)) addField(list, key, anyValue(inner));
+    for (const [key, inner] of Object.entries(value)) {
+      const inside = path ? path + '.' + key : key;
+      addField(list, key, anyValue(inner, inside, marks), marks && marks.has(inside));
+    }
     return list;
+  }
+  if (typeof value === 'number') return element('code', null, numberText(path || '', value));
+  if (path.endsWith('.bytes') && /^([0-9a-f]{2})*$/.test(value)) {
+    return element('code', null, value.replace(/(..)(?!$)/g, '$1 '));
   }
   return element('span', null, String(value));
 }
@@ -51,11 +74,16 @@ function addItem(list, child) {
   list.append(item);
 }
 
-function addField(list, name, value) {
-  list.append(element('dt', null, name.replace(/_/g, ' ')));
+function addField(list, name, value, ofTool) {
+  const dt = element('dt', null, name.replace(/_/g, ' '));
+  if (ofTool) {
+    dt.classList.add('tool');
+    dt.title = "describes desksnap's own process, not the window's";
+    dt.append(element('span', 'mark', ' \u2020'));
+  }
   const dd = element('dd');
   dd.append(value instanceof Node ? value : element('span', null, String(value)));
-  list.append(dd);
+  list.append(dt, dd);
 }
 
 function propertyTable(properties) {
@@ -65,19 +93,16 @@ function propertyTable(properties) {
   const body = table.createTBody();
   for (const property of properties) {
     const row = body.insertRow();
-    row.insertCell().append(element('code', null, property.name));
+    const name = row.insertCell();
+    name.append(element('code', null, property.name));
+    // A name given as an atom or a number rather than as text says so.
+    if (property.name_kind && property.name_kind !== 'text') {
+      name.append(element('span', 'muted', ` (${property.name_kind})`));
+    }
     row.insertCell().append(element('code', null, property.value));
     row.insertCell().textContent = property.kind == null ? '' : property.kind;
   }
   return table;
-}
-
-// The class with its atom in hex, as the report writes atoms, and whatever else the reader
-// says of it.
-function classValue(value) {
-  const c = Object.assign({}, value);
-  if (typeof c.atom === 'number') c.atom = hex4(c.atom);
-  return anyValue(c);
 }
 
 function windowLink(node, onPick) {
@@ -88,7 +113,8 @@ function windowLink(node, onPick) {
 }
 
 const SHOWN_FIELDS = new Set(['handle', 'pid', 'tid', 'title', 'class', 'module', 'window_rect',
-  'client_rect', 'style', 'ex_style', 'styles', 'ex_styles', 'properties', 'errors', 'children']);
+  'client_rect', 'style', 'ex_style', 'styles', 'ex_styles', 'properties', 'errors', 'children',
+  'parent', 'depth', 'tool_process_fields']);
 
 function showDetails(container, node, onPick) {
   const w = node.window;
@@ -101,7 +127,8 @@ function showDetails(container, node, onPick) {
     element('span', 'title', w.title));
   addField(fields, 'process', w.pid == null ? '-' : `${w.pid} (0x${hex8(w.pid)})`);
   addField(fields, 'thread', w.tid == null ? '-' : `${w.tid} (0x${hex8(w.tid)})`);
-  addField(fields, 'class', classValue(w.class));
+  const marks = new Set(w.tool_process_fields || []);
+  addField(fields, 'class', anyValue(w.class, 'class', marks));
   addField(fields, 'module', w.module == null ? element('span', 'none', '-') : w.module);
   addField(fields, 'window rect', rectText(w.window_rect));
   addField(fields, 'client rect', rectText(w.client_rect));
@@ -116,9 +143,14 @@ function showDetails(container, node, onPick) {
     addField(fields, `children (${node.kids.length})`, kids);
   }
   for (const [key, value] of Object.entries(w)) {
-    if (!SHOWN_FIELDS.has(key)) addField(fields, key, anyValue(value));
+    if (!SHOWN_FIELDS.has(key)) addField(fields, key, anyValue(value, key, marks), marks.has(key));
   }
   const parts = [heading, fields];
+  if (marks.size) {
+    parts.push(element('p', 'muted note', "\u2020 describes desksnap's own process, not the " +
+      "window's: the class record of a system class as desksnap's process sees it, and extra " +
+      'bytes that the record leaves untouched.'));
+  }
   const properties = w.properties || [];
   parts.push(element('h3', null, `Properties (${properties.length})`));
   parts.push(properties.length ? propertyTable(properties) : element('p', 'muted', 'none'));

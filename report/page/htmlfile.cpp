@@ -11,6 +11,8 @@
 #include <io.h>
 #endif
 
+namespace deskreport {
+
 bool writehtmlpage(const std::string& json, const std::string& output, std::string& error) {
     std::string page = htmlpage(json);
     bool tostdout = output.empty() || output == "-";
@@ -38,3 +40,5 @@ bool writehtmlpage(const std::string& json, const std::string& output, std::stri
     }
     return true;
 }
+
+} // namespace deskreport

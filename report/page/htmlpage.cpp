@@ -2,6 +2,8 @@
 
 #include "report/page/pagetemplate.h"
 
+namespace deskreport {
+
 std::string embeddedjson(const std::string& json) {
     std::string safe;
     safe.reserve(json.size() + json.size() / 16);
@@ -31,3 +33,5 @@ std::string htmlpage(const std::string& json) {
     page += pageafter;
     return page;
 }
+
+} // namespace deskreport

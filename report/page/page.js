@@ -22,16 +22,17 @@ function showTotals(container, data, nodes) {
   container.replaceChildren(...parts);
 }
 
-function showProblems(container, problems) {
-  if (!problems || !problems.length) {
-    container.replaceChildren(element('p', 'muted', 'none: every line of the report was read'));
-    return;
-  }
+// The lines the reader could not place, and the error reports that belong to no window.
+function showProblems(container, problems, errors) {
   const list = element('ul', 'problems');
-  for (const problem of problems) {
+  for (const problem of problems || []) {
     addItem(list, element('code', null, `line ${problem.line}: ${problem.text}`));
   }
-  container.replaceChildren(list);
+  for (const error of errors || []) {
+    addItem(list, element('code', null, typeof error === 'string' ? error : JSON.stringify(error)));
+  }
+  container.replaceChildren(list.children.length ? list :
+    element('p', 'muted', 'none: every line of the report was read'));
 }
 
 function start() {
@@ -102,7 +103,7 @@ function start() {
 
   showTotals(document.getElementById('totals'), data, nodes);
   showAtoms(document.getElementById('atoms'), data);
-  showProblems(document.getElementById('problems'), data.problems);
+  showProblems(document.getElementById('problems'), data.problems, data.errors);
   // The mark after the next frame tells how long the page took from loading to a drawn tree.
   requestAnimationFrame(() => setTimeout(() => performance.mark('desksnap-tree-drawn')));
 }

@@ -2,5 +2,9 @@
 // the text before the snapshot's data and the text after it.
 #pragma once
 
+namespace deskreport {
+
 extern const char* const pagebefore;
 extern const char* const pageafter;
+
+} // namespace deskreport

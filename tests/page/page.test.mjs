@@ -122,7 +122,7 @@ describe('the page of the known desktop (windowdesk)', () => {
     assert.ok(!chips.includes('WS_VISIBLE'));
     const properties = await page.$$eval('#details table.properties tbody tr',
       (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
-    assert.ok(properties.some(([name, value]) => name === "'desksnap.number'" && value === '0000002a'),
+    assert.ok(properties.some(([name, value]) => name === 'desksnap.number' && value === '0000002a'),
       JSON.stringify(properties));
     assert.match(text, /GetClassInfoEx/, 'the error report of the class query');
 
