@@ -55,6 +55,11 @@ std::string printabletext(std::string_view bytes, codepage page);
 std::vector<std::string> stylenames(std::uint32_t style);
 std::vector<std::string> exstylenames(std::uint32_t exstyle);
 
+// Short texts of a window for the tree and the diff: "x,y w×h" (UTF-8), and the class name
+// (or "#atom", or "?"), printable.
+std::string recttext(const rectangle& r);
+std::string classtext(const windowclass& cls, codepage page);
+
 // The window fields that describe desksnap's own process rather than the target window.
 std::vector<std::string> toolprocessfields(const window& w);
 

@@ -19,18 +19,10 @@ bool mainstyle(const std::string& name) {
 
 void writewindow(std::ostream& out, const window& w, std::size_t depth, codepage page) {
     out << std::string(2 * depth, ' ') << handletext(w.handle) << ' ';
-    const windowclass& cls = w.classname;
-    if (cls.hasname)
-        out << printabletext(cls.name, page);
-    else if (cls.hasatom)
-        out << '#' << std::hex << cls.atom << std::dec;
-    else
-        out << '?';
+    out << classtext(w.classname, page);
     out << (w.hastitle ? " '" + printabletext(w.title, page) + "'" : std::string(" -"));
     if (w.haswindowinfo) {
-        const rectangle& r = w.info.window;
-        out << ' ' << r.left << ',' << r.top << ' ' << (static_cast<std::int64_t>(r.right) - r.left)
-            << "\xc3\x97" << (static_cast<std::int64_t>(r.bottom) - r.top);
+        out << ' ' << recttext(w.info.window);
     }
     out << " pid=" << w.pid;
     if (w.haswindowinfo) {
@@ -45,6 +37,20 @@ void writewindow(std::ostream& out, const window& w, std::size_t depth, codepage
 }
 
 } // namespace
+
+std::string recttext(const rectangle& r) {
+    return std::to_string(r.left) + ',' + std::to_string(r.top) + ' ' +
+           std::to_string(static_cast<std::int64_t>(r.right) - r.left) + "\xc3\x97" +
+           std::to_string(static_cast<std::int64_t>(r.bottom) - r.top);
+}
+
+std::string classtext(const windowclass& cls, codepage page) {
+    if (cls.hasname)
+        return printabletext(cls.name, page);
+    if (cls.hasatom)
+        return "#" + handletext(cls.atom).substr(4);
+    return "?";
+}
 
 void writetree(std::ostream& out, const report& model, codepage page) {
     // Depth first without recursion: a made-up report may nest very deep.

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
 
     addtreecommand(app, settings);
     addjsoncommand(app, settings);
+    adddiffcommand(app, settings);
+    addatomscommand(app, settings);
     addhtmlcommand(app, settings);
 
     app.parse_complete_callback([&] {
