@@ -13,6 +13,9 @@ void addhtmlcommand(CLI::App& app, viewsettings& settings) {
         addreportcommand(app, settings, "html", "the snapshot as one HTML page that opens offline",
                          [output, &settings](const report& model, const viewsettings& s) {
                              jsondoc document = tojson(model, s.page);
+                             // The page shows the atom tables as `desksnap-view atoms` sums them
+                             // up.
+                             document["atom_summary"] = atomsummaryjson(model, s.page);
                              std::string json =
                                  document.dump(-1, ' ', false, jsondoc::error_handler_t::replace);
                              std::string error;

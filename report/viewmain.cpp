@@ -9,8 +9,8 @@
 
 int main(int argc, char** argv) {
     using namespace deskreport;
-    CLI::App app{"desksnap-view: the window tree, JSON, the difference of two snapshots and the "
-                 "atom tables of a desksnap report"};
+    CLI::App app{"desksnap-view: the window tree, JSON, the difference of two snapshots, the "
+                 "atom tables and a page of a desksnap report"};
     app.set_version_flag("--version", "desksnap-view " DESKSNAP_VIEW_VERSION);
     viewsettings settings;
     app.add_option("--codepage", settings.codepagename,

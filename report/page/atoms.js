@@ -1,16 +1,17 @@
-// The atom tables: how many of the 16,384 string atoms each uses, as a bar, and the names
-// grouped by shape, largest group first, which is where a leak shows.
+// The atom tables as `desksnap-view atoms` sums them up: how many of the 16,384 string atoms
+// each uses, as a bar, and the names grouped by shape, largest group first, which is where a
+// leak shows.
 
 const GROUPS_AT_FIRST = 12;
 
-function usageBar(used) {
+function usageBar(used, of) {
   const bar = element('div', 'bar');
   bar.setAttribute('role', 'meter');
   bar.setAttribute('aria-valuemin', '0');
-  bar.setAttribute('aria-valuemax', String(STRING_ATOM_COUNT));
+  bar.setAttribute('aria-valuemax', String(of));
   bar.setAttribute('aria-valuenow', String(used));
   const fill = element('div', 'fill');
-  fill.style.width = Math.min(100, (100 * used) / STRING_ATOM_COUNT) + '%';
+  fill.style.width = Math.min(100, (100 * used) / of) + '%';
   bar.append(fill);
   return bar;
 }
@@ -21,27 +22,36 @@ function groupTable(groups, count) {
   for (const group of groups.slice(0, count)) {
     const row = body.insertRow();
     row.insertCell().textContent = String(group.count);
-    row.insertCell().append(element('code', null, group.shape));
+    const shape = row.insertCell();
+    shape.append(element('code', null, group.shape));
+    if (group.example != null && group.example !== group.shape) {
+      shape.append(element('span', 'muted', ' e.g. '), element('code', 'muted', group.example));
+    }
   }
   return table;
 }
 
-function atomTable(title, atoms) {
-  const summary = atomSummary(atoms);
+// The summary of one table; without one, the string atoms counted from the list.
+function atomTable(title, summary, atoms) {
+  const used = summary ? summary.string_atoms :
+    (atoms || []).filter((a) => a.index >= STRING_ATOM_FIRST).length;
+  const of = summary ? summary.of : STRING_ATOM_COUNT;
+  const groups = (summary && summary.shapes) || [];
   const box = element('div', 'atomtable');
-  const percent = ((100 * summary.strings) / STRING_ATOM_COUNT).toFixed(1);
+  const percent = ((100 * used) / of).toFixed(1);
+  const integers = summary && summary.integer_atoms ? `, ${summary.integer_atoms} integer atoms named` : '';
   box.append(element('h3', null, title),
-    element('p', null, `${summary.strings} of ${STRING_ATOM_COUNT.toLocaleString('en')} string ` +
-      `atoms used (${percent}%), ${summary.total} named in all`),
-    usageBar(summary.strings));
-  if (!summary.groups.length) return box;
-  let table = groupTable(summary.groups, GROUPS_AT_FIRST);
+    element('p', null, `${used.toLocaleString('en')} of ${of.toLocaleString('en')} string atoms ` +
+      `used (${percent}%)${integers}`),
+    usageBar(used, of));
+  if (!groups.length) return box;
+  let table = groupTable(groups, GROUPS_AT_FIRST);
   box.append(table);
-  if (summary.groups.length > GROUPS_AT_FIRST) {
-    const more = element('button', 'link', `all ${summary.groups.length} groups`);
+  if (groups.length > GROUPS_AT_FIRST) {
+    const more = element('button', 'link', `all ${groups.length} groups`);
     more.type = 'button';
     more.addEventListener('click', () => {
-      const all = groupTable(summary.groups, summary.groups.length);
+      const all = groupTable(groups, groups.length);
       table.replaceWith(all);
       table = all;
       more.remove();
@@ -52,6 +62,7 @@ function atomTable(title, atoms) {
 }
 
 function showAtoms(container, data) {
-  container.replaceChildren(atomTable('Global atoms', data.global_atoms),
-    atomTable('Local atoms', data.local_atoms));
+  const summary = data.atom_summary || {};
+  container.replaceChildren(atomTable('Global atoms', summary.global, data.global_atoms),
+    atomTable('Local atoms', summary.local, data.local_atoms));
 }

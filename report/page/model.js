@@ -104,26 +104,3 @@ function findWindows(nodes, text) {
 // String atoms live from 0xC000 to 0xFFFF: 16,384 of them per table.
 const STRING_ATOM_FIRST = 0xc000;
 const STRING_ATOM_COUNT = 0x4000;
-
-// The shape of an atom name: every run of digits, with the hex digits that go on from it,
-// becomes "#", so that "OleDdeWnd00012a4c" and "OleDdeWnd00012a50" fall into one group. A run
-// that goes on into a word keeps the letters after its last digit: "E2EClass" is "E#EClass".
-function atomShape(name) {
-  return String(name).replace(/[0-9][0-9a-f]*/gi, (run, at, whole) => {
-    if (!/[a-z]/i.test(whole.charAt(at + run.length))) return '#';
-    return '#' + run.slice(run.search(/[0-9][^0-9]*$/) + 1);
-  });
-}
-
-function atomSummary(atoms) {
-  const list = atoms || [];
-  const strings = list.filter((a) => a.index >= STRING_ATOM_FIRST);
-  const counts = new Map();
-  for (const atom of list) {
-    const shape = atomShape(atom.name);
-    counts.set(shape, (counts.get(shape) || 0) + 1);
-  }
-  const groups = [...counts].map(([shape, count]) => ({ shape, count }));
-  groups.sort((a, b) => b.count - a.count || (a.shape < b.shape ? -1 : a.shape > b.shape ? 1 : 0));
-  return { total: list.length, strings: strings.length, groups };
-}

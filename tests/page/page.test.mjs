@@ -178,6 +178,22 @@ describe('the page of the known desktop (windowdesk)', () => {
     assert.ok(children.includes(hit.handle));
   });
 
+  it('shows the global table\'s use of its string atoms and every atom in a group', async () => {
+    const { page } = state;
+    const report = fs.readFileSync(file('windowdesk.txt'), 'latin1');
+    const global = [...report.matchAll(/^globalatom ([0-9a-f]{4}) : /gm)].map((m) => parseInt(m[1], 16));
+    await page.click('#atoms .atomtable button.link');
+    const table = await page.$eval('#atoms .atomtable', (box) => ({
+      used: Number(box.querySelector('.bar').getAttribute('aria-valuenow')),
+      text: box.textContent,
+    }));
+    assert.equal(table.used, global.filter((index) => index >= 0xc000).length);
+    const counts = await page.$$eval('#atoms .atomtable:first-child .groups tr',
+      (rows) => rows.map((r) => Number(r.cells[0].textContent)));
+    assert.equal(counts.reduce((a, b) => a + b, 0), global.length);
+    assert.ok(table.text.includes('desksnap-#-windows-alpha'), table.text);
+  });
+
   it('moves with the arrow keys, and "/" goes to the search', async () => {
     const { page } = state;
     await page.click('#collapseall');
