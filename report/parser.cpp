@@ -306,16 +306,17 @@ void parserstate::placedescription(std::string_view body) {
         return;
     }
     idsline ids;
-    std::uint32_t units[15];
+    std::uint32_t units[20];
+    std::size_t count = 0;
     if (readidsline(body, ids)) {
         if (ids.handle != w.handle)
             unplaced(body, "the ids of another window");
     } else if (readunits(body, "wi: ", units, 15)) {
         w.haswindowinfo = true;
         w.info = decodewindowinfo(units);
-    } else if (readunits(body, "wc: ", units, 12)) {
+    } else if (readclassunits(body, units, count)) {
         w.hasclassinfo = true;
-        w.cls = decodeclassinfo(units);
+        w.cls = decodeclassinfo(units, count);
     } else if (startswith(body, "wnd extra=")) {
         if (!readextra(body, "wnd extra=", w.wndextra))
             unplaced(body, "not a window extra line");
