@@ -221,7 +221,8 @@ describe('the page of the known desktop (windowdesk)', () => {
 
   it('shows the known desktop for the screenshot', async () => {
     const { page } = state;
-    await page.keyboard.press('Escape');
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => performance.getEntriesByName('desksnap-tree-drawn').length);
     await page.click('#expandall');
     await clickRow(page, handle('top'));
     await page.screenshot({ path: file('windowdesk.png') });
