@@ -256,6 +256,10 @@ describe('the page of a report of hostile texts', () => {
     assert.ok(atoms.includes('<script>window.__pwned=#</script>') ||
       atoms.includes('<script>window.__pwned=7</script>'), atoms);
     assert.ok(atoms.includes('</script><!--'));
+    // The line that is no line of a report, as the reader quotes it.
+    const problems = await page.$eval('#problems', (p) => p.textContent);
+    assert.match(problems, /^line 21: .*<img src=x onerror=window\.__pwned=9>/);
+    assert.equal(await total(page, 'problems'), 1);
     const injected = await page.evaluate(() => ({
       pwned: typeof window.__pwned,
       markup: [...document.querySelectorAll('img, iframe, b, textarea, svg svg, main style')]
