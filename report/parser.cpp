@@ -371,9 +371,9 @@ void parserstate::attacherror(std::size_t index, std::string text, bool fromlist
     window& w = model_.windows[index];
     if (fromlisting ? !listing_.first : false)
         return;
-    for (const std::string& known : w.errors)
-        if (known == text)
-            return;
+    // A window's child enumeration is reported after each of its listings: keep it once.
+    if (!attached_.insert(std::to_string(index) + '\n' + text).second)
+        return;
     w.errors.push_back(std::move(text));
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace deskreport {
@@ -62,7 +63,8 @@ class parserstate {
     section section_ = section::tree;
     bool sawlocal_ = false, sawglobal_ = false;
     std::unordered_map<std::uint32_t, std::size_t> byhandle_;
-    std::vector<std::uint64_t> digests_; // of the first listing of each window
+    std::vector<std::uint64_t> digests_;       // of the first listing of each window
+    std::unordered_set<std::string> attached_; // window index and text of each error attached
     std::vector<block> blocks_;
     block top_{true, 0};
     listing listing_;

@@ -104,6 +104,12 @@ def checkwindowdesk(builddir):
            f"windowdesk: class of the top {tree[roles['top'][0]][0]['class']}")
     out, _ = view(builddir, "tree", reports=[report])
     expect(out.count(b"\n") == len(tree), "windowdesk: tree lines")
+    # desksnap.exe | desksnap-view tree
+    piped = subprocess.run(["wine", os.path.join(builddir, "desksnap-view.exe"), "tree"],
+                           input=report, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                           timeout=120)
+    expect(piped.returncode == 0 and piped.stdout.replace(b"\r\n", b"\n") == out,
+           f"windowdesk: tree from standard input, exit {piped.returncode}")
     return f"{len(roles)} windows under their own parents"
 
 
