@@ -10,4 +10,4 @@ view=${2:-build/linux/desksnap-view}
 pages=build/page
 (cd tests/page && npm ci --no-audit --no-fund --loglevel=error)
 python3 tests/page/makepages.py "$windows" "$view" "$pages"
-DESKSNAP_PAGES=$pages node --test --test-reporter=spec tests/page/
+DESKSNAP_PAGES=$pages node --test tests/page/
