@@ -6,8 +6,6 @@
 
 std::uint32_t debugflags = 0;
 debugsink* installedsink = nullptr;
-char logpath[MAX_PATH + 1] = {0};
-HANDLE logmutex = nullptr;
 
 void debugsetsink(debugsink* sink) {
     // The bit is never set while the pointer is null.
@@ -52,16 +50,6 @@ void todebugger(const char* text) {
         piece[n] = 0;
         OutputDebugStringA(piece);
     }
-}
-
-void tologfile(const char* text) {
-    if (WaitForSingleObject(logmutex, INFINITE) != WAIT_OBJECT_0)
-        return;
-    if (FILE* file = std::fopen(logpath, "a+")) {
-        std::fputs(text, file);
-        std::fclose(file);
-    }
-    ReleaseMutex(logmutex);
 }
 
 } // namespace

@@ -6,3 +6,6 @@
 extern debugsink* installedsink;
 extern char logpath[MAX_PATH + 1];
 extern HANDLE logmutex;
+
+// Appends one text to the log file, serialised with the other threads' texts.
+void tologfile(const char* text);

@@ -25,10 +25,12 @@ struct windowenumcontext {
     HWND parent;
 };
 
-// One window's property listing: the properties listed so far, their lines at `depth`.
+// One window's property listing: the properties listed so far, their lines at `depth`, and
+// whether the window belongs to our own process, the only one whose addresses we can probe.
 struct propenumcontext {
     std::uint32_t depth;
     std::int32_t count;
+    bool ownprocess;
 };
 
 // The callbacks of the walk: `value` carries the address of the enumeration's context. Both
@@ -48,6 +50,9 @@ std::string describewindow(HWND window);
 std::string rendername(const char* name);
 // A property value as hex, wide text (L'...'), narrow text ('...') or its first bytes escaped.
 std::string rendervalue(HANDLE value);
+// A property value of a window of another process, where it can be no address of ours: its
+// number in hex, the form of an unreadable value.
+std::string renderforeignvalue(HANDLE value);
 // Printable bytes ended by a zero byte.
 bool isnarrowtext(const void* address);
 // 2-byte little-endian units with a zero high byte and a printable low byte, ended by 0000.

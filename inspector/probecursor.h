@@ -11,7 +11,7 @@
 // Memory is readable or not by whole pages of at least this size.
 constexpr std::uintptr_t pagestretch = 4096;
 // The first probe of a walk covers this many bytes; each further one twice as many as the one
-// before, so that short texts cost little and long ones few probes.
+// before, up to a page, so that short texts cost little and long ones one probe per page.
 constexpr std::size_t firststretch = 64;
 
 // Moves forward through memory and knows how many bytes ahead of its position a probe has
@@ -33,7 +33,8 @@ class probecursor {
             stretch = nextstretch;
         if (stretch < n)
             stretch = n;
-        nextstretch *= 2;
+        if (nextstretch < pagestretch)
+            nextstretch *= 2;
         if (here + stretch >= here && !IsBadReadPtr(position, stretch)) {
             known = stretch;
             return true;

@@ -26,10 +26,14 @@ std::string rendername(const char* name) {
     return stringformat("'%s'", walktext(start).c_str());
 }
 
+std::string renderforeignvalue(HANDLE value) {
+    return stringformat("%08lx", addressvalue(value));
+}
+
 std::string rendervalue(HANDLE value) {
     probecursor start(value);
     if (!start.readable(4))
-        return stringformat("%08lx", addressvalue(value));
+        return renderforeignvalue(value);
     std::wstring wide;
     if (walkwidetext(start, wide))
         return stringformat("L'%ls'", wide.c_str());

@@ -46,7 +46,8 @@ BOOL CALLBACK enumwindowproc(HWND window, LPARAM value) {
     debugprint("%*swin%02d  wnd%08lx : module %s\n", width, "", level.count, handle,
                module.c_str());
 
-    propenumcontext properties = {depth + 1, 0};
+    // A window whose process is not known to be ours gets no value probed.
+    propenumcontext properties = {depth + 1, 0, processid == GetCurrentProcessId()};
     if (EnumPropsExA(window, enumpropproc, reinterpret_cast<LPARAM>(&properties)) == -1)
         debugprint("%*s- no properties found\n", width, "");
     if (properties.count != 0)
@@ -71,7 +72,7 @@ BOOL CALLBACK enumpropproc(HWND window, LPSTR name, HANDLE value, ULONG_PTR cont
     std::uint32_t depth = properties.depth;
     if (properties.count == 0 && depth > 0)
         debugprint("%*sproperties of wnd%08lx {\n", indent(depth - 1), "", handlevalue(window));
-    std::string valuetext = rendervalue(value);
+    std::string valuetext = properties.ownprocess ? rendervalue(value) : renderforeignvalue(value);
     std::string nametext = rendername(name);
     debugprint("%*sproperty%02d %s=%s\n", indent(depth), "", properties.count, nametext.c_str(),
                valuetext.c_str());

@@ -5,6 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh build windows fuzz valgrind page
 jobs=$(nproc)
+# The test that switches the log file off and on while threads write: a hang or a lost text
+# shows only now and then, so it runs 20 times in a row on each target.
+logswitch='logfixture.SwitchingTheLogUnderWritersHangsNobody'
 
 step() { printf '\n== %s\n' "$*"; }
 started=$SECONDS
@@ -15,6 +18,9 @@ cmake --preset linux >/dev/null
 cmake --build build/linux -j "$jobs"
 step "Linux: unit tests"
 ctest --test-dir build/linux --output-on-failure -j "$jobs"
+timed
+step "Linux: switching the log file under writers, 20 runs in a row"
+build/linux/tests/desksnap_tests --gtest_filter="$logswitch" --gtest_repeat=20 --gtest_brief=1
 timed
 
 step "Linux: valgrind on the tool and the unit tests"
@@ -35,6 +41,12 @@ step "Windows: unit tests under Wine"
 wine build/windows/tests/desksnap_tests.exe --gtest_brief=1 2>&1 | tr -d '\r'
 status=${PIPESTATUS[0]}
 [ "$status" -eq 0 ] || { echo "Windows unit tests failed ($status)"; exit 1; }
+timed
+step "Windows: switching the log file under writers, 20 runs in a row under Wine"
+wine build/windows/tests/desksnap_tests.exe --gtest_filter="$logswitch" --gtest_repeat=20 \
+  --gtest_brief=1 2>&1 | tr -d '\r'
+status=${PIPESTATUS[0]}
+[ "$status" -eq 0 ] || { echo "Windows log switching test failed ($status)"; exit 1; }
 timed
 
 step "Windows: end-to-end checks under Wine"

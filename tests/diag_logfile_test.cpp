@@ -1,9 +1,14 @@
 // The log file: its path, text-by-text appends, the lock between threads, silent failures.
 #include "diag/state.h"
 #include "support/capture.h"
+#include "support/threads.h"
+#include "text/text.h"
 
+#include <atomic>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -16,7 +21,7 @@
 namespace {
 
 // The text as the file stores it: in text mode on Windows each "\n" is stored as "\r\n".
-std::string stored(std::string text) {
+std::string stored(const std::string& text) {
 #ifdef _WIN32
     std::string out;
     for (char c : text)
@@ -32,10 +37,22 @@ struct logfixture : ::testing::Test {
     std::string name = "desksnap-log-" + std::to_string(GetCurrentProcessId()) + "-" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::string path = std::string(".\\") + name;
-    void SetUp() override { std::remove(path.c_str()); }
+    // The file names of a test: its own and the ones it makes by a suffix.
+    std::vector<std::string> files() const {
+        std::vector<std::string> all = {path};
+        for (const char* suffix : {"-a", "-b", "-other", "-second"})
+            all.push_back(path + suffix);
+        return all;
+    }
+    void SetUp() override {
+        for (const std::string& file : files())
+            std::remove(file.c_str());
+    }
+    // Also after a failed test, so that no file is left behind.
     void TearDown() override {
         debugsetlogfile(nullptr);
-        std::remove(path.c_str());
+        for (const std::string& file : files())
+            std::remove(file.c_str());
     }
 };
 
@@ -118,6 +135,207 @@ TEST_F(logfixture, ThreadsLeaveWholeTextsNoneInterleaved) {
     }
     EXPECT_EQ(count, threads * texts);
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(threads * texts));
+}
+
+// The file's lines, each without its line end.
+std::vector<std::string> filelines(const std::string& path) {
+    std::istringstream lines(readbinary(path));
+    std::vector<std::string> out;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The body of the text that writer `t` writes as its i-th: long enough to leave the runtime in
+// several writes (its buffer holds 4096 bytes), and different in every text, so that a piece of
+// one inside another shows.
+std::string longbody(int t, int i, std::size_t size) {
+    std::string body(size, static_cast<char>('a' + t));
+    for (std::size_t at = 0; at < body.size(); at += 1000)
+        body[at] = static_cast<char>('0' + (i + static_cast<int>(at / 1000)) % 10);
+    return body;
+}
+
+TEST_F(logfixture, LongTextsOfThreadsStayWhole) {
+    debugsetlogfile(name.c_str());
+    const int threads = 8, texts = 40;
+#ifndef _WIN32
+    // Every text passes through the log mutex, owned by one thread at a time.
+    std::atomic<int> owners{0}, owned{0}, overlaps{0};
+    HANDLE logged = logmutex;
+    posixsetmutexobserver([&](HANDLE mutex, const char* event) {
+        if (mutex != logged)
+            return;
+        if (std::string(event) == "owned") {
+            ++owned;
+            if (++owners > 1)
+                ++overlaps;
+        } else if (std::string(event) == "released") {
+            --owners;
+        }
+    });
+#endif
+    std::vector<std::function<void()>> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.push_back([t] {
+            for (int i = 0; i < texts; ++i)
+                debugprint("%d %04d %s\n", t, i, longbody(t, i, 16000).c_str());
+        });
+    runthreads(writers, "writers of long texts");
+#ifndef _WIN32
+    posixsetmutexobserver(nullptr);
+    EXPECT_EQ(owned.load(), threads * texts);
+    EXPECT_EQ(overlaps.load(), 0);
+#endif
+    std::set<std::pair<int, int>> seen;
+    for (const std::string& line : filelines(path)) {
+        int t = -1, i = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d %d ", &t, &i), 2) << line.substr(0, 40);
+        ASSERT_EQ(line, stringformat("%d %04d ", t, i) + longbody(t, i, 16000))
+            << line.substr(0, 40);
+        EXPECT_TRUE(seen.insert({t, i}).second) << line.substr(0, 40);
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(threads * texts));
+}
+
+TEST_F(logfixture, ASecondNameClosesTheFirstMutex) {
+    debugsetlogfile(name.c_str());
+    HANDLE first = logmutex;
+    std::string other = name + "-second";
+    debugsetlogfile(other.c_str());
+    HANDLE second = logmutex;
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    SetLastError(0);
+    EXPECT_EQ(WaitForSingleObject(first, 0), WAIT_FAILED);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    // The second mutex is free for the writers, and closed with the log.
+    debugprint("to the second");
+    EXPECT_EQ(readbinary(".\\" + other), "to the second");
+    debugsetlogfile(nullptr);
+    EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_FAILED);
+}
+
+// A thread that ends while it owns the log mutex abandons it; the next writer owns it then,
+// skips its text, since the file may hold half a text, and gives it up for every later one.
+TEST_F(logfixture, AnAbandonedMutexBlocksNoWriter) {
+    debugsetlogfile(name.c_str());
+    HANDLE mutex = logmutex;
+    runthreads({[mutex] { WaitForSingleObject(mutex, INFINITE); }}, "the owner that ends");
+    debugprint("skipped");
+    runthreads({[] { debugprint("from another thread"); }}, "a writer after the abandonment");
+    debugprint(", again");
+    EXPECT_EQ(readbinary(path), "from another thread, again");
+    // An abandoned mutex does not hold up switching the log off either.
+    runthreads({[mutex] { WaitForSingleObject(mutex, INFINITE); }}, "the owner that ends");
+    runthreads({[] { debugsetlogfile(nullptr); }}, "switching off");
+    EXPECT_EQ(logmutex, nullptr);
+}
+
+// The size of a file, or 0 when it cannot be read.
+long filesize(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return 0;
+    std::fseek(file, 0, SEEK_END);
+    long size = std::ftell(file);
+    std::fclose(file);
+    return size;
+}
+
+// Eight writers go on while the log is switched 1,000 times: off, on, to a second name and to
+// the same name again. No thread hangs; every text is whole in exactly one of the two files or
+// in none; once the log is off, no file grows.
+TEST_F(logfixture, SwitchingTheLogUnderWritersHangsNobody) {
+    const int threads = 8, switches = 1000;
+    std::string names[2] = {name + "-a", name + "-b"};
+    std::string paths[2] = {".\\" + names[0], ".\\" + names[1]};
+#ifndef _WIN32
+    // No log mutex is closed while a thread waits for it.
+    std::mutex observed;
+    std::map<HANDLE, int> waiting;
+    int closedunderwaiter = 0;
+    posixsetmutexobserver([&](HANDLE mutex, const char* event) {
+        std::lock_guard<std::mutex> hold(observed);
+        std::string what = event;
+        if (what == "waiting")
+            ++waiting[mutex];
+        else if (what == "owned" && waiting[mutex] > 0)
+            --waiting[mutex];
+        else if (what == "closed" && waiting[mutex] > 0)
+            ++closedunderwaiter;
+    });
+#endif
+    auto bothsizes = [&] { return filesize(paths[0]) + filesize(paths[1]); };
+    std::atomic<bool> stop{false};
+    std::atomic<int> started{0}, grewwhileoff{0};
+    std::vector<std::function<void()>> bodies;
+    for (int t = 0; t < threads; ++t)
+        bodies.push_back([t, &stop, &started] {
+            // Every thread lets the others run after each step, so that writers and switches
+            // mix also where threads take turns, as under valgrind.
+            for (int i = 0; !stop; ++i) {
+                debugprint("writer %d text %06d %s\n", t, i, longbody(t, i, 6000).c_str());
+                if (i == 0)
+                    ++started;
+                std::this_thread::yield();
+            }
+        });
+    bodies.push_back([&] {
+        // The log is on until every writer has written a text; then by turns b (a second
+        // name), off, a (on again), a (the same name again), b, off, a, a, ...
+        while (started < threads)
+            std::this_thread::yield();
+        const char* const turns[4] = {names[1].c_str(), nullptr, names[0].c_str(),
+                                      names[0].c_str()};
+        for (int k = 0; k < switches; ++k) {
+            debugsetlogfile(turns[k % 4]);
+            std::this_thread::yield();
+            if (turns[k % 4] == nullptr) {
+                long before = bothsizes();
+                std::this_thread::yield();
+                if (bothsizes() != before)
+                    ++grewwhileoff;
+            }
+        }
+        stop = true;
+    });
+    debugsetlogfile(names[0].c_str());
+    runthreads(bodies, "writers while the log is switched");
+    EXPECT_EQ(grewwhileoff.load(), 0);
+    // Switched on and left alone, every writer is heard again.
+    debugsetlogfile(names[0].c_str());
+    std::vector<std::function<void()>> finals;
+    for (int t = 0; t < threads; ++t)
+        finals.push_back([t] { debugprint("writer %d done\n", t); });
+    runthreads(finals, "writers after the switching");
+    debugsetlogfile(nullptr);
+#ifndef _WIN32
+    posixsetmutexobserver(nullptr);
+    EXPECT_EQ(closedunderwaiter, 0);
+#endif
+
+    std::set<std::pair<int, int>> seen;
+    std::set<int> done;
+    for (const std::string& p : paths) {
+        for (const std::string& line : filelines(p)) {
+            int t = -1, i = -1;
+            if (std::sscanf(line.c_str(), "writer %d text %d ", &t, &i) == 2) {
+                ASSERT_EQ(line, stringformat("writer %d text %06d ", t, i) + longbody(t, i, 6000))
+                    << line.substr(0, 40);
+                EXPECT_TRUE(seen.insert({t, i}).second) << line.substr(0, 40);
+            } else {
+                ASSERT_EQ(std::sscanf(line.c_str(), "writer %d done", &t), 1) << line.substr(0, 40);
+                ASSERT_EQ(line, stringformat("writer %d done", t));
+                EXPECT_TRUE(done.insert(t).second) << line;
+            }
+        }
+    }
+    EXPECT_EQ(done.size(), static_cast<std::size_t>(threads));
+    EXPECT_GE(seen.size(), static_cast<std::size_t>(threads));
 }
 
 #ifndef _WIN32

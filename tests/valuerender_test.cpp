@@ -4,7 +4,12 @@
 #include "text/text.h"
 
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include "platform/posix/testhooks.h"
+#endif
 
 namespace {
 
@@ -159,6 +164,40 @@ TEST(TextProbes, ReadableCountStopsAtTheFirstUnreadableByte) {
     EXPECT_EQ(readablecount(memory.edge(), 16), 0u);
     EXPECT_EQ(readablecount(memory.edge() - memory.pagesize(), 16), 16u);
     EXPECT_EQ(readablecount(nullptr, 16), 0u);
+}
+
+// A long text costs about one probe per page of memory, however long: the probes that a walk
+// makes as it goes cover more and more bytes, up to a page.
+TEST(TextProbes, AMegabyteIsWalkedWithAboutOneProbePerPage) {
+    const std::size_t size = 1 << 20;
+    std::string narrow(size, 'n');
+    std::string wide(2 * size + 2, 0);
+    for (std::size_t i = 0; i < size; ++i)
+        wide[2 * i] = 'w';
+    struct {
+        const char* what;
+        std::function<bool()> walk;
+        std::size_t bytes;
+    } walks[] = {
+        {"narrow test", [&] { return isnarrowtext(narrow.c_str()); }, size},
+        {"wide test", [&] { return iswidetext(wide.data()); }, 2 * size},
+        {"narrow value",
+         [&] { return rendervalue(handleof(narrow.c_str())) == "'" + narrow + "'"; }, size},
+        {"wide value",
+         [&] { return rendervalue(handleof(wide.data())) == "L'" + std::string(size, 'w') + "'"; },
+         2 * size},
+        {"name", [&] { return rendername(narrow.c_str()) == "'" + narrow + "'"; }, size},
+    };
+    for (const auto& w : walks) {
+#ifndef _WIN32
+        std::uint64_t before = posixprobecount();
+#endif
+        EXPECT_TRUE(w.walk()) << w.what;
+#ifndef _WIN32
+        std::uint64_t probes = posixprobecount() - before;
+        EXPECT_LE(probes, w.bytes / 4096 + 40) << w.what;
+#endif
+    }
 }
 
 TEST(RenderName, ReadableNamesAsTextAsFarAsTheyAreReadable) {

@@ -231,6 +231,59 @@ TEST_F(WindowTree, HostileTextsArePrintedAsTheyAre) {
                             ": \"caf\",e9,\" %n\",00,00,00,00,00,00,00,00,00");
 }
 
+// A value of a window of another process is an address there, never one of ours: it is shown
+// as its number even where the same bits point to readable memory of ours. So is the value of
+// a window whose process cannot be told.
+TEST_F(WindowTree, ValuesOfAnotherProcessesWindowAreNumbers) {
+    static const char narrow[] = "narrow text";
+    static const char wide[] = {'w', 0, 'i', 0, 0, 0};
+    static const char bytes[16] = "\x01\x02\x03\x04\x05"; // the fallback shows 16 bytes
+    struct {
+        const char* name;
+        const void* value;
+        std::string own; // the value text for a window of our own process
+    } values[] = {
+        {"narrow", narrow, "'narrow text'"},
+        {"wide", wide, "L'wi'"},
+        {"bytes", bytes, hexof(bytes) + ": 01,02,03,04,05,00,00,00,00,00,00,00,00,00,00,00"},
+        {"number", reinterpret_cast<const void*>(5), "00000005"},
+    };
+    HWND own = makewindow("treeclass", "own");
+    HWND foreign = makewindow("treeclass", "foreign");
+    HWND untold = makewindow("treeclass", "untold");
+    for (HWND window : {own, foreign, untold}) {
+        for (const auto& v : values)
+            SetPropA(window, v.name, const_cast<void*>(v.value));
+    }
+    DWORD otherprocess = GetCurrentProcessId() + 1;
+    posixsetwindowprocess(foreign, otherprocess);
+    posixfailcall("GetWindowThreadProcessId", ERROR_INVALID_WINDOW_HANDLE, untold);
+    std::vector<std::string> lines = treelines(listed());
+
+    auto propertylines = [&](HWND window, bool ours) {
+        std::vector<std::string> want = {"properties of wnd" + hexof(window) + " {"};
+        int index = 0;
+        for (const auto& v : values)
+            want.push_back(stringformat("   property%02d '%s'=", index++, v.name) +
+                           (ours ? v.own : hexof(v.value)));
+        want.push_back("}");
+        return want;
+    };
+    std::vector<std::string> want;
+    add(want, windowlines(0, 0, own, "'own'"));
+    add(want, propertylines(own, true));
+    want.push_back("win01  wnd" + hexof(foreign) + " : " +
+                   stringformat("tid=%08lx pid=%08lx 'foreign'",
+                                static_cast<unsigned long>(GetCurrentThreadId()),
+                                static_cast<unsigned long>(otherprocess)));
+    add(want, {windowlines(0, 1, foreign, "")[1], windowlines(0, 1, foreign, "")[2]});
+    add(want, propertylines(foreign, false));
+    want.push_back("win02  wnd" + hexof(untold) + " : tid=00000000 pid=00000000 'untold'");
+    add(want, {windowlines(0, 2, untold, "")[1], windowlines(0, 2, untold, "")[2]});
+    add(want, propertylines(untold, false));
+    EXPECT_EQ(lines, want);
+}
+
 TEST_F(WindowTree, ALineLongerThanTheTextLimitIsCutAndLosesItsLineBreak) {
     HWND top = makewindow("treeclass", "top");
     std::string value(20000, 'v');

@@ -557,3 +557,9 @@ void posixresetdesktop() {
         GlobalDeleteAtom(c->atom);
     classes.clear();
 }
+
+void posixsetwindowprocess(HWND window, DWORD processid) {
+    std::lock_guard<std::recursive_mutex> hold(desktoplock);
+    if (windowrecord* w = findwindow(window))
+        w->process = processid;
+}

@@ -1,7 +1,8 @@
 // The memory probe: asks the kernel whether bytes of our own process can be read, so that the
 // probe itself never faults.
-#include "platform/platform.h"
+#include "platform/posix/testhooks.h"
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <pthread.h>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 namespace {
+
+std::atomic<std::uint64_t> probes{0};
 
 // Addresses below this are never readable, whatever is mapped there.
 constexpr std::uintptr_t lowestreadable = 0x10000;
@@ -79,7 +82,12 @@ bool readthroughpipe(const void* address, std::size_t size) {
 
 } // namespace
 
+std::uint64_t posixprobecount() {
+    return probes.load();
+}
+
 BOOL IsBadReadPtr(const void* address, UINT_PTR size) {
+    ++probes;
     if (size == 0)
         return FALSE;
     std::uintptr_t start = reinterpret_cast<std::uintptr_t>(address);

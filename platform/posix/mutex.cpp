@@ -1,7 +1,14 @@
-// Unnamed process-local mutexes behind handles, with the Win32 rules of ownership.
+// Unnamed process-local mutexes behind handles, with the Win32 rules of ownership: a mutex is
+// recursive for its owner; a release hands it to the longest waiter; closing a handle leaves
+// the ownership as it is; a mutex whose owning thread ends is abandoned, and the next thread to
+// wait for it owns it and learns so from WAIT_ABANDONED.
 #include "platform/posix/testhooks.h"
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,12 +17,60 @@
 
 namespace {
 
+// A thread that waits for a mutex, woken alone when the mutex is handed to it.
+struct waiter {
+    std::thread::id thread;
+    std::condition_variable handedover;
+};
+
 struct mutexobject {
-    std::recursive_timed_mutex lock;
+    HANDLE handle = nullptr;
     std::mutex statelock;
     std::thread::id owner;
     unsigned depth = 0;
+    // Set when the owner ended without releasing; told to the next owner.
+    bool abandoned = false;
+    // The threads that wait, longest first; a release makes the first one the owner.
+    std::deque<waiter*> waiters;
 };
+
+std::mutex observerlock;
+std::function<void(HANDLE, const char*)> observer;
+
+void tellobserver(const mutexobject& object, const char* event) {
+    std::lock_guard<std::mutex> hold(observerlock);
+    if (observer)
+        observer(object.handle, event);
+}
+
+// Gives a mutex that its owner let go of to the longest waiter, if any (statelock held).
+void handtonextwaiter(mutexobject& object) {
+    tellobserver(object, "released");
+    object.owner = std::thread::id();
+    object.depth = 0;
+    if (object.waiters.empty())
+        return;
+    waiter* next = object.waiters.front();
+    object.waiters.pop_front();
+    object.owner = next->thread;
+    object.depth = 1;
+    next->handedover.notify_one();
+}
+
+// Abandons every mutex that a thread still owns when that thread ends. The references also
+// keep a mutex alive after its handle is closed, as the owner's hold does on Win32.
+struct ownedmutexes {
+    std::vector<std::shared_ptr<mutexobject>> held;
+    ~ownedmutexes() {
+        for (const std::shared_ptr<mutexobject>& object : held) {
+            std::lock_guard<std::mutex> hold(object->statelock);
+            object->abandoned = true;
+            handtonextwaiter(*object);
+        }
+    }
+};
+
+thread_local ownedmutexes ownedbythisthread;
 
 std::mutex handlelock;
 std::map<HANDLE, std::shared_ptr<mutexobject>> handles;
@@ -27,7 +82,23 @@ std::shared_ptr<mutexobject> lookup(HANDLE handle) {
     return it == handles.end() ? nullptr : it->second;
 }
 
+// The calling thread has just become the owner (statelock held).
+DWORD takeownership(const std::shared_ptr<mutexobject>& object) {
+    tellobserver(*object, "owned");
+    ownedbythisthread.held.push_back(object);
+    if (object->abandoned) {
+        object->abandoned = false;
+        return WAIT_ABANDONED;
+    }
+    return WAIT_OBJECT_0;
+}
+
 } // namespace
+
+void posixsetmutexobserver(std::function<void(HANDLE mutex, const char* event)> newobserver) {
+    std::lock_guard<std::mutex> hold(observerlock);
+    observer = std::move(newobserver);
+}
 
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialowner, LPCSTR name) {
     (void)attributes;
@@ -35,16 +106,19 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialowner, LPCSTR 
     if (posixinjected("CreateMutexA", nullptr))
         return nullptr;
     auto object = std::make_shared<mutexobject>();
+    {
+        std::lock_guard<std::mutex> hold(handlelock);
+        object->handle = reinterpret_cast<HANDLE>(nexthandle);
+        nexthandle += 4;
+        handles[object->handle] = object;
+    }
     if (initialowner) {
-        object->lock.lock();
+        std::lock_guard<std::mutex> hold(object->statelock);
         object->owner = std::this_thread::get_id();
         object->depth = 1;
+        takeownership(object);
     }
-    std::lock_guard<std::mutex> hold(handlelock);
-    HANDLE handle = reinterpret_cast<HANDLE>(nexthandle);
-    nexthandle += 4;
-    handles[handle] = object;
-    return handle;
+    return object->handle;
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
@@ -55,14 +129,29 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
         SetLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
     }
-    if (milliseconds == INFINITE)
-        object->lock.lock();
-    else if (!object->lock.try_lock_for(std::chrono::milliseconds(milliseconds)))
+    std::thread::id self = std::this_thread::get_id();
+    std::unique_lock<std::mutex> hold(object->statelock);
+    if (object->owner == self) {
+        ++object->depth;
+        return WAIT_OBJECT_0;
+    }
+    if (object->depth == 0 && object->waiters.empty()) {
+        object->owner = self;
+        object->depth = 1;
+        return takeownership(object);
+    }
+    waiter me{self, {}};
+    object->waiters.push_back(&me);
+    tellobserver(*object, "waiting");
+    auto ownsit = [&] { return object->owner == self; };
+    if (milliseconds == INFINITE) {
+        me.handedover.wait(hold, ownsit);
+    } else if (!me.handedover.wait_for(hold, std::chrono::milliseconds(milliseconds), ownsit)) {
+        auto& queue = object->waiters;
+        queue.erase(std::find(queue.begin(), queue.end(), &me));
         return WAIT_TIMEOUT;
-    std::lock_guard<std::mutex> hold(object->statelock);
-    object->owner = std::this_thread::get_id();
-    ++object->depth;
-    return WAIT_OBJECT_0;
+    }
+    return takeownership(object);
 }
 
 BOOL ReleaseMutex(HANDLE handle) {
@@ -71,19 +160,21 @@ BOOL ReleaseMutex(HANDLE handle) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    {
-        std::lock_guard<std::mutex> hold(object->statelock);
-        if (object->depth == 0 || object->owner != std::this_thread::get_id()) {
-            SetLastError(ERROR_NOT_OWNER);
-            return FALSE;
-        }
-        if (--object->depth == 0)
-            object->owner = std::thread::id();
+    std::lock_guard<std::mutex> hold(object->statelock);
+    if (object->depth == 0 || object->owner != std::this_thread::get_id()) {
+        SetLastError(ERROR_NOT_OWNER);
+        return FALSE;
     }
-    object->lock.unlock();
+    if (--object->depth > 0)
+        return TRUE;
+    auto& held = ownedbythisthread.held;
+    held.erase(std::find(held.begin(), held.end(), object));
+    handtonextwaiter(*object);
     return TRUE;
 }
 
+// Closing drops the handle only: an owner keeps the mutex until it releases it or ends, and
+// waiters keep the object alive until they are done with it.
 BOOL CloseHandle(HANDLE handle) {
     std::shared_ptr<mutexobject> object;
     {
@@ -96,18 +187,7 @@ BOOL CloseHandle(HANDLE handle) {
         object = std::move(it->second);
         handles.erase(it);
     }
-    // A mutex is never destroyed while it is held: the closing owner gives it up first, and
-    // one that another thread still holds is kept.
     std::lock_guard<std::mutex> hold(object->statelock);
-    if (object->depth > 0) {
-        if (object->owner == std::this_thread::get_id()) {
-            for (; object->depth > 0; --object->depth)
-                object->lock.unlock();
-        } else {
-            static std::vector<std::shared_ptr<mutexobject>> held;
-            std::lock_guard<std::mutex> keep(handlelock);
-            held.push_back(object);
-        }
-    }
+    tellobserver(*object, "closed");
     return TRUE;
 }

@@ -1,6 +1,7 @@
 // Builds a known desktop for the window report: a class of its own with window and class extra
 // bytes, a top-level window with children, grandchildren and a great-grandchild, a child
-// without properties, child windows of system classes, properties named by text and by atom,
+// without properties, child windows of system classes, properties named by text and by atom
+// (one with the value 0x00400000, an address that is readable in any 32-bit program's image),
 // and global string atoms. It prints what it made, says it is ready by creating the file named
 // first on its command line, and keeps everything until the file named second appears.
 //
@@ -98,6 +99,9 @@ int main(int argc, char** argv) {
     SetPropA(top, "desksnap.number", reinterpret_cast<HANDLE>(42));
     SetPropA(top, MAKEINTATOM(propatom), reinterpret_cast<HANDLE>(0x1234));
     SetPropA(top, "hostile %s%n\xe9", reinterpret_cast<HANDLE>(7));
+    // The image base of a 32-bit program, readable in desksnap.exe as in this program: a value
+    // of a window of another process is never read there.
+    SetPropA(top, "desksnap.image", reinterpret_cast<HANDLE>(0x00400000));
     SetPropA(child, "child.prop", reinterpret_cast<HANDLE>(1));
     SetPropA(grand, "grand.prop", reinterpret_cast<HANDLE>(0xfffe));
 

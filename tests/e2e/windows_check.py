@@ -19,7 +19,10 @@ TITLES = {
 EDIT_TITLES = (b"'edit text'", b"-")
 SYSTEM_CLASSES = {"button": b"Button", "static": b"Static", "edit": b"Edit"}
 PROPERTIES = {
-    "top": {b"'desksnap.number'=0000002a", b"'hostile %s%n\xe9'=00000007"},
+    # A value of another process's window is its number, even one that is an address in our
+    # own image, as 0x00400000 is.
+    "top": {b"'desksnap.number'=0000002a", b"'hostile %s%n\xe9'=00000007",
+            b"'desksnap.image'=00400000"},
     "child": {b"'child.prop'=00000001"},
     "grand": {b"'grand.prop'=0000fffe"},
 }
