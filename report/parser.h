@@ -49,6 +49,7 @@ class parserstate {
     void placeproperty(std::string_view body, bool cut);
     void placecloser();
     void endtitle(bool closed);
+    void releasetitle(); // no ids line in reach: the held lines are read again as what they are
     void endlisting();
     void closeblocks(const char* where);
     void attacherror(std::size_t window, std::string text, bool fromlisting);
@@ -71,7 +72,7 @@ class parserstate {
     // A title with line breaks runs on until the ids line of its window.
     bool intitle_ = false;
     std::string title_;
-    std::vector<std::string> titlelines_;
+    std::vector<std::pair<std::string, std::size_t>> titlelines_; // lines and their numbers
     std::size_t titlebytes_ = 0;
     // The error report of a child enumeration runs over two lines.
     bool inerror_ = false;

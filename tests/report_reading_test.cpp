@@ -420,3 +420,23 @@ TEST(ReportReading, LoopsAndChainsTooDeepStayAtTheTop) {
     ASSERT_EQ(chain.problems.size(), 1u);
     EXPECT_NE(chain.problems[0].text.find("deeper than a report can nest"), std::string::npos);
 }
+
+TEST(ReportReading, AWindowLineWithoutItsIdsLineHoldsNoOtherBlock) {
+    // A report cut after a window line, with another report behind it: the lines held back for
+    // a title that never ends are read again as the block that they are.
+    std::string second = "win00  wnd00000002 : tid=00000001 pid=00000002 'whole'\n"
+                         "hw=00000002: pid=00000002 tid=00000001\n"
+                         "win00  wnd00000002 : class -nowindowinfo-\n"
+                         "win00  wnd00000002 : module -nomoduleinfo-\n"
+                         "properties of wnd00000002 {\n";
+    for (int i = 0; i < 40; ++i)
+        second += "   property" + std::to_string(10 + i) + " 'p'='" + std::string(30, 'v') + "'\n";
+    second += "}\n";
+    report model =
+        read("win00  wnd00000001 : tid=00000001 pid=00000002 'cut off\n" + second + atomsections);
+    ASSERT_EQ(model.windows.size(), 2u);
+    EXPECT_EQ(model.windows[0].title, "cut off");
+    EXPECT_EQ(model.windows[1].title, "whole");
+    EXPECT_EQ(model.windows[1].properties.size(), 40u);
+    EXPECT_EQ(problems(model).find("listed differently"), std::string::npos) << problems(model);
+}

@@ -1,7 +1,8 @@
 """desksnap-view.exe on real reports of desksnap.exe under Wine: the true tree equals the test
 program's own parent links, the decoded rectangles and styles are what it created, a diff of two
 snapshots around a change that it makes shows exactly that change, and the 5,000-window and
-12-level desktops and the cut lines read without a problem."""
+12-level desktops and the cut lines read without a problem, and reports of a desktop that
+changes while it is read are read whole."""
 import json
 import os
 import subprocess
@@ -205,9 +206,26 @@ def checkhostile(builddir):
     return f"{many} and {deep} windows under their parents ({size} bytes), 5 cut properties"
 
 
+def checkchurn(builddir):
+    """Reports of a desktop that changes while desksnap.exe reads it: read whole, every window
+    once, whatever the problems."""
+    helper = Helper(program(builddir, "churndesk"))
+    problems = windowcount = 0
+    try:
+        helper.wait_ready()
+        for _ in range(5):
+            out, _ = view(builddir, "json", reports=[snapshot(builddir)])
+            doc = json.loads(out)
+            windowcount += len(windows(doc))
+            problems += len(doc["problems"])
+    finally:
+        helper.finish()
+    return f"5 reports, {windowcount} windows, {problems} problems"
+
+
 def check(builddir):
     for name, part in (("windowdesk", checkwindowdesk), ("diff", checkdiff),
-                       ("hostile", checkhostile)):
+                       ("hostile", checkhostile), ("churn", checkchurn)):
         started = time.time()
         what = part(builddir)
         print(f"   {name}: {what}; {time.time() - started:.1f}s")
