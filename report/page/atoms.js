@@ -39,7 +39,8 @@ function atomTable(title, summary, atoms) {
   const groups = (summary && summary.shapes) || [];
   const box = element('div', 'atomtable');
   const percent = ((100 * used) / of).toFixed(1);
-  const integers = summary && summary.integer_atoms ? `, ${summary.integer_atoms} integer atoms named` : '';
+  const integers = summary && summary.integer_atoms ?
+    `, ${summary.integer_atoms} integer atoms named` : '';
   box.append(element('h3', null, title),
     element('p', null, `${used.toLocaleString('en')} of ${of.toLocaleString('en')} string atoms ` +
       `used (${percent}%)${integers}`),

@@ -11,7 +11,8 @@ function element(tag, className, text) {
 
 function rectText(r) {
   if (!r) return '-';
-  return `${r.left},${r.top} \u2013 ${r.right},${r.bottom}  (${r.right - r.left}\u00d7${r.bottom - r.top})`;
+  const size = `${r.right - r.left}\u00d7${r.bottom - r.top}`;
+  return `${r.left},${r.top} \u2013 ${r.right},${r.bottom}  (${size})`;
 }
 
 function chips(names) {

@@ -29,7 +29,9 @@ function loaded(name) {
   return state;
 }
 
-const rowHandles = (page) => page.$$eval('#tree .row', (rows) => rows.map((r) => r.dataset.handle));
+const handlesOf = (page, selector) =>
+  page.$$eval(selector, (rows) => rows.map((r) => r.dataset.handle));
+const rowHandles = (page) => handlesOf(page, '#tree .row');
 const count = (page, selector) =>
   page.evaluate((s) => document.querySelectorAll(s).length, selector);
 const rowCount = (page) => count(page, '#tree .row');
@@ -68,18 +70,19 @@ describe('the page of the known desktop (windowdesk)', () => {
     const pids = new Set([...facts.windows.values()].map((w) => w.pid));
     assert.equal(await total(page, 'processes'), pids.size);
     // The true tree: each window of the test program right under the parent it was made with.
-    const levels = await page.$$eval('#tree .row', (rows) =>
-      Object.fromEntries(rows.map((r) => [r.dataset.handle, Number(r.getAttribute('aria-level'))])));
+    const levels = await page.$$eval('#tree .row', (rows) => Object.fromEntries(
+      rows.map((r) => [r.dataset.handle, Number(r.getAttribute('aria-level'))])));
+    const parentOf = new Map([...made.values()].map((w) => [w.handle, w.parent]));
     for (const [role, window] of made) {
       let level = 1;
-      for (let p = window.parent; p !== '00000000'; p = [...made.values()].find((w) => w.handle === p).parent) ++level;
+      for (let p = window.parent; p !== '00000000'; p = parentOf.get(p)) ++level;
       assert.equal(levels[window.handle], level, `level of ${role}`);
     }
     await page.click('#collapseall');
     assert.equal(await rowCount(page), facts.tops.length);
   });
 
-  it('filters by title, class, handle and pid, showing the matches with their ancestors', async () => {
+  it('filters by title, class, handle and pid, showing matches with their ancestors', async () => {
     const { page } = state;
     const cases = [
       ['grandchild', ['grand', 'grand2', 'great'], ['top', 'child']],
@@ -92,7 +95,7 @@ describe('the page of the known desktop (windowdesk)', () => {
       await searchFor(page, query);
       const shown = await rowHandles(page);
       assert.deepEqual(new Set(shown), new Set([...matches, ...ancestors].map(handle)), query);
-      const marked = await page.$$eval('#tree .row.match', (rows) => rows.map((r) => r.dataset.handle));
+      const marked = await handlesOf(page, '#tree .row.match');
       assert.deepEqual(new Set(marked), new Set(matches.map(handle)), `matches of ${query}`);
     }
     // By pid, in decimal and in hex: every window of the test program's process.
@@ -100,7 +103,7 @@ describe('the page of the known desktop (windowdesk)', () => {
     const ofPid = [...facts.windows.values()].filter((w) => w.pid === pid).map((w) => w.handle);
     for (const query of [`pid:${pid}`, `0x${pid.toString(16)}`]) {
       await searchFor(page, query);
-      const marked = await page.$$eval('#tree .row.match', (rows) => rows.map((r) => r.dataset.handle));
+      const marked = await handlesOf(page, '#tree .row.match');
       assert.deepEqual(new Set(marked), new Set(ofPid), query);
     }
     await searchFor(page, 'no window has this title');
@@ -122,7 +125,8 @@ describe('the page of the known desktop (windowdesk)', () => {
     assert.ok(!chips.includes('WS_VISIBLE'));
     const properties = await page.$$eval('#details table.properties tbody tr',
       (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
-    assert.ok(properties.some(([name, value]) => name === 'desksnap.number' && value === '0000002a'),
+    assert.ok(properties.some(([name, value]) => name === 'desksnap.number' &&
+      value === '0000002a'),
       JSON.stringify(properties));
     assert.match(text, /GetClassInfoEx/, 'the error report of the class query');
 
@@ -156,7 +160,8 @@ describe('the page of the known desktop (windowdesk)', () => {
   it('selects the node of a window clicked on the map, and draws the children inside', async () => {
     const { page } = state;
     // A point of the top window that no window drawn above it covers.
-    const corner = await page.$eval(`#screen .tops rect[data-handle="${handle('top')}"]`, (rect) => {
+    const top = `#screen .tops rect[data-handle="${handle('top')}"]`;
+    const corner = await page.$eval(top, (rect) => {
       const box = rect.getBoundingClientRect();
       const x = box.left + 3, y = box.top + 3;
       return { x, y, hit: document.elementFromPoint(x, y) === rect };
@@ -164,8 +169,9 @@ describe('the page of the known desktop (windowdesk)', () => {
     assert.ok(corner.hit);
     await page.mouse.click(corner.x, corner.y);
     assert.equal(await selectedHandle(page), handle('top'));
-    const inside = await page.$$eval('#screen .inside rect.child', (r) => r.map((e) => e.dataset.handle));
-    const children = [...made.values()].filter((w) => w.parent === handle('top')).map((w) => w.handle);
+    const inside = await handlesOf(page, '#screen .inside rect.child');
+    const children = [...made.values()].filter((w) => w.parent === handle('top'))
+      .map((w) => w.handle);
     assert.deepEqual(new Set(inside), new Set(children));
     // The click lands on whichever child is drawn on top there; that one gets selected.
     const hit = await page.$eval('#screen .inside rect.child', (first) => {
@@ -181,7 +187,8 @@ describe('the page of the known desktop (windowdesk)', () => {
   it('shows the global table\'s use of its string atoms and every atom in a group', async () => {
     const { page } = state;
     const report = fs.readFileSync(file('windowdesk.txt'), 'latin1');
-    const global = [...report.matchAll(/^globalatom ([0-9a-f]{4}) : /gm)].map((m) => parseInt(m[1], 16));
+    const global = [...report.matchAll(/^globalatom ([0-9a-f]{4}) : /gm)]
+      .map((m) => parseInt(m[1], 16));
     await page.click('#atoms .atomtable button.link');
     const table = await page.$eval('#atoms .atomtable', (box) => ({
       used: Number(box.querySelector('.bar').getAttribute('aria-valuenow')),
@@ -239,7 +246,8 @@ describe('the page of a report of hostile texts', () => {
     const { page } = state;
     assert.equal(titles.length, 3);
     await page.click('#expandall');
-    const shown = await page.$$eval('#tree .row .title', (spans) => spans.map((s) => s.textContent));
+    const shown = await page.$$eval('#tree .row .title', (spans) =>
+      spans.map((s) => s.textContent));
     assert.deepEqual(shown, titles);
     for (const row of await page.$$('#tree .row')) {
       await row.click();
