@@ -3,7 +3,7 @@
 # peer's figure measured in the same run, and their ratio.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh build bench windows >&2
+scripts/install-deps.sh build bench windows page >&2
 jobs=$(nproc)
 cmake --preset release >/dev/null
 cmake --build build/release -j "$jobs" >/dev/null

@@ -37,5 +37,6 @@ void addtreecommand(CLI::App& app, viewsettings& settings);
 void addjsoncommand(CLI::App& app, viewsettings& settings);
 void adddiffcommand(CLI::App& app, viewsettings& settings);
 void addatomscommand(CLI::App& app, viewsettings& settings);
+void addhtmlcommand(CLI::App& app, viewsettings& settings);
 
 } // namespace deskreport

@@ -9,8 +9,8 @@
 
 int main(int argc, char** argv) {
     using namespace deskreport;
-    CLI::App app{"desksnap-view: the window tree, JSON, the difference of two snapshots and the "
-                 "atom tables of a desksnap report"};
+    CLI::App app{"desksnap-view: the window tree, JSON, the difference of two snapshots, the "
+                 "atom tables and a page of a desksnap report"};
     app.set_version_flag("--version", "desksnap-view " DESKSNAP_VIEW_VERSION);
     viewsettings settings;
     app.add_option("--codepage", settings.codepagename,
@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     addjsoncommand(app, settings);
     adddiffcommand(app, settings);
     addatomscommand(app, settings);
+    addhtmlcommand(app, settings);
 
     app.parse_complete_callback([&] {
         if (!codepagebyname(settings.codepagename, settings.page))

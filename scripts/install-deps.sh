@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a task needs, only when some are missing.
-#   scripts/install-deps.sh [build] [windows] [bench] [fuzz] [valgrind]
+#   scripts/install-deps.sh [build] [windows] [bench] [fuzz] [valgrind] [page]
 set -euo pipefail
 
 declare -A groups=(
@@ -9,11 +9,16 @@ declare -A groups=(
   [bench]="libbenchmark-dev libfmt-dev xxd perl python3"
   [fuzz]="clang libclang-rt-14-dev"
   [valgrind]="valgrind"
+  [page]="chromium"
 )
 
 wanted=()
 for group in "${@:-build}"; do
   wanted+=(${groups[$group]:?unknown group $group})
+  # The page tests run on Node; Debian's nodejs and npm only where no Node is installed.
+  if [ "$group" = page ] && ! command -v node >/dev/null; then
+    wanted+=(nodejs npm)
+  fi
 done
 
 missing=()

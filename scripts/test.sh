@@ -3,7 +3,7 @@
 # the same tests for 32-bit Windows under Wine, and the end-to-end checks of desksnap.exe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh build windows fuzz valgrind
+scripts/install-deps.sh build windows fuzz valgrind page
 jobs=$(nproc)
 # The test that switches the log file off and on while threads write: a hang or a lost text
 # shows only now and then, so it runs 20 times in a row on each target.
@@ -53,6 +53,10 @@ step "Windows: end-to-end checks under Wine"
 for check in tests/e2e/*_check.py; do
   python3 "$check" build/windows
 done
+timed
+
+step "Page: pages of the Wine desktops in headless Chromium"
+tests/page/run.sh build/windows build/linux/desksnap-view
 timed
 echo
 echo "all tests passed"

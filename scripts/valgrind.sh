@@ -12,6 +12,7 @@ echo "valgrind desksnap: clean"
 $check ./build/linux-plain/desksnap-view json tests/fixtures/windowdesk.report >/dev/null
 $check ./build/linux-plain/desksnap-view diff tests/fixtures/windowdesk.report - \
   <tests/fixtures/windowdesk.report >/dev/null
+$check ./build/linux-plain/desksnap-view html tests/fixtures/windowdesk.report >/dev/null
 echo "valgrind desksnap-view: clean"
 # The hooks of our layer are process-wide, so the tests run in one process here.
 $check ./build/linux-plain/tests/desksnap_tests --gtest_brief=1 >/dev/null

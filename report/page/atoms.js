@@ -1,0 +1,69 @@
+// The atom tables as `desksnap-view atoms` sums them up: how many of the 16,384 string atoms
+// each uses, as a bar, and the names grouped by shape, largest group first, which is where a
+// leak shows.
+
+const GROUPS_AT_FIRST = 12;
+
+function usageBar(used, of) {
+  const bar = element('div', 'bar');
+  bar.setAttribute('role', 'meter');
+  bar.setAttribute('aria-valuemin', '0');
+  bar.setAttribute('aria-valuemax', String(of));
+  bar.setAttribute('aria-valuenow', String(used));
+  const fill = element('div', 'fill');
+  fill.style.width = Math.min(100, (100 * used) / of) + '%';
+  bar.append(fill);
+  return bar;
+}
+
+function groupTable(groups, count) {
+  const table = element('table', 'groups');
+  const body = table.createTBody();
+  for (const group of groups.slice(0, count)) {
+    const row = body.insertRow();
+    row.insertCell().textContent = String(group.count);
+    const shape = row.insertCell();
+    shape.append(element('code', null, group.shape));
+    if (group.example != null && group.example !== group.shape) {
+      shape.append(element('span', 'muted', ' e.g. '), element('code', 'muted', group.example));
+    }
+  }
+  return table;
+}
+
+// The summary of one table; without one, the string atoms counted from the list.
+function atomTable(title, summary, atoms) {
+  const used = summary ? summary.string_atoms :
+    (atoms || []).filter((a) => a.index >= STRING_ATOM_FIRST).length;
+  const of = summary ? summary.of : STRING_ATOM_COUNT;
+  const groups = (summary && summary.shapes) || [];
+  const box = element('div', 'atomtable');
+  const percent = ((100 * used) / of).toFixed(1);
+  const integers = summary && summary.integer_atoms ?
+    `, ${summary.integer_atoms} integer atoms named` : '';
+  box.append(element('h3', null, title),
+    element('p', null, `${used.toLocaleString('en')} of ${of.toLocaleString('en')} string atoms ` +
+      `used (${percent}%)${integers}`),
+    usageBar(used, of));
+  if (!groups.length) return box;
+  let table = groupTable(groups, GROUPS_AT_FIRST);
+  box.append(table);
+  if (groups.length > GROUPS_AT_FIRST) {
+    const more = element('button', 'link', `all ${groups.length} groups`);
+    more.type = 'button';
+    more.addEventListener('click', () => {
+      const all = groupTable(groups, groups.length);
+      table.replaceWith(all);
+      table = all;
+      more.remove();
+    });
+    box.append(more);
+  }
+  return box;
+}
+
+function showAtoms(container, data) {
+  const summary = data.atom_summary || {};
+  container.replaceChildren(atomTable('Global atoms', summary.global, data.global_atoms),
+    atomTable('Local atoms', summary.local, data.local_atoms));
+}

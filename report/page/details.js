@@ -1,0 +1,166 @@
+// The details of one window: every field the snapshot carries for it. The fields the page
+// knows get a readable form; any other field is shown as it is, so nothing the reader decodes
+// stays hidden.
+
+function element(tag, className, text) {
+  const e = document.createElement(tag);
+  if (className) e.className = className;
+  if (text != null) e.textContent = text;
+  return e;
+}
+
+function rectText(r) {
+  if (!r) return '-';
+  const size = `${r.right - r.left}\u00d7${r.bottom - r.top}`;
+  return `${r.left},${r.top} \u2013 ${r.right},${r.bottom}  (${size})`;
+}
+
+function chips(names) {
+  const list = element('ul', 'chips');
+  for (const name of names || []) list.append(element('li', null, name));
+  return list;
+}
+
+function styleValue(value, names) {
+  const box = element('div');
+  box.append(element('code', null, value == null ? '-' : '0x' + hex8(value)), chips(names));
+  return box;
+}
+
+// How a number reads best: atoms and versions as 4 hex digits, sizes and counts in decimal,
+// the other fields of the two records (handles, pointers, styles) as 8 hex digits.
+const HEX4_KEYS = new Set(['atom', 'name_atom', 'creator_version']);
+const DECIMAL_KEYS = new Set(['size', 'border_x', 'border_y', 'cls_extra', 'wnd_extra', 'line',
+  'listings', 'depth', 'index', 'count']);
+const RECORDS = new Set(['window_info', 'class_info']);
+
+function numberText(path, value) {
+  const key = path.slice(path.lastIndexOf('.') + 1);
+  if (HEX4_KEYS.has(key) && value >= 0 && value <= 0xffff) return hex4(value);
+  if (DECIMAL_KEYS.has(key) || !RECORDS.has(path.split('.')[0])) return String(value);
+  return '0x' + hex8(value);
+}
+
+// Any JSON value as nodes: objects as nested definition lists, arrays as lists. `path` names
+// the value ("class_info.wndproc"); the fields in `marks` are flagged as describing desksnap's
+// own process.
+function anyValue(value, path, marks) {
+  if (value === null || value === undefined) return element('span', 'none', '-');
+  if (Array.isArray(value)) {
+    if (value.every((v) => v === null || typeof v !== 'object')) {
+      return element('code', null, value.map((v) => String(v)).join(' '));
+    }
+    const list = element('ol', 'plain');
+    for (const item of value) addItem(list, anyValue(item, path, marks));
+    return list;
+  }
+  if (typeof value === 'object') {
+    const list = element('dl', 'fields nested');
+    for (const [key, inner] of Object.entries(value)) {
+      const inside = path ? path + '.' + key : key;
+      addField(list, key, anyValue(inner, inside, marks), marks && marks.has(inside));
+    }
+    return list;
+  }
+  if (typeof value === 'number') return element('code', null, numberText(path || '', value));
+  if (path.endsWith('.bytes') && /^([0-9a-f]{2})*$/.test(value)) {
+    return element('code', null, value.replace(/(..)(?!$)/g, '$1 '));
+  }
+  return element('span', null, String(value));
+}
+
+function addItem(list, child) {
+  const item = element('li');
+  item.append(child);
+  list.append(item);
+}
+
+function addField(list, name, value, ofTool) {
+  const dt = element('dt', null, name.replace(/_/g, ' '));
+  if (ofTool) {
+    dt.classList.add('tool');
+    dt.title = "describes desksnap's own process, not the window's";
+    dt.append(element('span', 'mark', ' \u2020'));
+  }
+  const dd = element('dd');
+  dd.append(value instanceof Node ? value : element('span', null, String(value)));
+  list.append(dt, dd);
+}
+
+function propertyTable(properties) {
+  const table = element('table', 'properties');
+  const head = table.createTHead().insertRow();
+  for (const name of ['name', 'value', 'kind']) head.append(element('th', null, name));
+  const body = table.createTBody();
+  for (const property of properties) {
+    const row = body.insertRow();
+    const name = row.insertCell();
+    name.append(element('code', null, property.name));
+    // A name given as an atom or a number rather than as text says so.
+    if (property.name_kind && property.name_kind !== 'text') {
+      name.append(element('span', 'muted', ` (${property.name_kind})`));
+    }
+    row.insertCell().append(element('code', null, property.value));
+    row.insertCell().textContent = property.kind == null ? '' : property.kind;
+  }
+  return table;
+}
+
+function windowLink(node, onPick) {
+  const link = element('button', 'link', `${className(node.window)} ${node.window.handle}`);
+  link.type = 'button';
+  link.addEventListener('click', () => onPick(node));
+  return link;
+}
+
+const SHOWN_FIELDS = new Set(['handle', 'pid', 'tid', 'title', 'class', 'module', 'window_rect',
+  'client_rect', 'style', 'ex_style', 'styles', 'ex_styles', 'properties', 'errors', 'children',
+  'parent', 'depth', 'tool_process_fields']);
+
+function showDetails(container, node, onPick) {
+  const w = node.window;
+  const heading = element('h2');
+  heading.append(element('span', 'class', className(w) + ' '),
+    w.title == null ? element('span', 'none', '-') : element('span', 'title', w.title));
+  const fields = element('dl', 'fields');
+  addField(fields, 'handle', element('code', null, w.handle));
+  addField(fields, 'title', w.title == null ? element('span', 'none', '- (none)') :
+    element('span', 'title', w.title));
+  addField(fields, 'process', w.pid == null ? '-' : `${w.pid} (0x${hex8(w.pid)})`);
+  addField(fields, 'thread', w.tid == null ? '-' : `${w.tid} (0x${hex8(w.tid)})`);
+  const marks = new Set(w.tool_process_fields || []);
+  addField(fields, 'class', anyValue(w.class, 'class', marks));
+  addField(fields, 'module', w.module == null ? element('span', 'none', '-') : w.module);
+  addField(fields, 'window rect', rectText(w.window_rect));
+  addField(fields, 'client rect', rectText(w.client_rect));
+  addField(fields, 'visible', node.visible ? 'yes' :
+    ((w.style >>> 0) & WS_VISIBLE) ? 'no (an ancestor is hidden)' : 'no (no WS_VISIBLE)');
+  addField(fields, 'style', styleValue(w.style, w.styles));
+  addField(fields, 'extended style', styleValue(w.ex_style, w.ex_styles));
+  addField(fields, 'parent', node.parent ? windowLink(node.parent, onPick) : 'none (top level)');
+  if (node.kids.length) {
+    const kids = element('ul', 'plain');
+    for (const kid of node.kids) addItem(kids, windowLink(kid, onPick));
+    addField(fields, `children (${node.kids.length})`, kids);
+  }
+  for (const [key, value] of Object.entries(w)) {
+    if (!SHOWN_FIELDS.has(key)) addField(fields, key, anyValue(value, key, marks), marks.has(key));
+  }
+  const parts = [heading, fields];
+  if (marks.size) {
+    parts.push(element('p', 'muted note', "\u2020 describes desksnap's own process, not the " +
+      "window's: the class record of a system class as desksnap's process sees it, and extra " +
+      'bytes that the record leaves untouched.'));
+  }
+  const properties = w.properties || [];
+  parts.push(element('h3', null, `Properties (${properties.length})`));
+  parts.push(properties.length ? propertyTable(properties) : element('p', 'muted', 'none'));
+  const errors = w.errors || [];
+  if (errors.length) {
+    parts.push(element('h3', null, `Error reports (${errors.length})`));
+    const list = element('ul', 'errors');
+    for (const text of errors) addItem(list, element('code', null, text));
+    parts.push(list);
+  }
+  container.replaceChildren(...parts);
+}

@@ -1,0 +1,16 @@
+// The snapshot as one self-contained HTML page: the page of report/page/ with the snapshot's
+// JSON document embedded as data.
+#pragma once
+
+#include <string>
+
+namespace deskreport {
+
+// The JSON text made safe to stand inside an HTML script element: "<", ">", "&" and the line
+// separators U+2028 and U+2029 written as JSON escapes, which read back as the same document.
+std::string embeddedjson(const std::string& json);
+
+// The whole page for a snapshot given as a JSON document in UTF-8.
+std::string htmlpage(const std::string& json);
+
+} // namespace deskreport

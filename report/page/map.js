@@ -1,0 +1,84 @@
+// The screen as an SVG: the top-level windows' rectangles to scale, and the selected window
+// with its children inside. Coordinates are the report's screen pixels; the view box spans
+// the origin and every top-level rectangle.
+
+// The SVG namespace, taken from the page's own <svg> element so that the page names no URL.
+let svgNamespace = null;
+
+function svg(tag, attributes) {
+  const e = document.createElementNS(svgNamespace, tag);
+  for (const [name, value] of Object.entries(attributes)) e.setAttribute(name, String(value));
+  return e;
+}
+
+function isEmpty(rect) {
+  return !rect || rect.width <= 0 || rect.height <= 0;
+}
+
+class ScreenMap {
+  constructor(root, caption, nodes, onPick) {
+    svgNamespace = root.namespaceURI;
+    this.root = root;
+    this.nodes = nodes;
+    this.tops = nodes.filter((node) => !node.parent);
+    this.onPick = onPick;
+    let left = 0, top = 0, right = 1, bottom = 1;
+    for (const node of this.tops) {
+      const r = rectOf(node.window);
+      if (isEmpty(r)) continue;
+      left = Math.min(left, r.x);
+      top = Math.min(top, r.y);
+      right = Math.max(right, r.x + r.width);
+      bottom = Math.max(bottom, r.y + r.height);
+    }
+    root.setAttribute('viewBox', `${left} ${top} ${right - left} ${bottom - top}`);
+    root.setAttribute('aria-label', `Screen from ${left},${top} to ${right},${bottom}`);
+    caption.textContent = `${left},${top} \u2013 ${right},${bottom} px, the span of the ` +
+      'top-level windows; dashed: not visible';
+    root.replaceChildren(svg('rect', { class: 'screen', x: left, y: top, width: right - left,
+      height: bottom - top }));
+    this.topLayer = svg('g', { class: 'tops' });
+    this.selectedLayer = svg('g', { class: 'inside' });
+    // The first top-level window is the topmost: draw it last.
+    for (let i = this.tops.length - 1; i >= 0; --i) {
+      const shape = this.shape(this.tops[i], 'top');
+      if (shape) this.topLayer.append(shape);
+    }
+    root.append(this.topLayer, this.selectedLayer);
+    root.addEventListener('click', (event) => {
+      const shape = event.target.closest('rect[data-index]');
+      if (shape) this.onPick(this.nodes[Number(shape.dataset.index)]);
+    });
+  }
+
+  shape(node, kind) {
+    const r = rectOf(node.window);
+    if (isEmpty(r)) return null;
+    const shape = svg('rect', { class: kind + (node.visible ? '' : ' invisible'), x: r.x, y: r.y,
+      width: r.width, height: r.height, 'data-index': node.index,
+      'data-handle': node.window.handle });
+    const tip = svg('title', {});
+    const title = node.window.title == null ? '-' : node.window.title;
+    tip.textContent = `${className(node.window)} ${title} ${node.window.handle}`;
+    shape.append(tip);
+    return shape;
+  }
+
+  // Highlights the node's rectangle and draws its children inside it.
+  select(node) {
+    for (const shape of this.topLayer.querySelectorAll('.selected')) {
+      shape.classList.remove('selected');
+    }
+    const own = this.topLayer.querySelector(`rect[data-index="${node.index}"]`);
+    if (own) own.classList.add('selected');
+    // Drawn again above the other windows, so that a covered window still shows.
+    const shapes = [];
+    const outline = this.shape(node, 'selected');
+    if (outline) shapes.push(outline);
+    for (let i = node.kids.length - 1; i >= 0; --i) {
+      const shape = this.shape(node.kids[i], 'child');
+      if (shape) shapes.push(shape);
+    }
+    this.selectedLayer.replaceChildren(...shapes);
+  }
+}

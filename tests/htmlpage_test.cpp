@@ -1,0 +1,65 @@
+#include "report/page/htmlfile.h"
+#include "report/page/htmlpage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+using namespace deskreport;
+
+TEST(EmbeddedJson, WritesMarkupCharactersAndLineSeparatorsAsEscapes) {
+    // "</script>" and "<!--" in a title would end or change the data block; U+2028 and U+2029
+    // end a line in older script readers.
+    std::string json = "{\"title\":\"</script><!-- a&b \xe2\x80\xa8 \xe2\x80\xa9\"}";
+    EXPECT_EQ(embeddedjson(json),
+              "{\"title\":\"\\u003c/script\\u003e\\u003c!-- a\\u0026b \\u2028 \\u2029\"}");
+}
+
+TEST(EmbeddedJson, LeavesEveryOtherTextAsItIs) {
+    // Other characters of the same lead bytes (the euro sign, an ellipsis, U+202A), a lead
+    // byte at the very end, and escapes already in the text.
+    std::string json =
+        "[\"\xe2\x82\xac \xe2\x80\xa6 \xe2\x80\xaa \\u003c \\\" \xc3\xa9\",\"\xe2\x80\"]";
+    EXPECT_EQ(embeddedjson(json), json);
+    EXPECT_EQ(embeddedjson(""), "");
+}
+
+TEST(HtmlPage, HoldsTheDocumentInOneDataBlockAndNamesNoPlaceOutside) {
+    std::string page = htmlpage("{\"windows\":[],\"x\":\"</script>\"}");
+    std::string open = "<script type=\"application/json\" id=\"snapshot\">";
+    std::size_t at = page.find(open);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(page.find(open, at + 1), std::string::npos);
+    std::string data = "{\"windows\":[],\"x\":\"\\u003c/script\\u003e\"}</script>";
+    EXPECT_EQ(page.compare(at + open.size(), data.size(), data), 0);
+
+    EXPECT_NE(page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
+                        "'none'; script-src 'sha256-"),
+              std::string::npos);
+    // Nothing that could make the browser ask for a file or a host.
+    std::regex reference(R"((https?|ftp|wss?):|\b(src|href|action|srcset)\s*=|url\(|@import)",
+                         std::regex::icase);
+    std::smatch found;
+    EXPECT_FALSE(std::regex_search(page, found, reference)) << found.str();
+    EXPECT_EQ(page.rfind("</html>\n"), page.size() - 8);
+}
+
+TEST(HtmlPageFile, WritesThePageByteForByteOrNamesTheFileItCannotWrite) {
+    std::string json = "{\"windows\":[],\"t\":\"a\\nb\"}";
+    std::string path = testing::TempDir() + "desksnap-htmlpage-test.html";
+    std::string error;
+    ASSERT_TRUE(writehtmlpage(json, path, error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::remove(path.c_str());
+    EXPECT_EQ(written, htmlpage(json));
+
+    std::string missing = testing::TempDir() + "no-such-folder/page.html";
+    EXPECT_FALSE(writehtmlpage(json, missing, error));
+    EXPECT_EQ(error.rfind(missing + ": ", 0), 0u) << error;
+}
