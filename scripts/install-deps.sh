@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a task needs, only when some are missing.
-#   scripts/install-deps.sh [build] [windows] [bench] [fuzz] [valgrind]
+#   scripts/install-deps.sh [build] [windows] [bench] [fuzz] [valgrind] [package]
 set -euo pipefail
 
 declare -A groups=(
@@ -9,6 +9,7 @@ declare -A groups=(
   [bench]="libbenchmark-dev libfmt-dev xxd perl python3"
   [fuzz]="clang libclang-rt-14-dev"
   [valgrind]="valgrind"
+  [package]="dpkg-dev file zip unzip lintian"
 )
 
 wanted=()

@@ -42,5 +42,9 @@ for check in tests/e2e/*_check.py; do
   python3 "$check" build/windows
 done
 timed
+
+step "Packages: the archives, and a user's program built against each installed form"
+DISPLAY_FOR_WINE=$DISPLAY scripts/consumer-test.sh
+timed
 echo
 echo "all tests passed"

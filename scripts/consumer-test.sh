@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The release as a user gets it: builds the archives (scripts/package.sh), installs each target
+# into a scratch prefix, checks the installed headers, builds tests/consumer/ against every
+# installed form (prefix, .deb, .tar.gz) and runs it, natively and under Wine; runs lintian on
+# the .deb and desksnap.exe from the unpacked zip under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+scripts/package.sh >/dev/null
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/linux/CMakeCache.txt)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "consumer test: $*" >&2; exit 1; }
+
+# Every installed header compiles on its own, and the installed ones are exactly those that
+# the umbrella headers (desksnap/X/X.h) reach.
+check_headers() { # compiler, include folder
+  local cxx=$1 include=$2 header
+  local installed umbrellas reached
+  installed=$(cd "$include" && find desksnap -name '*.h' | sort)
+  for header in $installed; do
+    echo "#include <$header>" |
+      $cxx -std=c++17 -Wall -Wextra -Werror -fsyntax-only -I"$include" -x c++ - ||
+      fail "$header does not compile on its own from $include"
+  done
+  umbrellas=$(cd "$include" && for d in desksnap/*/; do d=${d%/}; echo "$d/${d#desksnap/}.h"; done)
+  reached=$(printf '#include <%s>\n' $umbrellas |
+    $cxx -std=c++17 -M -I"$include" -x c++ - | tr ' \\' '\n\n' | grep "^$include/" |
+    xargs realpath --relative-to="$include" | sort -u)
+  [ "$reached" = "$installed" ] ||
+    fail "installed headers differ from those the umbrella headers need:
+$(diff <(echo "$installed") <(echo "$reached"))"
+}
+
+# Configures and builds tests/consumer/ against a prefix; further arguments go to cmake.
+build_consumer() { # prefix, build folder, cmake arguments...
+  local prefix=$1 dir=$2
+  shift 2
+  cmake -S tests/consumer -B "$dir" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" "$@" >"$dir.log" 2>&1 ||
+    { cat "$dir.log"; fail "configuring the consumer against $prefix failed"; }
+  cmake --build "$dir" >>"$dir.log" 2>&1 ||
+    { cat "$dir.log"; fail "building the consumer against $prefix failed"; }
+}
+
+echo "installs into scratch prefixes"
+cmake --install build/package/linux --prefix "$scratch/linux" >/dev/null
+cmake --install build/package/windows --prefix "$scratch/windows" >/dev/null
+check_headers g++ "$scratch/linux/include"
+check_headers i686-w64-mingw32-g++-posix "$scratch/windows/include"
+echo "headers: each compiles alone, exactly those the umbrella headers need"
+
+echo "Linux .deb: lintian"
+deb=build/dist/desksnap_${version}_amd64.deb
+dpkg-deb -x "$deb" "$scratch/deb"
+lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
+  { cat "$scratch/lintian.log"; fail "lintian finds errors or warnings in $deb"; }
+mkdir "$scratch/tgz"
+tar -xzf "build/dist/desksnap-${version}-linux-x86_64.tar.gz" -C "$scratch/tgz"
+
+for form in linux deb/usr tgz; do
+  dir="$scratch/consumer-${form%%/*}"
+  build_consumer "$scratch/$form" "$dir"
+  "$dir/consumer" >/dev/null || fail "the consumer built against $form failed"
+done
+echo "consumer: built against the prefix, the .deb and the .tar.gz, runs"
+
+build_consumer "$scratch/windows" "$scratch/wine-consumer" \
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake"
+zip=build/dist/desksnap-${version}-win32.zip
+unzip -q "$zip" -d "$scratch/zip"
+listing=$(cd "$scratch/zip" && find . -type f | sort)
+expected=$(printf './%s\n' LICENSE README.md bin/desksnap.exe | sort)
+[ "$listing" = "$expected" ] || fail "the zip holds
+$listing
+and not
+$expected"
+
+source scripts/wine-env.sh
+trap 'wine_stop; rm -rf "$scratch"' EXIT
+wine_start
+wine "$scratch/wine-consumer/consumer.exe" >/dev/null || fail "the consumer failed under Wine"
+echo "Windows consumer: runs under Wine"
+report=$(wine "$scratch/zip/bin/desksnap.exe" | tr -d '\r') || fail "desksnap.exe from the zip failed"
+grep -q '^------------------------global atoms:$' <<<"$report" ||
+  fail "desksnap.exe from the zip wrote no global atom section"
+echo "zip: desksnap.exe runs under Wine and writes its report"
+echo "consumer test passed"

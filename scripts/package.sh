@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the release archives into build/dist/: desksnap-VERSION-win32.zip from a Windows
+# release build, and a .deb and a .tar.gz from a Linux release build (no sanitizers, no tests).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh build windows package >&2
+jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
+
+release() { # build folder, then extra configure arguments
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDESKSNAP_TESTS=OFF "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs" >/dev/null
+  rm -rf "$dir/dist"
+  (cd "$dir" && cpack >/dev/null)
+}
+
+release build/package/linux
+release build/package/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+
+rm -rf build/dist
+mkdir -p build/dist
+cp build/package/linux/dist/*.deb build/package/linux/dist/*.tar.gz \
+   build/package/windows/dist/*.zip build/dist/
+ls build/dist
