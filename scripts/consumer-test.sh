@@ -57,7 +57,7 @@ lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
 mkdir "$scratch/tgz"
 tar -xzf "build/dist/desksnap-${version}-linux-x86_64.tar.gz" -C "$scratch/tgz"
 
-for form in linux deb/usr tgz; do
+for form in linux deb/usr "tgz/desksnap-${version}-linux-x86_64"; do
   dir="$scratch/consumer-${form%%/*}"
   build_consumer "$scratch/$form" "$dir"
   "$dir/consumer" >/dev/null || fail "the consumer built against $form failed"
@@ -69,7 +69,7 @@ build_consumer "$scratch/windows" "$scratch/wine-consumer" \
 zip=build/dist/desksnap-${version}-win32.zip
 unzip -q "$zip" -d "$scratch/zip"
 listing=$(cd "$scratch/zip" && find . -type f | sort)
-expected=$(printf './%s\n' LICENSE README.md bin/desksnap.exe | sort)
+expected=$(printf "./desksnap-${version}-win32/%s\n" LICENSE README.md bin/desksnap.exe | sort)
 [ "$listing" = "$expected" ] || fail "the zip holds
 $listing
 and not
@@ -80,7 +80,7 @@ trap 'wine_stop; rm -rf "$scratch"' EXIT
 wine_start
 wine "$scratch/wine-consumer/consumer.exe" >/dev/null || fail "the consumer failed under Wine"
 echo "Windows consumer: runs under Wine"
-report=$(wine "$scratch/zip/bin/desksnap.exe" | tr -d '\r') || fail "desksnap.exe from the zip failed"
+report=$(wine "$scratch/zip/desksnap-${version}-win32/bin/desksnap.exe" | tr -d '\r') || fail "desksnap.exe from the zip failed"
 grep -q '^------------------------global atoms:$' <<<"$report" ||
   fail "desksnap.exe from the zip wrote no global atom section"
 echo "zip: desksnap.exe runs under Wine and writes its report"
