@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing and runs every test: the unit tests natively with the sanitizers,
-# the same tests for 32-bit Windows under Wine, and the end-to-end checks of desksnap.exe.
+# the same tests for 32-bit Windows under Wine, the end-to-end checks of desksnap.exe, and the
+# release archives as a user installs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh build windows fuzz valgrind
