@@ -11,6 +11,9 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/linux/CMake
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "consumer test: $*" >&2; exit 1; }
+# The reader, desksnap-view, ships wherever its sources are.
+viewer=false
+[ -d report ] && viewer=true
 
 # Every installed header compiles on its own, and the installed ones are exactly those that
 # the umbrella headers (desksnap/X/X.h) reach.
@@ -54,6 +57,11 @@ deb=build/dist/desksnap_${version}_amd64.deb
 dpkg-deb -x "$deb" "$scratch/deb"
 lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
   { cat "$scratch/lintian.log"; fail "lintian finds errors or warnings in $deb"; }
+if $viewer; then
+  "$scratch/deb/usr/bin/desksnap-view" --version | grep -qF "$version" ||
+    fail "desksnap-view of the .deb does not print its version $version"
+  echo "desksnap-view of the .deb prints its version"
+fi
 mkdir "$scratch/tgz"
 tar -xzf "build/dist/desksnap-${version}-linux-x86_64.tar.gz" -C "$scratch/tgz"
 
@@ -69,7 +77,9 @@ build_consumer "$scratch/windows" "$scratch/wine-consumer" \
 zip=build/dist/desksnap-${version}-win32.zip
 unzip -q "$zip" -d "$scratch/zip"
 listing=$(cd "$scratch/zip" && find . -type f | sort)
-expected=$(printf "./desksnap-${version}-win32/%s\n" LICENSE README.md bin/desksnap.exe | sort)
+files="LICENSE README.md bin/desksnap.exe"
+$viewer && files="$files bin/desksnap-view.exe"
+expected=$(printf "./desksnap-${version}-win32/%s\n" $files | sort)
 [ "$listing" = "$expected" ] || fail "the zip holds
 $listing
 and not
@@ -80,8 +90,16 @@ trap 'wine_stop; rm -rf "$scratch"' EXIT
 wine_start
 wine "$scratch/wine-consumer/consumer.exe" >/dev/null || fail "the consumer failed under Wine"
 echo "Windows consumer: runs under Wine"
-report=$(wine "$scratch/zip/desksnap-${version}-win32/bin/desksnap.exe" | tr -d '\r') || fail "desksnap.exe from the zip failed"
-grep -q '^------------------------global atoms:$' <<<"$report" ||
+bin="$scratch/zip/desksnap-${version}-win32/bin"
+wine "$bin/desksnap.exe" >"$scratch/report.txt" || fail "desksnap.exe from the zip failed"
+grep -q '^------------------------global atoms:'$'\r''$' "$scratch/report.txt" ||
   fail "desksnap.exe from the zip wrote no global atom section"
 echo "zip: desksnap.exe runs under Wine and writes its report"
+if $viewer; then
+  wine "$bin/desksnap-view.exe" --version | grep -qF "$version" ||
+    fail "desksnap-view.exe of the zip does not print its version $version"
+  wine "$bin/desksnap-view.exe" atoms - <"$scratch/report.txt" >/dev/null ||
+    fail "desksnap-view.exe of the zip cannot read the report of desksnap.exe"
+  echo "zip: desksnap-view.exe reads that report"
+fi
 echo "consumer test passed"
