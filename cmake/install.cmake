@@ -36,6 +36,7 @@ install(TARGETS desksnap RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT t
 if(TARGET desksnap-view)
   install(TARGETS desksnap-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT viewer)
 endif()
+include(cmake/manual.cmake)
 
 install(EXPORT desksnapTargets NAMESPACE desksnap:: DESTINATION ${desksnap_config_dir}
         COMPONENT development)

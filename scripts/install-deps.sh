@@ -9,7 +9,7 @@ declare -A groups=(
   [bench]="libbenchmark-dev libfmt-dev xxd perl python3"
   [fuzz]="clang libclang-rt-14-dev"
   [valgrind]="valgrind"
-  [package]="dpkg-dev file zip unzip lintian"
+  [package]="dpkg-dev file help2man zip unzip lintian"
 )
 
 wanted=()

@@ -15,7 +15,12 @@ release() { # build folder, then extra configure arguments
   (cd "$dir" && cpack >/dev/null)
 }
 
-release build/package/linux
+# The Linux build takes the flags that Debian builds its own packages with, hardening included,
+# less the debugging information that the static libraries would carry.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g
+release build/package/linux \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
 release build/package/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 
 rm -rf build/dist
