@@ -6,13 +6,20 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh build windows package >&2
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 
+# Runs a command with its output kept in build/package/log, shown only when it fails.
+mkdir -p build/package
+log=$PWD/build/package/log
+quiet() {
+  "$@" >"$log" 2>&1 || { cat "$log"; echo "failed: $*" >&2; exit 1; }
+}
+
 release() { # build folder, then extra configure arguments
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDESKSNAP_TESTS=OFF "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs" >/dev/null
+  quiet cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDESKSNAP_TESTS=OFF "$@"
+  quiet cmake --build "$dir" -j "$jobs"
   rm -rf "$dir/dist"
-  (cd "$dir" && cpack >/dev/null)
+  (cd "$dir" && quiet cpack)
 }
 
 # The Linux build takes the flags that Debian builds its own packages with, hardening included,
