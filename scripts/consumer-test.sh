@@ -52,11 +52,18 @@ check_headers g++ "$scratch/linux/include"
 check_headers i686-w64-mingw32-g++-posix "$scratch/windows/include"
 echo "headers: each compiles alone, exactly those the umbrella headers need"
 
-echo "Linux .deb: lintian"
+echo "Linux .deb: lintian, dpkg -i into a scratch root"
 deb=build/dist/desksnap_${version}_amd64.deb
-dpkg-deb -x "$deb" "$scratch/deb"
 lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
   { cat "$scratch/lintian.log"; fail "lintian finds errors or warnings in $deb"; }
+# The scratch root has no other package: its dependencies (the C and C++ runtimes) are the
+# host's.
+mkdir -p "$scratch/deb/var/lib/dpkg/updates" "$scratch/deb/var/lib/dpkg/info"
+touch "$scratch/deb/var/lib/dpkg/status"
+dpkg --root="$scratch/deb" --force-not-root --force-depends -i "$deb" >"$scratch/dpkg.log" 2>&1 ||
+  { cat "$scratch/dpkg.log"; fail "dpkg cannot install $deb"; }
+dpkg --root="$scratch/deb" -s desksnap | grep -qx "Status: install ok installed" ||
+  fail "dpkg does not list desksnap as installed"
 if $viewer; then
   "$scratch/deb/usr/bin/desksnap-view" --version | grep -qF "$version" ||
     fail "desksnap-view of the .deb does not print its version $version"
