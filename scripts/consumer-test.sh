@@ -45,6 +45,12 @@ build_consumer() { # prefix, build folder, cmake arguments...
     { cat "$dir.log"; fail "building the consumer against $prefix failed"; }
 }
 
+for archive in "desksnap-${version}-win32.zip" "desksnap_${version}_amd64.deb" \
+  "desksnap-${version}-linux-x86_64.tar.gz"; do
+  [ -f "build/dist/$archive" ] || fail "scripts/package.sh made no $archive"
+  grep -qF "\`$archive\`" README.md || fail "README.md does not name $archive"
+done
+
 echo "installs into scratch prefixes"
 cmake --install build/package/linux --prefix "$scratch/linux" >/dev/null
 cmake --install build/package/windows --prefix "$scratch/windows" >/dev/null
@@ -53,7 +59,7 @@ check_headers i686-w64-mingw32-g++-posix "$scratch/windows/include"
 echo "headers: each compiles alone, exactly those the umbrella headers need"
 
 echo "Linux .deb: lintian, dpkg -i into a scratch root"
-deb=build/dist/desksnap_${version}_amd64.deb
+deb="build/dist/desksnap_${version}_amd64.deb"
 lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
   { cat "$scratch/lintian.log"; fail "lintian finds errors or warnings in $deb"; }
 # The scratch root has no other package: its dependencies (the C and C++ runtimes) are the
@@ -81,7 +87,7 @@ echo "consumer: built against the prefix, the .deb and the .tar.gz, runs"
 
 build_consumer "$scratch/windows" "$scratch/wine-consumer" \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake"
-zip=build/dist/desksnap-${version}-win32.zip
+zip="build/dist/desksnap-${version}-win32.zip"
 unzip -q "$zip" -d "$scratch/zip"
 listing=$(cd "$scratch/zip" && find . -type f | sort)
 files="LICENSE README.md bin/desksnap.exe"
