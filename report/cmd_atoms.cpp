@@ -1,0 +1,21 @@
+// desksnap-view atoms [REPORT]: the string atoms in use per table, and their names by shape.
+#include "report/commands.h"
+
+#include <iostream>
+
+namespace deskreport {
+
+void addatomscommand(CLI::App& app, viewsettings& settings) {
+    auto json = std::make_shared<bool>(false);
+    CLI::App* command = addreportcommand(
+        app, settings, "atoms", "the string atoms in use per table and their names by shape",
+        [json](const report& model, const viewsettings& s) {
+            if (*json)
+                writejson(std::cout, atomsummaryjson(model, s.page));
+            else
+                writeatomsummary(std::cout, model, s.page);
+        });
+    command->add_flag("--json", *json, "write the summary as JSON");
+}
+
+} // namespace deskreport

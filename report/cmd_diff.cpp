@@ -1,0 +1,36 @@
+// desksnap-view diff OLD NEW: what changed between two snapshots, in the manner of diff(1).
+// Exit 0 for the same snapshot, 1 for a difference, 2 for trouble.
+#include "report/commands.h"
+
+#include <iostream>
+#include <memory>
+
+namespace deskreport {
+
+void adddiffcommand(CLI::App& app, viewsettings& settings) {
+    struct arguments {
+        std::string before, after;
+        bool json = false;
+    };
+    auto given = std::make_shared<arguments>();
+    CLI::App* command = app.add_subcommand(
+        "diff", "the windows, properties and atoms that changed from OLD to NEW");
+    command->add_option("OLD", given->before, "the earlier report")->required();
+    command->add_option("NEW", given->after, "the later report")->required();
+    command->add_flag("--json", given->json, "write the difference as JSON");
+    command->callback([&settings, given] {
+        report before, after;
+        if (!loadreport(given->before, before) || !loadreport(given->after, after)) {
+            settings.status = 2;
+            return;
+        }
+        std::vector<change> changes = diffreports(before, after, settings.page);
+        if (given->json)
+            writejson(std::cout, diffjson(changes));
+        else
+            writediff(std::cout, changes);
+        settings.status = changes.empty() ? 0 : 1;
+    });
+}
+
+} // namespace deskreport

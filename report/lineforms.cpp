@@ -1,0 +1,247 @@
+// Recognising the line forms of a report.
+#include "report/lineforms.h"
+
+namespace deskreport {
+
+namespace {
+
+int hexdigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+bool printable(char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) <= 0x7e;
+}
+
+bool allprintable(std::string_view text) {
+    for (char c : text)
+        if (!printable(c))
+            return false;
+    return true;
+}
+
+bool readdecimal(std::string_view& text, std::uint32_t& value) {
+    std::size_t n = 0;
+    value = 0;
+    while (n < text.size() && n < 9 && text[n] >= '0' && text[n] <= '9')
+        value = value * 10 + static_cast<std::uint32_t>(text[n++] - '0');
+    if (n < 2) // "%02d": at least two digits
+        return false;
+    text.remove_prefix(n);
+    return true;
+}
+
+// The value forms of a property, whole: number, wide text, narrow text, bytes.
+bool readvalue(std::string_view value, valuekind& kind) {
+    std::string_view rest = value;
+    std::uint32_t number;
+    if (readhex(rest, 8, number)) {
+        if (rest.empty()) {
+            kind = valuekind::number;
+            return true;
+        }
+        kind = valuekind::bytes;
+        return readliteral(rest, ": ") && !rest.empty() && allprintable(rest);
+    }
+    if (value.size() >= 3 && value.substr(0, 2) == "L'" && value.back() == '\'') {
+        kind = valuekind::wide;
+        return allprintable(value);
+    }
+    if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') {
+        kind = valuekind::narrow;
+        return allprintable(value);
+    }
+    return false;
+}
+
+// The start of a value that the line limit cut.
+bool readcutvalue(std::string_view value, valuekind& kind) {
+    std::string_view rest = value;
+    std::uint32_t number;
+    if (readhex(rest, 8, number) && readliteral(rest, ": ")) {
+        kind = valuekind::bytes;
+    } else if (value.substr(0, 2) == "L'") {
+        kind = valuekind::wide;
+    } else if (value.substr(0, 1) == "'") {
+        kind = valuekind::narrow;
+    } else {
+        return false;
+    }
+    return allprintable(value);
+}
+
+} // namespace
+
+bool readhex(std::string_view& text, std::size_t digits, std::uint32_t& value, bool atleast) {
+    std::size_t n = 0;
+    value = 0;
+    std::size_t most = atleast ? 8 : digits;
+    while (n < text.size() && n < most && hexdigit(text[n]) >= 0)
+        value = value << 4 | static_cast<std::uint32_t>(hexdigit(text[n++]));
+    if (n < digits)
+        return false;
+    text.remove_prefix(n);
+    return true;
+}
+
+bool readliteral(std::string_view& text, std::string_view literal) {
+    if (text.substr(0, literal.size()) != literal)
+        return false;
+    text.remove_prefix(literal.size());
+    return true;
+}
+
+bool readwindowlead(std::string_view line, windowlead& lead) {
+    return readliteral(line, "win") && readdecimal(line, lead.index) &&
+           readliteral(line, "  wnd") && readhex(line, 8, lead.handle) &&
+           readliteral(line, " : ") && (lead.rest = line, true);
+}
+
+bool readwindowline(std::string_view rest, windowline& line) {
+    if (!(readliteral(rest, "tid=") && readhex(rest, 8, line.tid) && readliteral(rest, " pid=") &&
+          readhex(rest, 8, line.pid) && readliteral(rest, " ")))
+        return false;
+    if (rest != "-" && rest.substr(0, 1) != "'")
+        return false;
+    line.title = rest;
+    return true;
+}
+
+bool readidsline(std::string_view line, idsline& ids) {
+    return readliteral(line, "hw=") && readhex(line, 8, ids.handle) &&
+           readliteral(line, ": pid=") && readhex(line, 8, ids.pid) && readliteral(line, " tid=") &&
+           readhex(line, 8, ids.tid) && line.empty();
+}
+
+bool readunits(std::string_view line, std::string_view prefix, std::uint32_t* units,
+               std::size_t count) {
+    if (!readliteral(line, prefix))
+        return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!readliteral(line, " ") || !readhex(line, 8, units[i]))
+            return false;
+    return line.empty();
+}
+
+windowinfo decodewindowinfo(const std::uint32_t* u) {
+    auto s = [](std::uint32_t v) { return static_cast<std::int32_t>(v); };
+    windowinfo info;
+    info.size = u[0];
+    info.window = {s(u[1]), s(u[2]), s(u[3]), s(u[4])};
+    info.client = {s(u[5]), s(u[6]), s(u[7]), s(u[8])};
+    info.style = u[9];
+    info.exstyle = u[10];
+    info.status = u[11];
+    info.borderx = u[12];
+    info.bordery = u[13];
+    info.atom = static_cast<std::uint16_t>(u[14] & 0xffff);
+    info.creatorversion = static_cast<std::uint16_t>(u[14] >> 16);
+    return info;
+}
+
+classinfo decodeclassinfo(const std::uint32_t* u) {
+    return {u[0], u[1], u[2], u[3], u[4], u[5], u[6], u[7], u[8], u[9], u[10], u[11]};
+}
+
+bool readextra(std::string_view line, std::string_view prefix, extrabytes& extra) {
+    std::uint32_t count;
+    if (!readliteral(line, prefix) || !readhex(line, 4, count, true) || !readliteral(line, " "))
+        return false;
+    extra.present = true;
+    extra.bytes.clear();
+    while (!line.empty()) {
+        std::uint32_t byte;
+        if (!readliteral(line, " ") || !readhex(line, 2, byte))
+            return false;
+        extra.bytes.push_back(static_cast<unsigned char>(byte));
+    }
+    return extra.bytes.size() == count;
+}
+
+bool unquote(std::string_view text, std::string_view& inner) {
+    if (text.size() < 2 || text.front() != '\'' || text.back() != '\'')
+        return false;
+    inner = text.substr(1, text.size() - 2);
+    return true;
+}
+
+bool readclasstext(std::string_view rest, windowclass& cls) {
+    for (std::string_view placeholder :
+         {"-nowindowinfo-", "-noclassinfo-", "-nowindowinfo2-", "-noclassinfo2-"}) {
+        if (rest == placeholder) {
+            cls.placeholder = std::string(placeholder);
+            return true;
+        }
+    }
+    std::uint32_t atom;
+    if (!readhex(rest, 4, atom) || !readliteral(rest, ": "))
+        return false;
+    cls.hasatom = true;
+    cls.atom = static_cast<std::uint16_t>(atom);
+    std::string_view name;
+    if (unquote(rest, name)) {
+        cls.hasname = true;
+        cls.name = std::string(name);
+        cls.source = classsource::classinfo;
+        return true;
+    }
+    std::uint32_t nameatom;
+    if (!readhex(rest, 4, nameatom))
+        return false;
+    cls.hasnameatom = true;
+    cls.nameatom = static_cast<std::uint16_t>(nameatom);
+    if (rest.empty())
+        return true;
+    if (!readliteral(rest, ": ") || !unquote(rest, name))
+        return false;
+    cls.hasname = true;
+    cls.name = std::string(name);
+    cls.source = classsource::classinfo;
+    return true;
+}
+
+bool readproperty(std::string_view body, bool cut, property& prop) {
+    prop.cut = cut;
+    std::string_view rest = body;
+    std::uint32_t atom;
+    if (readhex(rest, 8, atom) && readliteral(rest, "=")) {
+        prop.nameform = namekind::atom;
+        prop.name = std::string(body.substr(0, 8));
+        prop.value = std::string(rest);
+        return cut ? readcutvalue(rest, prop.kind) : readvalue(rest, prop.kind);
+    }
+    if (body.substr(0, 1) != "'")
+        return false;
+    // A name is any text, a value one of the regular forms: the first split that leaves a
+    // value of those forms is taken.
+    for (std::size_t at = body.find("'=", 1); at != std::string_view::npos;
+         at = body.find("'=", at + 1)) {
+        std::string_view value = body.substr(at + 2);
+        if (cut ? readcutvalue(value, prop.kind) : readvalue(value, prop.kind)) {
+            prop.nameform = namekind::text;
+            prop.name = std::string(body.substr(1, at - 1));
+            prop.value = std::string(value);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool readatomline(std::string_view line, std::string_view prefix, atom& entry) {
+    std::uint32_t index;
+    if (!readliteral(line, prefix) || !readhex(line, 4, index) || !readliteral(line, " : "))
+        return false;
+    entry.index = static_cast<std::uint16_t>(index);
+    entry.name = std::string(line);
+    return true;
+}
+
+bool readblockheader(std::string_view line, std::string_view prefix, std::uint32_t& handle) {
+    return readliteral(line, prefix) && readhex(line, 8, handle) && line == " {";
+}
+
+} // namespace deskreport

@@ -1,0 +1,62 @@
+// The line forms of a report, recognised one line at a time. Every function takes the line
+// without its indentation and line end, and gives false when the line is not of its form.
+#pragma once
+
+#include "report/model.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace deskreport {
+
+// Exactly `digits` lower-case hex digits at the start of `text` (more with `atleast`).
+bool readhex(std::string_view& text, std::size_t digits, std::uint32_t& value,
+             bool atleast = false);
+bool readliteral(std::string_view& text, std::string_view literal);
+
+// "winNN  wndXXXXXXXX : " and what follows it.
+struct windowlead {
+    std::uint32_t index = 0;
+    std::uint32_t handle = 0;
+    std::string_view rest;
+};
+bool readwindowlead(std::string_view line, windowlead& lead);
+
+// The rest of a window line: "tid=... pid=... " and the title, "-" or quoted (the closing quote
+// may be on a later line when the title holds line breaks).
+struct windowline {
+    std::uint32_t tid = 0, pid = 0;
+    std::string_view title; // as written, quotes included
+};
+bool readwindowline(std::string_view rest, windowline& line);
+
+struct idsline {
+    std::uint32_t handle = 0, pid = 0, tid = 0;
+};
+bool readidsline(std::string_view line, idsline& ids);
+
+// "wi:" and "wc:" lines: a prefix and `count` four-byte units.
+bool readunits(std::string_view line, std::string_view prefix, std::uint32_t* units,
+               std::size_t count);
+windowinfo decodewindowinfo(const std::uint32_t* units);
+classinfo decodeclassinfo(const std::uint32_t* units);
+
+// "wnd extra=NNNN  xx xx" and "cls extra=NNNN  xx xx"; false also when the count disagrees.
+bool readextra(std::string_view line, std::string_view prefix, extrabytes& extra);
+
+// The rest of a class line.
+bool readclasstext(std::string_view rest, windowclass& cls);
+
+// A quoted text 'x' (the quotes removed), or false.
+bool unquote(std::string_view text, std::string_view& inner);
+
+// The body of a property line after "propertyNN ". A cut line still gives what it has.
+bool readproperty(std::string_view body, bool cut, property& prop);
+
+// "atom XXXX : name" and "globalatom XXXX : name".
+bool readatomline(std::string_view line, std::string_view prefix, atom& entry);
+
+// "properties of wndX {" and "children of wndX {".
+bool readblockheader(std::string_view line, std::string_view prefix, std::uint32_t& handle);
+
+} // namespace deskreport

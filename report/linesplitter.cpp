@@ -1,0 +1,46 @@
+// Lines of a report from chunks of bytes.
+#include "report/linesplitter.h"
+
+#include <cstring>
+
+namespace deskreport {
+
+void linesplitter::emit(std::string_view line) {
+    ++number_;
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    while (line.size() >= linelimit) {
+        online_(line.substr(0, linelimit), number_, true);
+        line.remove_prefix(linelimit);
+    }
+    online_(line, number_, false);
+}
+
+void linesplitter::feed(std::string_view chunk) {
+    while (!chunk.empty()) {
+        const void* found = std::memchr(chunk.data(), '\n', chunk.size());
+        if (found == nullptr) {
+            partial_.append(chunk);
+            return;
+        }
+        std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - chunk.data());
+        if (partial_.empty()) {
+            emit(chunk.substr(0, end));
+        } else {
+            partial_.append(chunk.substr(0, end));
+            emit(partial_);
+            partial_.clear();
+        }
+        chunk.remove_prefix(end + 1);
+    }
+}
+
+void linesplitter::finish() {
+    if (!partial_.empty()) {
+        std::string last;
+        last.swap(partial_);
+        emit(last);
+    }
+}
+
+} // namespace deskreport

@@ -1,0 +1,31 @@
+// Cuts a stream of report bytes into lines: LF or CRLF line ends, and a line longer than the
+// report's limit split after the limit, since a text cut there lost its line end and the next
+// text of the report goes on behind it on the same line.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace deskreport {
+
+constexpr std::size_t linelimit = 16384;
+
+class linesplitter {
+  public:
+    // Called with each line (no line end), its 1-based number, and whether it was cut.
+    using sink = std::function<void(std::string_view line, std::size_t number, bool cut)>;
+    explicit linesplitter(sink online) : online_(std::move(online)) {}
+    void feed(std::string_view chunk);
+    void finish(); // the last line, when the input does not end in a line end
+    std::size_t lines() const { return number_; }
+
+  private:
+    void emit(std::string_view line);
+    sink online_;
+    std::string partial_;
+    std::size_t number_ = 0;
+};
+
+} // namespace deskreport

@@ -1,0 +1,106 @@
+// The model of one report: every window once, with its decoded records, its properties and the
+// error reports written while it was described, the true parent links, and both atom tables.
+// Texts stay the bytes of the report; they are decoded only when they are written out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace deskreport {
+
+struct rectangle {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The 15 four-byte units of a "wi:" line, decoded.
+struct windowinfo {
+    std::uint32_t size = 0;
+    rectangle window, client;
+    std::uint32_t style = 0, exstyle = 0, status = 0;
+    std::uint32_t borderx = 0, bordery = 0;
+    std::uint16_t atom = 0, creatorversion = 0;
+};
+
+// The 12 four-byte units of a "wc:" line, decoded.
+struct classinfo {
+    std::uint32_t size = 0, style = 0, wndproc = 0;
+    std::uint32_t clsextra = 0, wndextra = 0;
+    std::uint32_t instance = 0, icon = 0, cursor = 0, brush = 0;
+    std::uint32_t menuname = 0, classname = 0, smallicon = 0;
+};
+
+enum class valuekind { number, narrow, wide, bytes };
+enum class namekind { text, atom };
+
+struct property {
+    std::string name; // the text between the quotes, or the eight hex digits of an atom
+    namekind nameform = namekind::text;
+    std::string value; // as the report renders it
+    valuekind kind = valuekind::number;
+    bool cut = false; // the line was cut at the report's line limit
+};
+
+// Where the class name of a window came from.
+enum class classsource { none, classinfo, globalatoms };
+
+struct windowclass {
+    bool hasatom = false;
+    std::uint16_t atom = 0;
+    bool hasname = false;
+    std::string name;
+    bool hasnameatom = false; // the class record named the class by this atom
+    std::uint16_t nameatom = 0;
+    classsource source = classsource::none;
+    std::string placeholder; // "-noclassinfo-" and the like, else empty
+};
+
+struct extrabytes {
+    bool present = false;
+    std::vector<unsigned char> bytes;
+};
+
+struct window {
+    std::uint32_t handle = 0;
+    std::uint32_t pid = 0, tid = 0;
+    bool hastitle = false;
+    std::string title; // without the quotes
+    bool hasmodule = false;
+    std::string module; // without the quotes
+    bool haswindowinfo = false;
+    windowinfo info;
+    bool hasclassinfo = false;
+    classinfo cls;
+    extrabytes wndextra, clsextra;
+    windowclass classname;
+    std::vector<property> properties;
+    std::vector<std::string> errors;
+
+    std::uint32_t parent = 0;          // the true parent; 0 for a top-level window
+    std::size_t depth = 0;             // the level of the deepest listing
+    std::size_t firstline = 0;         // where the window was listed first
+    std::size_t listings = 0;          // how often the report lists it
+    std::vector<std::size_t> children; // indices into report::windows, in report order
+};
+
+struct atom {
+    std::uint16_t index = 0;
+    std::string name;
+};
+
+struct problem {
+    std::size_t line = 0;
+    std::string text;
+};
+
+struct report {
+    std::vector<window> windows;       // every window once, in the order of first listing
+    std::vector<std::size_t> toplevel; // indices of the top-level windows, in report order
+    std::vector<atom> localatoms, globalatoms;
+    std::vector<std::string> errors; // error reports of no window (EnumWindows)
+    std::vector<problem> problems;
+    std::size_t lines = 0;  // lines read
+    std::size_t placed = 0; // lines that were one of the report's forms
+};
+
+} // namespace deskreport

@@ -1,0 +1,80 @@
+// The streaming reader of a report: bytes in, one model out. Lines are placed one at a time
+// into the window blocks they belong to; a window that the report lists again is checked against
+// its first listing by a digest of its lines, not stored again.
+#pragma once
+
+#include "report/lineforms.h"
+#include "report/linesplitter.h"
+#include "report/model.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace deskreport {
+
+class parserstate {
+  public:
+    parserstate();
+    void feed(std::string_view chunk) { splitter_.feed(chunk); }
+    report finish();
+
+  private:
+    enum class section { tree, local, global };
+    struct block {
+        bool children;
+        std::uint32_t handle;
+        std::uint32_t count = 0;     // windows or properties listed in it so far
+        std::uint32_t lastchild = 0; // the window listed last in it
+    };
+    struct listing {
+        bool active = false;
+        bool first = false;
+        std::size_t window = 0;
+        std::uint64_t digest = 0;
+    };
+
+    void online(std::string_view line, std::size_t number, bool cut);
+    void place(std::string_view line, bool cut);
+    void placeatomline(std::string_view body);
+    bool placesection(std::string_view body);
+    void placewindowlead(std::string_view body, std::size_t indent);
+    void placewindowline(const windowlead& lead, std::size_t indent);
+    void placedescription(std::string_view body);
+    void placeerror(std::string_view body);
+    void placeheader(std::string_view body, bool children);
+    void placeproperty(std::string_view body, bool cut);
+    void placecloser();
+    void endtitle(bool closed);
+    void endlisting();
+    void closeblocks(const char* where);
+    void attacherror(std::size_t window, std::string text, bool fromlisting);
+    void digest(std::string_view text);
+    window* current();
+    void problem(std::string text);
+    void unplaced(std::string_view line, const char* what);
+
+    report model_;
+    linesplitter splitter_;
+    std::size_t number_ = 0;
+    section section_ = section::tree;
+    bool sawlocal_ = false, sawglobal_ = false;
+    std::unordered_map<std::uint32_t, std::size_t> byhandle_;
+    std::vector<std::uint64_t> digests_; // of the first listing of each window
+    std::vector<block> blocks_;
+    block top_{true, 0};
+    listing listing_;
+    // A title with line breaks runs on until the ids line of its window.
+    bool intitle_ = false;
+    std::string title_;
+    std::vector<std::string> titlelines_;
+    std::size_t titlebytes_ = 0;
+    // The error report of a child enumeration runs over two lines.
+    bool inerror_ = false;
+    std::string errorhead_;
+    std::uint32_t errorhandle_ = 0;
+};
+
+} // namespace deskreport

@@ -1,0 +1,70 @@
+// One line per window, indented by its true depth:
+//   handle class 'title' x,y w×h pid=N STYLES
+#include "report/report.h"
+
+#include <ostream>
+
+namespace deskreport {
+
+namespace {
+
+// The styles that say most about a window at a glance.
+bool mainstyle(const std::string& name) {
+    for (const char* main : {"WS_OVERLAPPEDWINDOW", "WS_POPUPWINDOW", "WS_CAPTION", "WS_POPUP",
+                             "WS_CHILD", "WS_VISIBLE", "WS_DISABLED", "WS_MINIMIZE", "WS_MAXIMIZE"})
+        if (name == main)
+            return true;
+    return false;
+}
+
+void writewindow(std::ostream& out, const window& w, std::size_t depth, codepage page) {
+    out << std::string(2 * depth, ' ') << handletext(w.handle) << ' ';
+    out << classtext(w.classname, page);
+    out << (w.hastitle ? " '" + printabletext(w.title, page) + "'" : std::string(" -"));
+    if (w.haswindowinfo) {
+        out << ' ' << recttext(w.info.window);
+    }
+    out << " pid=" << w.pid;
+    if (w.haswindowinfo) {
+        std::string styles;
+        for (const std::string& name : stylenames(w.info.style))
+            if (mainstyle(name))
+                styles += (styles.empty() ? "" : "|") + name;
+        if (!styles.empty())
+            out << ' ' << styles;
+    }
+    out << '\n';
+}
+
+} // namespace
+
+std::string recttext(const rectangle& r) {
+    return std::to_string(r.left) + ',' + std::to_string(r.top) + ' ' +
+           std::to_string(static_cast<std::int64_t>(r.right) - r.left) + "\xc3\x97" +
+           std::to_string(static_cast<std::int64_t>(r.bottom) - r.top);
+}
+
+std::string classtext(const windowclass& cls, codepage page) {
+    if (cls.hasname)
+        return printabletext(cls.name, page);
+    if (cls.hasatom)
+        return "#" + handletext(cls.atom).substr(4);
+    return "?";
+}
+
+void writetree(std::ostream& out, const report& model, codepage page) {
+    // Depth first without recursion: a made-up report may nest very deep.
+    std::vector<std::pair<std::size_t, std::size_t>> stack; // window, depth
+    for (auto top = model.toplevel.rbegin(); top != model.toplevel.rend(); ++top)
+        stack.emplace_back(*top, 0);
+    while (!stack.empty()) {
+        auto [index, depth] = stack.back();
+        stack.pop_back();
+        const window& w = model.windows[index];
+        writewindow(out, w, depth, page);
+        for (auto child = w.children.rbegin(); child != w.children.rend(); ++child)
+            stack.emplace_back(*child, depth + 1);
+    }
+}
+
+} // namespace deskreport
