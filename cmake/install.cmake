@@ -11,9 +11,20 @@ set(desksnap_libraries desksnap_platform desksnap_text desksnap_diag desksnap_co
 # Each umbrella header and the headers it includes; everything else in the folders is internal.
 set(desksnap_public_headers platform/platform.h platform/format.h text/text.h diag/diag.h
     codec/codec.h inspector/inspector.h)
+set(desksnap_config_dependencies "")
+if(TARGET Threads::Threads)
+  string(APPEND desksnap_config_dependencies "find_dependency(Threads)\n")
+endif()
 if(TARGET desksnap_report)
   list(APPEND desksnap_libraries desksnap_report)
-  list(APPEND desksnap_public_headers report/report.h)
+  list(APPEND desksnap_public_headers report/report.h report/model.h)
+  # report.h includes <nlohmann/json.hpp>. On Linux the installed package finds it as the
+  # system's nlohmann_json package; a Windows consumer puts those headers on its path itself,
+  # as this tree's own Windows build does.
+  if(NOT WIN32)
+    target_link_libraries(desksnap_report PUBLIC $<INSTALL_INTERFACE:nlohmann_json::nlohmann_json>)
+    string(APPEND desksnap_config_dependencies "find_dependency(nlohmann_json 3)\n")
+  endif()
 endif()
 
 set(desksnap_config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/desksnap)
@@ -34,15 +45,14 @@ endforeach()
 
 install(TARGETS desksnap RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
 if(TARGET desksnap-view)
+  # --version prints the project's version.
+  target_compile_definitions(desksnap-view PRIVATE DESKSNAP_VIEW_VERSION="${PROJECT_VERSION}")
   install(TARGETS desksnap-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT viewer)
 endif()
 include(cmake/manual.cmake)
 
 install(EXPORT desksnapTargets NAMESPACE desksnap:: DESTINATION ${desksnap_config_dir}
         COMPONENT development)
-if(TARGET Threads::Threads)
-  set(desksnap_config_dependencies "find_dependency(Threads)")
-endif()
 configure_package_config_file(cmake/desksnapConfig.cmake.in
                               ${CMAKE_CURRENT_BINARY_DIR}/desksnapConfig.cmake
                               INSTALL_DESTINATION ${desksnap_config_dir})

@@ -17,8 +17,8 @@ viewer=false
 
 # Every installed header compiles on its own, and the installed ones are exactly those that
 # the umbrella headers (desksnap/X/X.h) reach.
-check_headers() { # compiler, include folder
-  local cxx=$1 include=$2 header
+check_headers() { # compiler, include folder, other compiler arguments...
+  local cxx="$1 ${*:3}" include=$2 header
   local installed umbrellas reached
   installed=$(cd "$include" && find desksnap -name '*.h' | sort)
   for header in $installed; do
@@ -55,7 +55,11 @@ echo "installs into scratch prefixes"
 cmake --install build/package/linux --prefix "$scratch/linux" >/dev/null
 cmake --install build/package/windows --prefix "$scratch/windows" >/dev/null
 check_headers g++ "$scratch/linux/include"
-check_headers i686-w64-mingw32-g++-posix "$scratch/windows/include"
+# The reader's header includes nlohmann/json, which a Windows consumer brings itself: here
+# Debian's, and none of the host's other headers.
+mkdir "$scratch/json"
+ln -s /usr/include/nlohmann "$scratch/json/nlohmann"
+check_headers i686-w64-mingw32-g++-posix "$scratch/windows/include" -isystem "$scratch/json"
 echo "headers: each compiles alone, exactly those the umbrella headers need"
 
 echo "Linux .deb: lintian, dpkg -i into a scratch root"
@@ -81,12 +85,14 @@ tar -xzf "build/dist/desksnap-${version}-linux-x86_64.tar.gz" -C "$scratch/tgz"
 for form in linux deb/usr "tgz/desksnap-${version}-linux-x86_64"; do
   dir="$scratch/consumer-${form%%/*}"
   build_consumer "$scratch/$form" "$dir"
-  "$dir/consumer" >/dev/null || fail "the consumer built against $form failed"
+  for program in consumer readreport; do
+    "$dir/$program" >/dev/null || fail "$program built against $form failed"
+  done
 done
 echo "consumer: built against the prefix, the .deb and the .tar.gz, runs"
 
 build_consumer "$scratch/windows" "$scratch/wine-consumer" \
-  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake"
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" -DJSON_INCLUDE_DIR="$scratch/json"
 zip="build/dist/desksnap-${version}-win32.zip"
 unzip -q "$zip" -d "$scratch/zip"
 listing=$(cd "$scratch/zip" && find . -type f | sort)
@@ -101,7 +107,9 @@ $expected"
 source scripts/wine-env.sh
 trap 'wine_stop; rm -rf "$scratch"' EXIT
 wine_start
-wine "$scratch/wine-consumer/consumer.exe" >/dev/null || fail "the consumer failed under Wine"
+for program in consumer readreport; do
+  wine "$scratch/wine-consumer/$program.exe" >/dev/null || fail "$program failed under Wine"
+done
 echo "Windows consumer: runs under Wine"
 bin="$scratch/zip/desksnap-${version}-win32/bin"
 wine "$bin/desksnap.exe" >"$scratch/report.txt" || fail "desksnap.exe from the zip failed"
