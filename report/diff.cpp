@@ -104,17 +104,21 @@ struct differ {
                  {"old", toutf8(before[i].shown, codepage::utf8)},
                  {"new", toutf8(after[i].shown, codepage::utf8)}});
         }
+        // Properties of the same name pair up in order; the ones of OLD that NEW did not use
+        // are the removed ones.
         std::map<propertykey, std::vector<const struct property*>> old;
         for (const struct property& p : a.properties)
             old[{static_cast<int>(p.nameform), p.name}].push_back(&p);
+        std::map<propertykey, std::size_t> used, seen;
         for (const struct property& p : b.properties) {
-            auto found = old.find({static_cast<int>(p.nameform), p.name});
-            if (found == old.end() || found->second.empty()) {
+            propertykey key{static_cast<int>(p.nameform), p.name};
+            const std::vector<const struct property*>& same = old[key];
+            std::size_t& n = used[key];
+            if (n >= same.size()) {
                 property('+', b, p);
                 continue;
             }
-            const struct property* was = found->second.front();
-            found->second.erase(found->second.begin());
+            const struct property* was = same[n++];
             if (was->value != p.value)
                 add('~', "property",
                     handle + " property " + propertytext(p, page) + ": " +
@@ -125,14 +129,9 @@ struct differ {
                      {"new", toutf8(p.value, page)}});
         }
         for (const struct property& p : a.properties) {
-            auto& left = old[{static_cast<int>(p.nameform), p.name}];
-            for (auto at = left.begin(); at != left.end(); ++at) {
-                if (*at == &p) {
-                    property('-', a, p);
-                    left.erase(at);
-                    break;
-                }
-            }
+            propertykey key{static_cast<int>(p.nameform), p.name};
+            if (seen[key]++ >= used[key])
+                property('-', a, p);
         }
     }
 

@@ -17,11 +17,12 @@ bool printable(char c) {
     return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) <= 0x7e;
 }
 
-bool allprintable(std::string_view text) {
-    for (char c : text)
-        if (!printable(c))
-            return false;
-    return true;
+// Where the last byte that is not printable stands, or npos.
+std::size_t lastunprintable(std::string_view text) {
+    for (std::size_t i = text.size(); i-- > 0;)
+        if (!printable(text[i]))
+            return i;
+    return std::string_view::npos;
 }
 
 bool readdecimal(std::string_view& text, std::uint32_t& value) {
@@ -35,8 +36,9 @@ bool readdecimal(std::string_view& text, std::uint32_t& value) {
     return true;
 }
 
-// The value forms of a property, whole: number, wide text, narrow text, bytes.
-bool readvalue(std::string_view value, valuekind& kind) {
+// The value forms of a property, whole: number, wide text, narrow text, bytes. `printable`
+// says whether the whole value is printable, which the caller knows for every split at once.
+bool readvalue(std::string_view value, bool printable, valuekind& kind) {
     std::string_view rest = value;
     std::uint32_t number;
     if (readhex(rest, 8, number)) {
@@ -45,21 +47,21 @@ bool readvalue(std::string_view value, valuekind& kind) {
             return true;
         }
         kind = valuekind::bytes;
-        return readliteral(rest, ": ") && !rest.empty() && allprintable(rest);
+        return readliteral(rest, ": ") && !rest.empty() && printable;
     }
     if (value.size() >= 3 && value.substr(0, 2) == "L'" && value.back() == '\'') {
         kind = valuekind::wide;
-        return allprintable(value);
+        return printable;
     }
     if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') {
         kind = valuekind::narrow;
-        return allprintable(value);
+        return printable;
     }
     return false;
 }
 
 // The start of a value that the line limit cut.
-bool readcutvalue(std::string_view value, valuekind& kind) {
+bool readcutvalue(std::string_view value, bool printable, valuekind& kind) {
     std::string_view rest = value;
     std::uint32_t number;
     if (readhex(rest, 8, number) && readliteral(rest, ": ")) {
@@ -71,7 +73,7 @@ bool readcutvalue(std::string_view value, valuekind& kind) {
     } else {
         return false;
     }
-    return allprintable(value);
+    return printable;
 }
 
 } // namespace
@@ -143,8 +145,22 @@ windowinfo decodewindowinfo(const std::uint32_t* u) {
     return info;
 }
 
-classinfo decodeclassinfo(const std::uint32_t* u) {
-    return {u[0], u[1], u[2], u[3], u[4], u[5], u[6], u[7], u[8], u[9], u[10], u[11]};
+classinfo decodeclassinfo(const std::uint32_t* u, std::size_t count) {
+    if (count == 12)
+        return {u[0], u[1], u[2], u[3], u[4], u[5], u[6], u[7], u[8], u[9], u[10], u[11]};
+    auto wide = [u](std::size_t i) { return u[i] | static_cast<std::uint64_t>(u[i + 1]) << 32; };
+    return {u[0],    u[1],     wide(2),  u[4],     u[5],     wide(6),
+            wide(8), wide(10), wide(12), wide(14), wide(16), wide(18)};
+}
+
+bool readclassunits(std::string_view line, std::uint32_t* units, std::size_t& count) {
+    for (std::size_t width : {12, 20}) {
+        if (readunits(line, "wc: ", units, width)) {
+            count = width;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool readextra(std::string_view line, std::string_view prefix, extrabytes& extra) {
@@ -206,13 +222,19 @@ bool readclasstext(std::string_view rest, windowclass& cls) {
 
 bool readproperty(std::string_view body, bool cut, property& prop) {
     prop.cut = cut;
+    std::size_t unprintable = lastunprintable(body);
+    auto readany = [&](std::size_t at, valuekind& kind) {
+        bool printable = unprintable == std::string_view::npos || unprintable < at;
+        std::string_view value = body.substr(at);
+        return cut ? readcutvalue(value, printable, kind) : readvalue(value, printable, kind);
+    };
     std::string_view rest = body;
     std::uint32_t atom;
     if (readhex(rest, 8, atom) && readliteral(rest, "=")) {
         prop.nameform = namekind::atom;
         prop.name = std::string(body.substr(0, 8));
         prop.value = std::string(rest);
-        return cut ? readcutvalue(rest, prop.kind) : readvalue(rest, prop.kind);
+        return readany(9, prop.kind);
     }
     if (body.substr(0, 1) != "'")
         return false;
@@ -220,11 +242,10 @@ bool readproperty(std::string_view body, bool cut, property& prop) {
     // value of those forms is taken.
     for (std::size_t at = body.find("'=", 1); at != std::string_view::npos;
          at = body.find("'=", at + 1)) {
-        std::string_view value = body.substr(at + 2);
-        if (cut ? readcutvalue(value, prop.kind) : readvalue(value, prop.kind)) {
+        if (readany(at + 2, prop.kind)) {
             prop.nameform = namekind::text;
             prop.name = std::string(body.substr(1, at - 1));
-            prop.value = std::string(value);
+            prop.value = std::string(body.substr(at + 2));
             return true;
         }
     }

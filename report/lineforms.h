@@ -39,7 +39,10 @@ bool readidsline(std::string_view line, idsline& ids);
 bool readunits(std::string_view line, std::string_view prefix, std::uint32_t* units,
                std::size_t count);
 windowinfo decodewindowinfo(const std::uint32_t* units);
-classinfo decodeclassinfo(const std::uint32_t* units);
+// `count` is 12 (32-bit record) or 20 (64-bit record).
+classinfo decodeclassinfo(const std::uint32_t* units, std::size_t count);
+// A "wc:" line of either width.
+bool readclassunits(std::string_view line, std::uint32_t* units, std::size_t& count);
 
 // "wnd extra=NNNN  xx xx" and "cls extra=NNNN  xx xx"; false also when the count disagrees.
 bool readextra(std::string_view line, std::string_view prefix, extrabytes& extra);

@@ -22,12 +22,14 @@ struct windowinfo {
     std::uint16_t atom = 0, creatorversion = 0;
 };
 
-// The 12 four-byte units of a "wc:" line, decoded.
+// A "wc:" line, decoded: 12 four-byte units from 32-bit Windows, 20 from the 64-bit Linux
+// layer, whose pointer fields are 8 bytes wide.
 struct classinfo {
-    std::uint32_t size = 0, style = 0, wndproc = 0;
+    std::uint32_t size = 0, style = 0;
+    std::uint64_t wndproc = 0;
     std::uint32_t clsextra = 0, wndextra = 0;
-    std::uint32_t instance = 0, icon = 0, cursor = 0, brush = 0;
-    std::uint32_t menuname = 0, classname = 0, smallicon = 0;
+    std::uint64_t instance = 0, icon = 0, cursor = 0, brush = 0;
+    std::uint64_t menuname = 0, classname = 0, smallicon = 0;
 };
 
 enum class valuekind { number, narrow, wide, bytes };

@@ -54,27 +54,31 @@ void parserstate::online(std::string_view line, std::size_t number, bool cut) {
         if (readidsline(line, ids) && w != nullptr && ids.handle == w->handle) {
             endtitle(true);
         } else if (titlebytes_ + line.size() + 1 <= titlemost && !cut) {
-            titlelines_.emplace_back(line);
+            titlelines_.emplace_back(std::string(line), number);
             titlebytes_ += line.size() + 1;
             return;
         } else {
-            // No ids line in reach: the title ends on its own line, and the lines held back
-            // are read again as what they are.
-            std::vector<std::string> held;
-            held.swap(titlelines_);
-            endtitle(false);
-            for (const std::string& again : held)
-                place(again, false);
+            releasetitle();
+            online(line, number, cut);
+            return;
         }
     }
     place(line, cut);
 }
 
+void parserstate::releasetitle() {
+    std::vector<std::pair<std::string, std::size_t>> held;
+    held.swap(titlelines_);
+    endtitle(false);
+    for (const auto& [again, number] : held)
+        online(again, number, false);
+}
+
 void parserstate::endtitle(bool closed) {
     intitle_ = false;
-    for (const std::string& more : titlelines_) {
+    for (const auto& more : titlelines_) {
         title_ += '\n';
-        title_ += more;
+        title_ += more.first;
     }
     titlelines_.clear();
     titlebytes_ = 0;
@@ -306,16 +310,17 @@ void parserstate::placedescription(std::string_view body) {
         return;
     }
     idsline ids;
-    std::uint32_t units[15];
+    std::uint32_t units[20];
+    std::size_t count = 0;
     if (readidsline(body, ids)) {
         if (ids.handle != w.handle)
             unplaced(body, "the ids of another window");
     } else if (readunits(body, "wi: ", units, 15)) {
         w.haswindowinfo = true;
         w.info = decodewindowinfo(units);
-    } else if (readunits(body, "wc: ", units, 12)) {
+    } else if (readclassunits(body, units, count)) {
         w.hasclassinfo = true;
-        w.cls = decodeclassinfo(units);
+        w.cls = decodeclassinfo(units, count);
     } else if (startswith(body, "wnd extra=")) {
         if (!readextra(body, "wnd extra=", w.wndextra))
             unplaced(body, "not a window extra line");
@@ -370,9 +375,9 @@ void parserstate::attacherror(std::size_t index, std::string text, bool fromlist
     window& w = model_.windows[index];
     if (fromlisting ? !listing_.first : false)
         return;
-    for (const std::string& known : w.errors)
-        if (known == text)
-            return;
+    // A window's child enumeration is reported after each of its listings: keep it once.
+    if (!attached_.insert(std::to_string(index) + '\n' + text).second)
+        return;
     w.errors.push_back(std::move(text));
 }
 
@@ -467,13 +472,8 @@ void parserstate::closeblocks(const char* where) {
 report parserstate::finish() {
     splitter_.finish();
     number_ = splitter_.lines();
-    if (intitle_) {
-        std::vector<std::string> held;
-        held.swap(titlelines_);
-        endtitle(false);
-        for (const std::string& again : held)
-            place(again, false);
-    }
+    while (intitle_)
+        releasetitle();
     if (inerror_) {
         inerror_ = false;
         problem("the report of a failed child enumeration has no text");

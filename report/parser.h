@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace deskreport {
@@ -48,6 +49,7 @@ class parserstate {
     void placeproperty(std::string_view body, bool cut);
     void placecloser();
     void endtitle(bool closed);
+    void releasetitle(); // no ids line in reach: the held lines are read again as what they are
     void endlisting();
     void closeblocks(const char* where);
     void attacherror(std::size_t window, std::string text, bool fromlisting);
@@ -62,14 +64,15 @@ class parserstate {
     section section_ = section::tree;
     bool sawlocal_ = false, sawglobal_ = false;
     std::unordered_map<std::uint32_t, std::size_t> byhandle_;
-    std::vector<std::uint64_t> digests_; // of the first listing of each window
+    std::vector<std::uint64_t> digests_;       // of the first listing of each window
+    std::unordered_set<std::string> attached_; // window index and text of each error attached
     std::vector<block> blocks_;
     block top_{true, 0};
     listing listing_;
     // A title with line breaks runs on until the ids line of its window.
     bool intitle_ = false;
     std::string title_;
-    std::vector<std::string> titlelines_;
+    std::vector<std::pair<std::string, std::size_t>> titlelines_; // lines and their numbers
     std::size_t titlebytes_ = 0;
     // The error report of a child enumeration runs over two lines.
     bool inerror_ = false;

@@ -157,6 +157,7 @@ json tojson(const report& model, codepage page) {
         problems.push_back({{"line", p.line}, {"text", p.text}});
     out["problems"] = std::move(problems);
     out["window_count"] = model.windows.size();
+    out["lines"] = model.lines;
     return out;
 }
 

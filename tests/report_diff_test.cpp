@@ -89,6 +89,11 @@ TEST(ReportDiff, EachChangeShowsAsExactlyItsLine) {
         SCOPED_TRACE(c.want);
         EXPECT_EQ(difftext(base, c.after), c.want);
     }
+    // Two properties of one name pair up in order.
+    std::string twice = changed("   property00 'a'=00000001\n",
+                                "   property00 'a'=00000001\n   property01 'a'=00000003\n");
+    EXPECT_EQ(difftext(base, twice), "+ wnd00010020 property 'a'=00000003\n");
+    EXPECT_EQ(difftext(twice, base), "- wnd00010020 property 'a'=00000003\n");
     // The other way round, an added window.
     EXPECT_EQ(difftext(changed(child, ""), base), "+ wnd00010022 ? 'child' parent wnd00010020\n");
 }

@@ -127,6 +127,16 @@ TEST(ReportOutput, JsonContract) {
     EXPECT_EQ(doc["problems"][0]["line"], 19);
 }
 
+TEST(ReportOutput, ExtraBytesThatTheSystemWroteAreTheWindows) {
+    std::string text = small;
+    std::string zero = "wnd extra=0004  00 00 00 00";
+    text.replace(text.find(zero), zero.size(), "wnd extra=0004  00 01 00 00");
+    jsondoc doc = tojson(parsereport(text), codepage::cp1252);
+    EXPECT_EQ(doc["windows"][0]["tool_process_fields"],
+              jsondoc::parse(R"(["class_info","class_info.wndproc","class_info.instance"])"));
+    EXPECT_EQ(doc["windows"][0]["wnd_extra"]["bytes"], "00010000");
+}
+
 TEST(ReportOutput, Tree) {
     std::ostringstream out;
     writetree(out, parsereport(small), codepage::cp1252);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,7 @@ TEST(ReportReading, PropertyForms) {
          valuekind::bytes},
         {"'%s %n'=00000007", "%s %n", namekind::text, "00000007", valuekind::number},
         {"'\xe9'=0000fffe", "\xe9", namekind::text, "0000fffe", valuekind::number},
+        {"'tab\there'='v'", "tab\there", namekind::text, "'v'", valuekind::narrow},
     };
     for (const auto& c : cases) {
         std::string text = "win00  wnd00000001 : tid=00000001 pid=00000002 'w'\n"
@@ -340,6 +342,8 @@ TEST(ReportReading, LinesItCannotPlaceAreProblems) {
          "a property out of a properties block"},
         {window + "properties of wnd00000001 {\n   property00 'a'=zz\n}\n" + atomsections, 6,
          "not a property line"},
+        {window + "properties of wnd00000001 {\n   property00 'a'='t\tb'\n}\n" + atomsections, 6,
+         "not a property line"},
         {window + "children of wnd00000001 {\n" + atomsections, 8,
          "the children of wnd00000001 are not closed"},
         {window + "- no properties found\n" +
@@ -378,4 +382,61 @@ TEST(ReportReading, NoInputIsNoReport) {
     report noise = read("\x01\x02 random\nbytes\xff\n");
     EXPECT_EQ(noise.placed, 0u);
     EXPECT_EQ(noise.problems.size(), 4u); // two lines and two missing sections
+}
+
+TEST(ReportReading, LoopsAndChainsTooDeepStayAtTheTop) {
+    // Two listings that each put one window under the other, as a desktop that changed between
+    // them can.
+    auto listing = [](const char* index, const char* handle, const char* indent) {
+        std::string lead = std::string(indent) + "win" + index + "  wnd" + handle + " : ";
+        return lead + "tid=00000001 pid=00000002 -\nhw=" + handle +
+               ": pid=00000002 tid=00000001\n" + lead + "class -nowindowinfo-\n" + lead +
+               "module -nomoduleinfo-\n" + indent + "- no properties found\n";
+    };
+    std::string text = listing("00", "0000000a", "") + "children of wnd0000000a {\n" +
+                       listing("00", "0000000b", "   ") + "}\n" + listing("01", "0000000b", "") +
+                       "children of wnd0000000b {\n" + listing("00", "0000000a", "   ") + "}\n" +
+                       atomsections;
+    report looped = read(text);
+    ASSERT_EQ(looped.windows.size(), 2u);
+    ASSERT_EQ(looped.toplevel.size(), 1u);
+    EXPECT_NE(problems(looped).find("would be its own ancestor"), std::string::npos)
+        << problems(looped);
+    std::ostringstream out;
+    writetree(out, looped, codepage::cp1252);
+    EXPECT_EQ(out.str(), "0000000b ? - pid=2\n  0000000a ? - pid=2\n");
+
+    // A chain deeper than any line of a report can indent.
+    report chain;
+    const std::size_t length = 6000;
+    for (std::size_t i = 0; i < length; ++i) {
+        window w;
+        w.handle = static_cast<std::uint32_t>(i + 1);
+        w.parent = i == 0 ? 0 : static_cast<std::uint32_t>(i);
+        chain.windows.push_back(w);
+    }
+    linkwindows(chain);
+    EXPECT_EQ(chain.toplevel, (std::vector<std::size_t>{0, 16384 / 3 + 1}));
+    ASSERT_EQ(chain.problems.size(), 1u);
+    EXPECT_NE(chain.problems[0].text.find("deeper than a report can nest"), std::string::npos);
+}
+
+TEST(ReportReading, AWindowLineWithoutItsIdsLineHoldsNoOtherBlock) {
+    // A report cut after a window line, with another report behind it: the lines held back for
+    // a title that never ends are read again as the block that they are.
+    std::string second = "win00  wnd00000002 : tid=00000001 pid=00000002 'whole'\n"
+                         "hw=00000002: pid=00000002 tid=00000001\n"
+                         "win00  wnd00000002 : class -nowindowinfo-\n"
+                         "win00  wnd00000002 : module -nomoduleinfo-\n"
+                         "properties of wnd00000002 {\n";
+    for (int i = 0; i < 40; ++i)
+        second += "   property" + std::to_string(10 + i) + " 'p'='" + std::string(30, 'v') + "'\n";
+    second += "}\n";
+    report model =
+        read("win00  wnd00000001 : tid=00000001 pid=00000002 'cut off\n" + second + atomsections);
+    ASSERT_EQ(model.windows.size(), 2u);
+    EXPECT_EQ(model.windows[0].title, "cut off");
+    EXPECT_EQ(model.windows[1].title, "whole");
+    EXPECT_EQ(model.windows[1].properties.size(), 40u);
+    EXPECT_EQ(problems(model).find("listed differently"), std::string::npos) << problems(model);
 }

@@ -1,0 +1,80 @@
+// Builds a small desktop, says it is ready, and on the word changes it in known ways, then says
+// it is ready again and keeps everything until told to go; for the check of the reader's diff.
+//
+//   changedesk.exe <ready-file> <go-file>
+//
+// The second handshake uses the same names with ".2" behind them. The changes: the top
+// window's title, a child moved by (20, 30), a property changed, one removed and one added, a
+// child destroyed and another made, a global atom deleted and one added.
+//
+// Output lines:
+//   ids <pid> <tid>
+//   window <role> <handle> <parent handle>     (the made child "c" after the change)
+//   atom added|removed <atom> <name>            (after the change)
+#include <windows.h>
+
+#include "deskclass.h"
+#include "handshake.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* const classname = "DesksnapChangeClass";
+
+unsigned long value(HWND window) {
+    return static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(window));
+}
+
+HWND make(const char* role, const char* title, HWND parent) {
+    DWORD style = parent ? WS_CHILD | WS_VISIBLE : WS_OVERLAPPEDWINDOW;
+    HWND window = CreateWindowExA(0, classname, title, style, 10, 10, 200, 100, parent, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    std::printf("window %s %08lx %08lx\n", role, value(window), value(parent));
+    return window;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: changedesk <ready-file> <go-file>\n");
+        return 2;
+    }
+    if (!registerdeskclass(classname))
+        return 3;
+    std::printf("ids %08lx %08lx\n", GetCurrentProcessId(), GetCurrentThreadId());
+    HWND top = make("top", "changedesk before", nullptr);
+    HWND a = make("a", "child a", top);
+    HWND b = make("b", "child b", top);
+    SetPropA(top, "change.keep", reinterpret_cast<HANDLE>(1));
+    SetPropA(top, "change.gone", reinterpret_cast<HANDLE>(2));
+    ATOM gone = GlobalAddAtomA("desksnap-change-gone");
+    ATOM gonename = GlobalFindAtomA("change.gone");
+    std::fflush(stdout);
+    signalready(argv[1]);
+    waitforgo(argv[2], 120000);
+
+    SetWindowTextA(top, "changedesk after");
+    SetWindowPos(a, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetPropA(top, "change.keep", reinterpret_cast<HANDLE>(5));
+    RemovePropA(top, "change.gone");
+    SetPropA(top, "change.new", reinterpret_cast<HANDLE>(7));
+    DestroyWindow(b);
+    make("c", "child c", top);
+    GlobalDeleteAtom(gone);
+    ATOM added = GlobalAddAtomA("desksnap-change-new");
+    std::printf("atom removed %04x desksnap-change-gone\n", gone);
+    std::printf("atom added %04x desksnap-change-new\n", added);
+    // A property named by text holds a global atom of its name while it is set.
+    if (GlobalFindAtomA("change.gone") == 0)
+        std::printf("atom removed %04x change.gone\n", gonename);
+    if (ATOM newname = GlobalFindAtomA("change.new"))
+        std::printf("atom added %04x change.new\n", newname);
+    std::fflush(stdout);
+    signalready((std::string(argv[1]) + ".2").c_str());
+    waitforgo((std::string(argv[2]) + ".2").c_str(), 120000);
+    DestroyWindow(top);
+    return 0;
+}

@@ -1,0 +1,235 @@
+"""desksnap-view.exe on real reports of desksnap.exe under Wine: the true tree equals the test
+program's own parent links, the decoded rectangles and styles are what it created, a diff of two
+snapshots around a change that it makes shows exactly that change, and the 5,000-window and
+12-level desktops and the cut lines read without a problem, and reports of a desktop that
+changes while it is read are read whole."""
+import json
+import os
+import subprocess
+import tempfile
+import time
+
+from wineharness import Helper, expect, main, program, winpath
+
+WS_CHILD, WS_VISIBLE, WS_OVERLAPPEDWINDOW = 0x40000000, 0x10000000, 0x00CF0000
+
+
+def view(builddir, *args, reports=(), code=0):
+    """Runs desksnap-view.exe with the reports (raw bytes, CRLF as desksnap wrote them) as
+    files; gives (standard output, standard error)."""
+    with tempfile.TemporaryDirectory(prefix="desksnap-view-") as folder:
+        names = []
+        for i, report in enumerate(reports):
+            name = os.path.join(folder, f"report{i}.txt")
+            with open(name, "wb") as f:
+                f.write(report)
+            names.append(winpath(name))
+        exe = os.path.join(builddir, "desksnap-view.exe")
+        result = subprocess.run(["wine", exe, *args, *names], stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=600)
+    err = result.stderr.replace(b"\r\n", b"\n").decode("utf-8", "replace")
+    expect(result.returncode == code, f"desksnap-view {args}: exit {result.returncode}: {err}")
+    return result.stdout.replace(b"\r\n", b"\n"), err
+
+
+def snapshot(builddir):
+    """desksnap.exe's report as it wrote it, CRLF line ends and all."""
+    result = subprocess.run(["wine", program(builddir, "desksnap")], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, timeout=600)
+    expect(result.returncode == 0 and result.stdout, "desksnap.exe wrote no report")
+    return result.stdout
+
+
+def model(builddir, report):
+    out, err = view(builddir, "json", reports=[report])
+    doc = json.loads(out)
+    expect(not err and doc["problems"] == [], f"problems: {err[:400]} {doc['problems'][:3]}")
+    return doc
+
+
+def windows(doc):
+    """Every window of the JSON tree: handle -> (window, parent handle or None)."""
+    found = {}
+    stack = [(w, None) for w in doc["windows"]]
+    while stack:
+        w, parent = stack.pop()
+        expect(w["handle"] not in found, f"window {w['handle']} twice in the tree")
+        found[w["handle"]] = (w, parent)
+        stack.extend((child, w["handle"]) for child in w["children"])
+    return found
+
+
+def made(output):
+    """The "window <role> <handle> <...> <parent>" lines of a test program: role -> handles."""
+    roles = {}
+    for line in output.decode("latin-1").splitlines():
+        parts = line.split()
+        if parts and parts[0] == "window":
+            roles[parts[1]] = (parts[2], parts[-1], parts)
+    return roles
+
+
+def checkwindowdesk(builddir):
+    helper = Helper(program(builddir, "windowdesk"))
+    try:
+        helper.wait_ready()
+        report = snapshot(builddir)
+    finally:
+        helper.finish()
+    roles = made(helper.output())
+    tree = windows(model(builddir, report))
+    for role, (handle, parent, _) in roles.items():
+        expect(handle in tree, f"windowdesk: {role} {handle} not in the tree")
+        w, got = tree[handle]
+        want = None if parent == "00000000" else parent
+        expect(got == want and w["parent"] == want, f"windowdesk: {role} under {got}, not {want}")
+    top = tree[roles["top"][0]][0]
+    expect(top["window_rect"] == {"left": 10, "top": 10, "right": 210, "bottom": 110},
+           f"windowdesk: top rectangle {top['window_rect']}")
+    expect(top["style"] & WS_OVERLAPPEDWINDOW == WS_OVERLAPPEDWINDOW and
+           top["styles"][0] == "WS_OVERLAPPEDWINDOW", f"windowdesk: top styles {top['styles']}")
+    for role in ("child", "grand", "grand2", "great", "button", "static"):
+        w, parent = tree[roles[role][0]]
+        client = tree[parent][0]["client_rect"]
+        rect = w["window_rect"]
+        expect(rect == {"left": client["left"] + 10, "top": client["top"] + 10,
+                        "right": client["left"] + 210, "bottom": client["top"] + 110},
+               f"windowdesk: {role} rectangle {rect} in {client}")
+        expect(w["style"] & (WS_CHILD | WS_VISIBLE) == WS_CHILD | WS_VISIBLE and
+               w["styles"][:2] == ["WS_CHILD", "WS_VISIBLE"], f"windowdesk: {role} {w['styles']}")
+    expect(tree[roles["button"][0]][0]["class"]["name"] == "Button", "windowdesk: Button class")
+    expect(tree[roles["top"][0]][0]["class"] == {"atom": int(roles["top"][2][3], 16),
+                                                 "name": "DesksnapE2EClass",
+                                                 "named_from": "global_atoms",
+                                                 "placeholder": "-noclassinfo-"},
+           f"windowdesk: class of the top {tree[roles['top'][0]][0]['class']}")
+    out, _ = view(builddir, "tree", reports=[report])
+    expect(out.count(b"\n") == len(tree), "windowdesk: tree lines")
+    # desksnap.exe | desksnap-view tree
+    piped = subprocess.run(["wine", os.path.join(builddir, "desksnap-view.exe"), "tree"],
+                           input=report, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                           timeout=120)
+    expect(piped.returncode == 0 and piped.stdout.replace(b"\r\n", b"\n") == out,
+           f"windowdesk: tree from standard input, exit {piped.returncode}")
+    return f"{len(roles)} windows under their own parents"
+
+
+def checkdiff(builddir):
+    helper = Helper(program(builddir, "changedesk"))
+    try:
+        helper.wait_ready()
+        before = snapshot(builddir)
+        open(helper.go, "w").close()
+        deadline = time.time() + 60
+        while not os.path.exists(helper.ready + ".2"):
+            expect(time.time() < deadline, "changedesk did not change in time")
+            time.sleep(0.05)
+        after = snapshot(builddir)
+        open(helper.go + ".2", "w").close()
+    finally:
+        helper.finish()
+    output = helper.output().decode("latin-1")
+    roles = made(helper.output())
+    top, a, b, c = (roles[r][0] for r in ("top", "a", "b", "c"))
+    old = windows(model(builddir, before))
+    out, _ = view(builddir, "diff", "--json", reports=[before, after], code=1)
+    got = set()
+    for change in json.loads(out)["changes"]:
+        if change["what"] == "window" and change["mark"] == "~":
+            got.add(("~", change["handle"], change["field"], change["old"], change["new"]))
+        elif change["what"] == "window":
+            got.add((change["mark"], change["handle"], change["title"], change["parent"]))
+        elif change["what"] == "property":
+            got.add((change["mark"], change["handle"], change["name"],
+                     change.get("value", change.get("old")), change.get("new")))
+        else:
+            got.add((change["mark"], change["what"], change["index"], change["name"]))
+
+    def moved(rect):
+        x, y = (int(v) for v in rect.split(" ")[0].split(","))
+        return f"{x + 20},{y + 30} " + rect.split(" ")[1]
+
+    arect = old[a][0]["window_rect"]
+    rect = f"{arect['left']},{arect['top']} 200\u00d7100"
+    crect = old[a][0]["client_rect"]
+    client = f"{crect['left']},{crect['top']} 200\u00d7100"
+    want = {
+        ("~", top, "title", "'changedesk before'", "'changedesk after'"),
+        ("~", a, "rectangle", rect, moved(rect)),
+        ("~", a, "client", client, moved(client)),
+        ("~", top, "change.keep", "00000001", "00000005"),
+        ("-", top, "change.gone", "00000002", None),
+        ("+", top, "change.new", "00000007", None),
+        ("-", b, "child b", top),
+        ("+", c, "child c", top),
+    }
+    for line in output.splitlines():
+        parts = line.split()
+        if parts[0] == "atom":
+            want.add(("+" if parts[1] == "added" else "-", "globalatom", int(parts[2], 16),
+                      parts[3]))
+    expect(got == want, f"diff: unexpected {sorted(got - want)}, missing {sorted(want - got)}")
+    text, _ = view(builddir, "diff", reports=[before, after], code=1)
+    expect(text.count(b"\n") == len(want), f"diff: {text.decode(errors='replace')}")
+    view(builddir, "diff", reports=[before, before], code=0)
+    return f"{len(want)} changes, exactly those made"
+
+
+def hostile(builddir, mode):
+    helper = Helper(program(builddir, "hostiledesk"), mode)
+    try:
+        helper.wait_ready(120)
+        report = snapshot(builddir)
+    finally:
+        helper.finish()
+    made = {}
+    for line in helper.output().decode("latin-1").splitlines():
+        parts = line.split()
+        if parts[0] == "window":
+            made[parts[1]] = None if parts[2] == "00000000" else parts[2]
+    tree = windows(model(builddir, report))
+    wrong = [h for h, parent in made.items() if h not in tree or tree[h][1] != parent]
+    expect(not wrong, f"{mode}: {len(wrong)} windows not under their parents, e.g. {wrong[:3]}")
+    return len(made), len(report)
+
+
+def checkhostile(builddir):
+    many, _ = hostile(builddir, "many")
+    deep, size = hostile(builddir, "deep")
+    with tempfile.TemporaryDirectory(prefix="desksnap-e2e-") as folder:
+        result = subprocess.run(["wine", program(builddir, "cutdesk"),
+                                 winpath(os.path.join(folder, "facts"))],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=120)
+    doc = model(builddir, result.stdout)
+    cut = [p for w in windows(doc).values() for p in w[0]["properties"] if p.get("cut")]
+    expect(len(cut) == 5, f"cut: {len(cut)} properties marked cut, expected 5")
+    return f"{many} and {deep} windows under their parents ({size} bytes), 5 cut properties"
+
+
+def checkchurn(builddir):
+    """Reports of a desktop that changes while desksnap.exe reads it: read whole, every window
+    once, whatever the problems."""
+    helper = Helper(program(builddir, "churndesk"))
+    problems = windowcount = 0
+    try:
+        helper.wait_ready()
+        for _ in range(5):
+            out, _ = view(builddir, "json", reports=[snapshot(builddir)])
+            doc = json.loads(out)
+            windowcount += len(windows(doc))
+            problems += len(doc["problems"])
+    finally:
+        helper.finish()
+    return f"5 reports, {windowcount} windows, {problems} problems"
+
+
+def check(builddir):
+    for name, part in (("windowdesk", checkwindowdesk), ("diff", checkdiff),
+                       ("hostile", checkhostile), ("churn", checkchurn)):
+        started = time.time()
+        what = part(builddir)
+        print(f"   {name}: {what}; {time.time() - started:.1f}s")
+
+
+if __name__ == "__main__":
+    main(check)
