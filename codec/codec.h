@@ -7,7 +7,7 @@
 // debugprint with a text that begins "ERROR: "; the caller gets no status.
 #pragma once
 
-#include "text/text.h"
+#include "../text/text.h"
 
 #include <cstdarg>
 #include <cstddef>

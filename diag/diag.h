@@ -1,8 +1,8 @@
 // Diagnostic output: sinks and formatted messages, error reports, timestamps, the log file.
 #pragma once
 
-#include "platform/platform.h"
-#include "text/text.h"
+#include "../platform/platform.h"
+#include "../text/text.h"
 
 #include <cstdarg>
 #include <cstdint>

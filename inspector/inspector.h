@@ -1,7 +1,7 @@
 // The window and atom inspector: the tool's report, section by section.
 #pragma once
 
-#include "platform/platform.h"
+#include "../platform/platform.h"
 
 #include <cstdint>
 #include <string>

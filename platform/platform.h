@@ -242,4 +242,4 @@ void Sleep(DWORD milliseconds);
 
 #endif // _WIN32
 
-#include "platform/format.h"
+#include "format.h"

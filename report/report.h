@@ -3,7 +3,7 @@
 // as JSON, as the difference of two snapshots, and as a summary of the atom tables.
 #pragma once
 
-#include "report/model.h"
+#include "model.h"
 
 #include <nlohmann/json.hpp>
 

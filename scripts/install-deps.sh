@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a task needs, only when some are missing.
-#   scripts/install-deps.sh [build] [windows] [bench] [fuzz] [valgrind] [page]
+#   scripts/install-deps.sh [build] [windows] [bench] [fuzz] [valgrind] [page] [package]
 set -euo pipefail
 
 declare -A groups=(
@@ -10,6 +10,7 @@ declare -A groups=(
   [fuzz]="clang libclang-rt-14-dev"
   [valgrind]="valgrind"
   [page]="chromium"
+  [package]="dpkg-dev file help2man zip unzip lintian"
 )
 
 wanted=()

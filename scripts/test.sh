@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing and runs every test: the unit tests natively with the sanitizers,
-# the same tests for 32-bit Windows under Wine, and the end-to-end checks of desksnap.exe.
+# the same tests for 32-bit Windows under Wine, the end-to-end checks of desksnap.exe, and the
+# release archives as a user installs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh build windows fuzz valgrind page
@@ -57,6 +58,10 @@ timed
 
 step "Page: pages of the Wine desktops in headless Chromium"
 tests/page/run.sh build/windows build/linux/desksnap-view
+timed
+
+step "Packages: the archives, and a user's program built against each installed form"
+DISPLAY_FOR_WINE=$DISPLAY scripts/consumer-test.sh
 timed
 echo
 echo "all tests passed"

@@ -1,7 +1,7 @@
 // Text utilities: formatted strings, conversions, hex and escaped rendering, the tokenizer.
 #pragma once
 
-#include "platform/platform.h"
+#include "../platform/platform.h"
 
 #include <cstdarg>
 #include <cstdint>

@@ -1,0 +1,72 @@
+# cmake --install: the static libraries with their public headers under include/desksnap/, the
+# executables, and the package config that find_package(desksnap CONFIG) reads.
+#
+# Components: "tool" (desksnap), "viewer" (desksnap-view), "development" (libraries, headers,
+# package config) and "docs" (README and licence). The archives pick from them (package.cmake).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(desksnap_libraries desksnap_platform desksnap_text desksnap_diag desksnap_codec
+    desksnap_inspector)
+# Each umbrella header and the headers it includes; everything else in the folders is internal.
+set(desksnap_public_headers platform/platform.h platform/format.h text/text.h diag/diag.h
+    codec/codec.h inspector/inspector.h)
+set(desksnap_config_dependencies "")
+if(TARGET Threads::Threads)
+  string(APPEND desksnap_config_dependencies "find_dependency(Threads)\n")
+endif()
+if(TARGET desksnap_report)
+  list(APPEND desksnap_libraries desksnap_report)
+  list(APPEND desksnap_public_headers report/report.h report/model.h)
+  # report.h includes <nlohmann/json.hpp>. On Linux the installed package finds it as the
+  # system's nlohmann_json package; a Windows consumer puts those headers on its path itself,
+  # as this tree's own Windows build does.
+  if(NOT WIN32)
+    target_link_libraries(desksnap_report PUBLIC $<INSTALL_INTERFACE:nlohmann_json::nlohmann_json>)
+    string(APPEND desksnap_config_dependencies "find_dependency(nlohmann_json 3)\n")
+  endif()
+endif()
+
+set(desksnap_config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/desksnap)
+
+foreach(library ${desksnap_libraries})
+  string(REGEX REPLACE "^desksnap_" "" short ${library})
+  set_target_properties(${library} PROPERTIES EXPORT_NAME ${short})
+endforeach()
+
+install(TARGETS ${desksnap_libraries} EXPORT desksnapTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+foreach(header ${desksnap_public_headers})
+  get_filename_component(folder ${header} DIRECTORY)
+  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/desksnap/${folder}
+          COMPONENT development)
+endforeach()
+
+install(TARGETS desksnap RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
+if(TARGET desksnap-view)
+  # desksnap-view --version prints the version set in project().
+  target_compile_definitions(desksnap-view PRIVATE DESKSNAP_VIEW_VERSION="${PROJECT_VERSION}")
+  install(TARGETS desksnap-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT viewer)
+endif()
+include(cmake/manual.cmake)
+
+install(EXPORT desksnapTargets NAMESPACE desksnap:: DESTINATION ${desksnap_config_dir}
+        COMPONENT development)
+configure_package_config_file(cmake/desksnapConfig.cmake.in
+                              ${CMAKE_CURRENT_BINARY_DIR}/desksnapConfig.cmake
+                              INSTALL_DESTINATION ${desksnap_config_dir})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/desksnapConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/desksnapConfig.cmake
+              ${CMAKE_CURRENT_BINARY_DIR}/desksnapConfigVersion.cmake
+        DESTINATION ${desksnap_config_dir} COMPONENT development)
+
+# A Windows user unpacks the zip and finds the texts beside bin\; on Linux they go where
+# Debian looks for them.
+if(WIN32)
+  install(FILES README.md LICENSE DESTINATION . COMPONENT docs)
+else()
+  install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright COMPONENT docs)
+endif()
