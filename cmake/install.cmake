@@ -45,8 +45,6 @@ endforeach()
 
 install(TARGETS desksnap RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
 if(TARGET desksnap-view)
-  # desksnap-view --version prints the version set in project().
-  target_compile_definitions(desksnap-view PRIVATE DESKSNAP_VIEW_VERSION="${PROJECT_VERSION}")
   install(TARGETS desksnap-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT viewer)
 endif()
 include(cmake/manual.cmake)

@@ -3,10 +3,6 @@
 
 #include <iostream>
 
-#ifndef DESKSNAP_VIEW_VERSION
-#define DESKSNAP_VIEW_VERSION "0.1.0"
-#endif
-
 int main(int argc, char** argv) {
     using namespace deskreport;
     CLI::App app{"desksnap-view: the window tree, JSON, the difference of two snapshots, the "

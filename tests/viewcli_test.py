@@ -1,13 +1,13 @@
 """desksnap-view's command line: exit codes, messages on standard error, standard input.
 
-    python3 tests/viewcli_test.py <desksnap-view> <fixtures folder>
+    python3 tests/viewcli_test.py <desksnap-view> <fixtures folder> <version>
 """
 import os
 import subprocess
 import sys
 import tempfile
 
-VIEW, FIXTURES = sys.argv[1], sys.argv[2]
+VIEW, FIXTURES, VERSION = sys.argv[1], sys.argv[2], sys.argv[3]
 REPORT = os.path.join(FIXTURES, "windowdesk.report")
 failures = []
 
@@ -55,7 +55,7 @@ with tempfile.TemporaryDirectory() as folder:
     expect("diff of a change", run("diff", REPORT, changed),
            (1, "~ wnd00020046 title: 'child one' -> 'child two'\n", ""))
     expect("diff of a missing file", run("diff", REPORT, missing)[0], 2)
-    expect("version", run("--version")[:2], (0, "desksnap-view 0.1.0\n"))
+    expect("version", run("--version")[:2], (0, f"desksnap-view {VERSION}\n"))
     expect("no subcommand", run()[0], 2)
     expect("an unknown subcommand", run("frobnicate")[0], 2)
     expect("an unknown code page", run("--codepage", "ebcdic", "tree", REPORT)[0], 2)
