@@ -110,10 +110,10 @@ SIMDAVX2 pieces unitpieces(__m256i x) {
     pieces out;
     __m256i* piece[3] = {&out.a, &out.b, &out.c};
     for (int c = 0; c < 3; ++c)
-        *piece[c] = _mm256_or_si256(
-            _mm256_or_si256(_mm256_shuffle_epi8(pairs0, broadcast(masks.low[c])),
-                            _mm256_shuffle_epi8(pairs1, broadcast(masks.high[c]))),
-            broadcast(masks.blanks[c]));
+        *piece[c] =
+            _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(pairs0, broadcast(masks.low[c])),
+                                            _mm256_shuffle_epi8(pairs1, broadcast(masks.high[c]))),
+                            broadcast(masks.blanks[c]));
     return out;
 }
 
@@ -122,7 +122,8 @@ SIMDAVX2 char* unitsavx2(char* p, const unsigned char* data, std::size_t n) {
     for (; i + 32 <= n; i += 32, p += 96) {
         pieces u = unitpieces(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i)));
         // Lane 0 holds units 0-15, lane 1 units 16-31.
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permute2x128_si256(u.a, u.b, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                            _mm256_permute2x128_si256(u.a, u.b, 0x20));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32),
                             _mm256_permute2x128_si256(u.c, u.a, 0x30));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 64),
@@ -158,8 +159,10 @@ SIMDAVX2 void lines16avx2(char* p, std::uint32_t address, const unsigned char* d
         _mm_storeu_si128(reinterpret_cast<__m128i*>(line[0] + 40), _mm256_castsi256_si128(u.c));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(line[0] + 58), _mm256_castsi256_si128(chars));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(line[1] + 8), _mm256_extracti128_si256(u.a, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(line[1] + 24), _mm256_extracti128_si256(u.b, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(line[1] + 40), _mm256_extracti128_si256(u.c, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line[1] + 24),
+                         _mm256_extracti128_si256(u.b, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line[1] + 40),
+                         _mm256_extracti128_si256(u.c, 1));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(line[1] + 58),
                          _mm256_extracti128_si256(chars, 1));
         for (char* l : line) {

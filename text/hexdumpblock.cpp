@@ -72,7 +72,8 @@ std::string hexdumpblock(std::uint32_t address, const void* data, int count, int
             }
             std::size_t room = (blocksize - used) / line16;
             std::size_t want = static_cast<std::size_t>(b / 16);
-            std::size_t lines = writehexlines16(block + used, address, p, want < room ? want : room);
+            std::size_t lines =
+                writehexlines16(block + used, address, p, want < room ? want : room);
             if (lines > 0) {
                 used += lines * line16;
                 b -= static_cast<long long>(lines) * 16;
