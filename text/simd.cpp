@@ -1,8 +1,6 @@
 // The vector level of the fast paths: detected on first use.
 #include "text/simd.h"
 
-#include <atomic>
-
 namespace {
 
 simdlevel detect() {
@@ -14,27 +12,23 @@ simdlevel detect() {
     return simdlevel::none;
 }
 
-// -1 until the first query.
-std::atomic<int> active{-1};
-
 } // namespace
+
+std::atomic<int> simdcurrent{-1};
 
 simdlevel simdsupported() {
     static const simdlevel supported = detect();
     return supported;
 }
 
-simdlevel simdactive() {
-    int level = active.load(std::memory_order_relaxed);
-    if (level < 0) {
-        level = static_cast<int>(simdsupported());
-        active.store(level, std::memory_order_relaxed);
-    }
-    return static_cast<simdlevel>(level);
+simdlevel simdstart() {
+    simdlevel level = simdsupported();
+    simdcurrent.store(static_cast<int>(level), std::memory_order_relaxed);
+    return level;
 }
 
 void simdforce(simdlevel level) {
     int best = static_cast<int>(simdsupported());
     int wanted = static_cast<int>(level);
-    active.store(wanted < best ? wanted : best, std::memory_order_relaxed);
+    simdcurrent.store(wanted < best ? wanted : best, std::memory_order_relaxed);
 }
