@@ -53,12 +53,20 @@ bool wordpasses(const unsigned char* p, const unsigned char* q) {
     return !nul && foldword(x) == foldword(load64(q));
 }
 
-// Compares from `start` up to the stop that comes within `readable` bytes (the shorter text's
-// NUL is the last of them): words of eight that pass are skipped, the rest byte by byte.
-int comparewords(const unsigned char* p, const unsigned char* q, std::size_t start,
-                 std::size_t readable) {
-    std::size_t i = start;
-    for (; i + 8 <= readable && wordpasses(p + i, q + i); i += 8) {
+// Words of eight over the m bytes inside both texts, the last one overlapping the one before;
+// with no stop among them, the bytes at m settle it. From the first word that does not pass,
+// byte by byte up to the stop, which comes at m at the latest.
+int comparewords(const unsigned char* p, const unsigned char* q, std::size_t m) {
+    std::size_t i = 0;
+    if (m >= 8) {
+        for (;; i += 8) {
+            if (i + 8 > m)
+                i = m - 8;
+            if (!wordpasses(p + i, q + i))
+                break;
+            if (i + 8 == m)
+                return order(p[m], q[m]);
+        }
     }
     for (;; ++i)
         if (foldtable[p[i]] != foldtable[q[i]] || p[i] == 0)
@@ -81,16 +89,18 @@ SIMDSSE2 unsigned stopmask16(const unsigned char* p, const unsigned char* q) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(nul, same))) ^ 0xffffu;
 }
 
-// Blocks of 16 up to the stop, the last one overlapping the one before; readable is at least
-// 16.
-SIMDSSE2 int comparesse2(const unsigned char* p, const unsigned char* q, std::size_t readable) {
+// Blocks of 16 over the m bytes inside both texts, the last one overlapping the one before;
+// with no stop among them, the bytes at m settle it. m is at least 16.
+SIMDSSE2 int comparesse2(const unsigned char* p, const unsigned char* q, std::size_t m) {
     for (std::size_t i = 0;; i += 16) {
-        if (i + 16 > readable)
-            i = readable - 16;
+        if (i + 16 > m)
+            i = m - 16;
         if (unsigned stop = stopmask16(p + i, q + i)) {
             std::size_t k = i + static_cast<unsigned>(__builtin_ctz(stop));
             return order(p[k], q[k]);
         }
+        if (i + 16 == m)
+            return order(p[m], q[m]);
     }
 }
 
@@ -108,18 +118,21 @@ SIMDAVX2 __m256i passes32(const unsigned char* p, const unsigned char* q) {
     return _mm256_andnot_si256(_mm256_cmpeq_epi8(x, _mm256_setzero_si256()), same);
 }
 
-// Pairs of 32-byte blocks while both pass, then single blocks up to the stop, the last one
-// overlapping; readable is at least 32.
-SIMDAVX2 int compareavx2(const unsigned char* p, const unsigned char* q, std::size_t readable) {
+// Pairs of 32-byte blocks while both pass, then single blocks over the rest of the m bytes
+// inside both texts, the last one overlapping; with no stop among them, the bytes at m settle
+// it. m is at least 32.
+SIMDAVX2 int compareavx2(const unsigned char* p, const unsigned char* q, std::size_t m) {
     std::size_t i = 0;
-    for (; i + 64 <= readable; i += 64) {
+    for (; i + 64 <= m; i += 64) {
         __m256i both = _mm256_and_si256(passes32(p + i, q + i), passes32(p + i + 32, q + i + 32));
         if (_mm256_movemask_epi8(both) != -1)
             break;
     }
     for (;; i += 32) {
-        if (i + 32 > readable)
-            i = readable - 32;
+        if (i == m)
+            return order(p[m], q[m]);
+        if (i + 32 > m)
+            i = m - 32;
         unsigned stop = ~static_cast<unsigned>(_mm256_movemask_epi8(passes32(p + i, q + i)));
         if (stop) {
             std::size_t k = i + static_cast<unsigned>(__builtin_ctz(stop));
@@ -208,14 +221,14 @@ std::string lowercase(const std::string& text) {
 int comparenocase(const std::string& a, const std::string& b) {
     // The terminated forms: each walk ends at the first NUL, which compares as the smallest
     // byte, so a text that ends first sorts first. Both texts can be read up to and including
-    // the shorter one's terminator.
+    // the shorter one's terminator, at m.
     const unsigned char* p = reinterpret_cast<const unsigned char*>(a.c_str());
     const unsigned char* q = reinterpret_cast<const unsigned char*>(b.c_str());
-    std::size_t readable = (a.size() < b.size() ? a.size() : b.size()) + 1;
-    simdlevel level = readable < 16 ? simdlevel::none : simdactive();
-    if (level == simdlevel::avx2 && readable >= 32)
-        return compareavx2(p, q, readable);
+    std::size_t m = a.size() < b.size() ? a.size() : b.size();
+    simdlevel level = m < 16 ? simdlevel::none : simdactive();
+    if (level == simdlevel::avx2 && m >= 32)
+        return compareavx2(p, q, m);
     if (level != simdlevel::none)
-        return comparesse2(p, q, readable);
-    return comparewords(p, q, 0, readable);
+        return comparesse2(p, q, m);
+    return comparewords(p, q, m);
 }
