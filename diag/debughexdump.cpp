@@ -7,7 +7,6 @@
 #include "text/hexpairs.h"
 
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -81,6 +80,22 @@ void output(char* text, std::size_t length) {
     text[cut] = saved;
 }
 
+// The text of the last line built, not yet handed on: a "*" line or a line of a buffer.
+struct pending {
+    bool star = false;
+    char* text = nullptr;
+    std::size_t length = 0;
+
+    void handon() {
+        if (star)
+            debugoutput("*\n");
+        else if (text)
+            output(text, length);
+        star = false;
+        text = nullptr;
+    }
+};
+
 void writeaddress(char* p, std::uint32_t address) {
     p = writehex32(p, address);
     p[0] = ':';
@@ -105,14 +120,22 @@ void debughexdump(std::uint32_t address, const bytevector& data, dumpflags flags
     std::size_t linebytes = (std::size_t(1) << unitsize) * units;
     // A short last row is filled to the width of a full one, so every line has one length.
     const std::size_t rowwidth = unitrowwidth(units, unitsize);
-    linebuffer current, previous;
+    // The line being built and the one before it take turns in two buffers, which stay where
+    // they are: a pending text points into one of them.
+    linebuffer buffers[2];
     if (!textlines) {
-        current.makeroom(rowwidth + 2 + linebytes);
-        previous.makeroom(rowwidth + 2 + linebytes);
+        buffers[0].makeroom(rowwidth + 2 + linebytes);
+        buffers[1].makeroom(rowwidth + 2 + linebytes);
     }
+    int turn = 0;
     const bool withaddress = (flags & dumpaddress) != 0;
     bool inrun = false;
-    for (std::size_t offset = 0; offset < size; offset += linebytes) {
+    // Each line is handed on after the next one is built, so that its text has long reached
+    // memory when the sinks read it.
+    pending waiting;
+    for (std::size_t offset = 0; offset < size; offset += linebytes, turn ^= 1) {
+        linebuffer& current = buffers[turn];
+        const linebuffer& previous = buffers[turn ^ 1];
         const unsigned char* at = bytes + offset;
         const std::size_t left = size - offset;
         const std::size_t n = linebytes < left ? linebytes : left;
@@ -124,9 +147,10 @@ void debughexdump(std::uint32_t address, const bytevector& data, dumpflags flags
             renderhexline(current, at, n, linebytes, unitsize, mode, rowwidth);
         else
             current.length = 0;
+        waiting.handon();
         if ((flags & dumpcollapse) && current.sameline(previous)) {
             if (!inrun)
-                debugoutput("*\n");
+                waiting.star = true;
             inrun = true;
         } else {
             inrun = false;
@@ -137,10 +161,11 @@ void debughexdump(std::uint32_t address, const bytevector& data, dumpflags flags
                 text += prefix;
             char* end = current.line() + current.length;
             *end = '\n';
-            output(text, static_cast<std::size_t>(end + 1 - text));
+            waiting.text = text;
+            waiting.length = static_cast<std::size_t>(end + 1 - text);
         }
-        std::swap(current, previous);
     }
+    waiting.handon();
     if (!(flags & dumpnoendline) && inrun) {
         char text[prefix + 2];
         writeaddress(text, static_cast<std::uint32_t>(address + size));
