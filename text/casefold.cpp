@@ -89,6 +89,23 @@ SIMDSSE2 unsigned stopmask16(const unsigned char* p, const unsigned char* q) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(nul, same))) ^ 0xffffu;
 }
 
+// 8 to 15 bytes inside both texts: two words of eight, the second ending at m, in one register.
+SIMDSSE2 int comparewordssse2(const unsigned char* p, const unsigned char* q, std::size_t m) {
+    const std::size_t last = m - 8;
+    __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + last)));
+    __m128i y = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + last)));
+    __m128i same = _mm_cmpeq_epi8(fold16(x), fold16(y));
+    __m128i nul = _mm_cmpeq_epi8(x, _mm_setzero_si128());
+    unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(nul, same))) ^ 0xffffu;
+    if (stop == 0)
+        return order(p[m], q[m]);
+    unsigned bit = static_cast<unsigned>(__builtin_ctz(stop));
+    std::size_t k = bit < 8 ? bit : last + (bit - 8);
+    return order(p[k], q[k]);
+}
+
 // Blocks of 16 over the m bytes inside both texts, the last one overlapping the one before;
 // with no stop among them, the bytes at m settle it. m is at least 16.
 SIMDSSE2 int comparesse2(const unsigned char* p, const unsigned char* q, std::size_t m) {
@@ -225,10 +242,12 @@ int comparenocase(const std::string& a, const std::string& b) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(a.c_str());
     const unsigned char* q = reinterpret_cast<const unsigned char*>(b.c_str());
     std::size_t m = a.size() < b.size() ? a.size() : b.size();
-    simdlevel level = m < 16 ? simdlevel::none : simdactive();
+    simdlevel level = m < 8 ? simdlevel::none : simdactive();
+    if (level == simdlevel::none)
+        return comparewords(p, q, m);
+    if (m < 16)
+        return comparewordssse2(p, q, m);
     if (level == simdlevel::avx2 && m >= 32)
         return compareavx2(p, q, m);
-    if (level != simdlevel::none)
-        return comparesse2(p, q, m);
-    return comparewords(p, q, m);
+    return comparesse2(p, q, m);
 }
