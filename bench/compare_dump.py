@@ -5,6 +5,8 @@ Usage: compare_dump.py RELEASE_BUILD_DIR
 
 Runs build/bench/desksnap_dumpfile and `xxd -g1` on the same pseudo-random bytes, each with
 standard output redirected to a file, and prints the best wall time of a few runs of each.
+Ours runs twice: with the C library's own standard output buffer (4 KiB pieces to a file here,
+as xxd writes), and with a 1 MiB buffer, which a dump tool may choose.
 The two layouts are the same (address, colon, 16 hex pairs, two blanks, 16 characters), so the
 outputs are also compared byte for byte.
 """
@@ -47,15 +49,16 @@ def main():
             f.write(random.Random(20240607).randbytes(SIZE))
         ourout = os.path.join(folder, "ours.txt")
         peerout = os.path.join(folder, "xxd.txt")
-        t_ours = besttime([ours, data], ourout)
         t_peer = besttime([xxd, "-g1", data], peerout)
-        same = filecmp.cmp(ourout, peerout, shallow=False)
-        print(f"debughexdump vs xxd -g1, 64 MiB, mode 0, 16 one-byte units, addresses, "
-              f"to a file (best of {RUNS}, seconds)  ours={t_ours:.3f} peer={t_peer:.3f} "
-              f"ratio={t_ours / t_peer:.2f} (ours/peer)", flush=True)
-        if not same:
-            sys.exit("the two outputs differ")
-        print("(the two outputs are identical byte for byte)", file=sys.stderr)
+        for buffer, how in ((None, "stdio's own buffer"), (1 << 20, "1 MiB stdout buffer")):
+            command = [ours, data] + ([str(buffer)] if buffer else [])
+            t_ours = besttime(command, ourout)
+            if not filecmp.cmp(ourout, peerout, shallow=False):
+                sys.exit(f"the two outputs differ ({how})")
+            print(f"debughexdump vs xxd -g1, 64 MiB, mode 0, 16 one-byte units, addresses, "
+                  f"to a file, {how} (best of {RUNS}, seconds)  ours={t_ours:.3f} "
+                  f"peer={t_peer:.3f} ratio={t_ours / t_peer:.2f} (ours/peer) "
+                  f"(outputs identical)", flush=True)
 
 if __name__ == "__main__":
     main()

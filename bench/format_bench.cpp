@@ -119,6 +119,19 @@ void BM_snprintf_twopass_floats(benchmark::State& state) {
 }
 BENCHMARK(BM_snprintf_twopass_floats);
 
+// What a caller would write for a short text: one snprintf into a stack buffer, then the
+// string.
+void BM_snprintf_stack_short(benchmark::State& state) {
+    int i = 0;
+    for (auto _ : state) {
+        char buffer[32];
+        int n = std::snprintf(buffer, sizeof buffer, "#%d", i++);
+        std::string s(buffer, static_cast<std::size_t>(n));
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_snprintf_stack_short);
+
 // Standard output goes to /dev/null while the loop runs (the report itself is not timed).
 struct silencedstdout {
     int saved;

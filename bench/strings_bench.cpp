@@ -56,6 +56,17 @@ void LowerCaseTransform(benchmark::State& state) {
 }
 BENCHMARK(LowerCaseTransform)->Arg(8)->Arg(64)->Arg(4096);
 
+// The limit of a lower-case copy: a new string of the same bytes, allocated and copied.
+void LowerCaseCopy(benchmark::State& state) {
+    std::string s = mixedcase(state.range(0), true);
+    for (auto _ : state) {
+        std::string copy(s);
+        benchmark::DoNotOptimize(copy);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(LowerCaseCopy)->Arg(8)->Arg(64)->Arg(4096);
+
 const std::string& mebibyte() {
     static const std::string text = commandtext(1 << 20);
     return text;

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+// Writes what dumpunitrow returns for the same arguments at p; returns the position after it.
+char* writeunitrow(char* p, const unsigned char* data, std::size_t count, unsigned unitsize);
 // Appends what dumpunitrow returns for the same arguments.
 void appendunitrow(std::string& out, const unsigned char* data, std::size_t count,
                    unsigned unitsize);

@@ -1,12 +1,11 @@
 // Hex units of the memory dump: one unit, possibly cut short by the line's end, and a row.
 #include "diag/diag.h"
 #include "diag/dumprow.h"
+#include "text/hexpairs.h"
 
 #include <cstring>
 
 namespace {
-
-const char hexdigits[] = "0123456789abcdef";
 
 unsigned value16(const unsigned char* p) {
     return p[0] | static_cast<unsigned>(p[1]) << 8;
@@ -47,29 +46,16 @@ std::size_t unitrowwidth(std::size_t units, unsigned unitsize) {
     return units == 0 ? 0 : units * (unitwidth(unitsize & 3) + 1) - 1;
 }
 
-void appendunitrow(std::string& out, const unsigned char* data, std::size_t count,
-                   unsigned unitsize) {
+char* writeunitrow(char* p, const unsigned char* data, std::size_t count, unsigned unitsize) {
     unitsize &= 3;
     const std::size_t size = std::size_t(1) << unitsize;
     const std::size_t units = (count + size - 1) / size;
     if (units == 0)
-        return;
-    std::size_t start = out.size();
-    out.resize(start + unitrowwidth(units, unitsize));
-    char* p = &out[start];
+        return p;
     if (unitsize == 3) {
         // Every unit is empty text: only the blanks between them remain.
         std::memset(p, ' ', units - 1);
-        return;
-    }
-    if (unitsize == 0) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i)
-                *p++ = ' ';
-            *p++ = hexdigits[data[i] >> 4];
-            *p++ = hexdigits[data[i] & 15];
-        }
-        return;
+        return p + units - 1;
     }
     for (std::size_t offset = 0; offset < count; offset += size) {
         if (offset)
@@ -80,11 +66,19 @@ void appendunitrow(std::string& out, const unsigned char* data, std::size_t coun
             *p++ = '_';
             *p++ = '_';
         }
-        for (std::size_t k = have; k-- > 0;) {
-            *p++ = hexdigits[data[offset + k] >> 4];
-            *p++ = hexdigits[data[offset + k] & 15];
-        }
+        for (std::size_t k = have; k-- > 0;)
+            p = writehexpair(p, data[offset + k]);
     }
+    return p;
+}
+
+void appendunitrow(std::string& out, const unsigned char* data, std::size_t count,
+                   unsigned unitsize) {
+    const std::size_t size = std::size_t(1) << (unitsize & 3);
+    std::size_t start = out.size();
+    out.resize(start + unitrowwidth((count + size - 1) / size, unitsize));
+    if (out.size() > start)
+        writeunitrow(&out[start], data, count, unitsize);
 }
 
 std::string dumpunitrow(const unsigned char* data, std::size_t count, unsigned unitsize) {

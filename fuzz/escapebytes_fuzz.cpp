@@ -1,5 +1,8 @@
-// escapebytes with any bytes, escape set and split flag: the text must read back as the very
-// bytes it renders, with every escape-set byte escaped and line breaks only where asked for.
+// escapebytes with any bytes, escape set and split flag, at every vector level: the text must
+// read back as the very bytes it renders, with every escape-set byte escaped and a line break
+// exactly where one is due, and it must be the plain reference's text.
+#include "reference.h"
+#include "simdlevels.h"
 #include "text/text.h"
 
 #include <cstdint>
@@ -19,11 +22,27 @@ int hexvalue(char c) {
     std::abort();
 }
 
+bool islineend(unsigned char b) {
+    return b == 0 || b == 10 || b == 13;
+}
+
+// Appends a byte read back. A line break is due before it when splitting, after a line end,
+// and it is no line end itself; it must then, and only then, be the first byte of a line.
+void take(bytevector& bytes, unsigned char b, bool split, bool& newline) {
+    bool due = split && !bytes.empty() && islineend(bytes.back()) && !islineend(b);
+    if (due != newline)
+        fail();
+    newline = false;
+    bytes.push_back(b);
+}
+
 // Reads the rendering back into bytes; aborts on anything that is not of its grammar.
 bytevector readback(const std::string& text, const bool* escaped, bool split) {
     bytevector bytes;
     std::size_t i = 0, n = text.size();
     bool lineend = false;
+    // Whether the last separator read was a line break.
+    bool newline = false;
     while (i < n) {
         if (text[i] == '"') {
             ++i;
@@ -38,7 +57,7 @@ bytevector readback(const std::string& text, const bool* escaped, bool split) {
                         unsigned char b = e == 't' ? 9 : e == 'n' ? 10 : e == 'r' ? 13 : e;
                         if (!escaped[b])
                             fail();
-                        bytes.push_back(b);
+                        take(bytes, b, split, newline);
                         i += 2;
                     } else if (e == 'x' && i + 3 < n && hexvalue(text[i + 2]) >= 0 &&
                                hexvalue(text[i + 3]) >= 0) {
@@ -46,7 +65,7 @@ bytevector readback(const std::string& text, const bool* escaped, bool split) {
                                                                      hexvalue(text[i + 3]));
                         if (!escaped[b] || b == 9 || b == 10 || b == 13 || b == '"' || b == '\\')
                             fail();
-                        bytes.push_back(b);
+                        take(bytes, b, split, newline);
                         i += 4;
                     } else {
                         fail();
@@ -54,7 +73,7 @@ bytevector readback(const std::string& text, const bool* escaped, bool split) {
                 } else {
                     if (c < 32 || c > 126 || escaped[c])
                         fail();
-                    bytes.push_back(c);
+                    take(bytes, c, split, newline);
                     ++i;
                 }
                 empty = false;
@@ -69,7 +88,7 @@ bytevector readback(const std::string& text, const bool* escaped, bool split) {
                 static_cast<unsigned char>(hexvalue(text[i]) * 16 + hexvalue(text[i + 1]));
             if ((b >= 32 && b <= 126) || escaped[b])
                 fail();
-            bytes.push_back(b);
+            take(bytes, b, split, newline);
             i += 2;
         }
         lineend = !bytes.empty() && (bytes.back() == 0 || bytes.back() == 10 || bytes.back() == 13);
@@ -79,6 +98,7 @@ bytevector readback(const std::string& text, const bool* escaped, bool split) {
             // A break only after a line end, with more data after it.
             if (!split || !lineend || i + 1 == n)
                 fail();
+            newline = true;
         } else if (text[i] != ',') {
             fail();
         }
@@ -100,7 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     std::string escapeset(reinterpret_cast<const char*>(data + 2), setsize);
     bytevector bytes(data + 2 + setsize, data + size);
-    std::string text = escapebytes(bytes, escapeset, split);
+    const std::string text = plainescapebytes(bytes, escapeset, split);
+    ateverylevel([&] {
+        if (escapebytes(bytes, escapeset, split) != text)
+            std::abort();
+    });
 
     bool escaped[256] = {};
     for (char c : escapeset)

@@ -1,118 +1,167 @@
 // Escaped byte rendering: printable stretches in double quotes with backslash escapes, every
 // other byte as two bare hex digits, items separated by commas.
+//
+// Each byte is rendered by two table lookups: its own text (the byte, its escape or its hex
+// digits) and what goes before it, which depends on the state (whether a run is open, whether
+// the output is still empty) and on whether a line break is due. Runs of bytes that stand as
+// themselves inside an open run are copied whole, found by vector code where the processor
+// has it.
+#include "text/escapespans.h"
+#include "text/hexpairs.h"
 #include "text/text.h"
+
+#include <cstring>
 
 namespace {
 
-const char hexdigits[] = "0123456789abcdef";
+enum byteclass : unsigned char { plain = 0, escaped = 1, hexbyte = 2 };
 
-// One byte adds at most 7 characters (a closing quote, a line break, an opening quote and a
-// 4-character escape); with one more, the closing quote after the last byte always fits.
-constexpr std::size_t mostperbyte = 8;
-
-enum byteclass : unsigned char {
-    plain = 1,   // printable and not escaped: stands as itself in a run
-    escaped = 2, // stands in a run as its escape
-    lineend = 4, // LF, CR or NUL
+// A byte's own text.
+// Both records are eight bytes, so that a table index is a shift.
+struct alignas(8) bytetext {
+    char text[4];
+    unsigned char length;
+    unsigned char kind;    // byteclass
+    unsigned char lineend; // LF, CR or NUL
 };
 
-// Writes the escape of b at p; returns the position after it.
-char* writeescape(char* p, unsigned char b) {
-    *p++ = '\\';
+// The text that goes before a byte, and whether a run is open after the byte.
+struct alignas(8) lead {
+    char text[4];
+    unsigned char length;
+};
+
+constexpr bytetext hexitem(int b) {
+    return {{hexpairs[2 * b], hexpairs[2 * b + 1], 0, 0},
+            2,
+            hexbyte,
+            static_cast<unsigned char>(b == 0 || b == 10 || b == 13)};
+}
+
+// The escape of a byte of the caller's set.
+bytetext escapeitem(unsigned char b) {
+    bytetext t = {
+        {'\\', 0, 0, 0}, 2, escaped, static_cast<unsigned char>(b == 0 || b == 10 || b == 13)};
     switch (b) {
     case 9:
-        *p++ = 't';
+        t.text[1] = 't';
         break;
     case 10:
-        *p++ = 'n';
+        t.text[1] = 'n';
         break;
     case 13:
-        *p++ = 'r';
+        t.text[1] = 'r';
         break;
     case '"':
-        *p++ = '"';
-        break;
     case '\\':
-        *p++ = '\\';
+        t.text[1] = static_cast<char>(b);
         break;
     default:
-        *p++ = 'x';
-        *p++ = hexdigits[b >> 4];
-        *p++ = hexdigits[b & 15];
+        t.text[1] = 'x';
+        t.text[2] = hexpairs[2 * b];
+        t.text[3] = hexpairs[2 * b + 1];
+        t.length = 4;
         break;
     }
-    return p;
+    return t;
 }
+
+struct bytetable {
+    bytetext entries[256];
+};
+
+// The texts for an empty escape set: printable bytes as themselves, the double quote and the
+// backslash escaped, every other byte in hex.
+constexpr bytetable basetexts = [] {
+    bytetable table{};
+    for (int b = 0; b < 256; ++b) {
+        if (b == '"' || b == '\\')
+            table.entries[b] = {{'\\', static_cast<char>(b), 0, 0}, 2, escaped, 0};
+        else if (b >= 32 && b <= 126)
+            table.entries[b] = {{static_cast<char>(b), 0, 0, 0}, 1, plain, 0};
+        else
+            table.entries[b] = hexitem(b);
+    }
+    return table;
+}();
+
+// The leads, by state (bit 0: a run is open, bit 1: nothing written yet) and by the byte's
+// class times two plus whether a line break is due before it.
+constexpr lead leads[4][8] = {
+    // No run open, something written: a comma separates the next item.
+    {{{',', '"'}, 2}, {{'\n', '"'}, 2}, {{',', '"'}, 2}, {{'\n', '"'}, 2}, {{','}, 1}, {{'\n'}, 1}},
+    // A run open: a quoted byte continues it; a hex byte closes it first.
+    {{{0}, 0},
+     {{'"', '\n', '"'}, 3},
+     {{0}, 0},
+     {{'"', '\n', '"'}, 3},
+     {{'"', ','}, 2},
+     {{'"', '\n'}, 2}},
+    // Nothing written yet (no line break can be due).
+    {{{'"'}, 1}, {{'"'}, 1}, {{'"'}, 1}, {{'"'}, 1}, {{0}, 0}, {{0}, 0}},
+    // Unused: a run is never open before anything is written.
+    {},
+};
+
+// Input bytes rendered between two appends of the block. A byte adds at most 7 characters,
+// and each step may write up to 8 and a span up to spanwidth beyond its end.
+constexpr std::size_t chunk = 512;
+constexpr std::size_t blocksize = chunk * 7 + 64;
 
 } // namespace
 
 std::string escapebytes(const bytevector& bytes, const std::string& escapeset, bool splitlines) {
-    unsigned char classes[256] = {};
-    for (int b = 32; b <= 126; ++b)
-        classes[b] = plain;
-    for (char c : escapeset)
-        classes[static_cast<unsigned char>(c)] = escaped;
-    classes[static_cast<unsigned char>('"')] = escaped;
-    classes[static_cast<unsigned char>('\\')] = escaped;
-    classes[0] |= lineend;
-    classes[10] |= lineend;
-    classes[13] |= lineend;
-
-    // The text is written through a pointer into room that always holds the next byte's
-    // characters; the string is cut to the written length at the end.
-    std::string out;
-    std::size_t room = bytes.size() + bytes.size() / 4 + 2 * mostperbyte;
-    out.resize(room);
-    char* begin = &out[0];
-    char* p = begin;
-    // Whether the last item written opened a line: no comma goes before the next item.
-    bool linestart = true;
-    bool runopen = false;
-    bool afterlineend = false;
-    for (unsigned char b : bytes) {
-        std::size_t used = static_cast<std::size_t>(p - begin);
-        if (room - used < mostperbyte) {
-            room = room * 2;
-            out.resize(room);
-            begin = &out[0];
-            p = begin + used;
-        }
-        unsigned char c = classes[b];
-        bool isend = (c & lineend) != 0;
-        if (splitlines && afterlineend && !isend) {
-            if (runopen) {
-                *p++ = '"';
-                runopen = false;
-            }
-            *p++ = '\n';
-            linestart = true;
-        }
-        if (c & (plain | escaped)) {
-            if (!runopen) {
-                if (!linestart)
-                    *p++ = ',';
-                *p++ = '"';
-                runopen = true;
-            }
-            if (c & escaped)
-                p = writeescape(p, b);
-            else
-                *p++ = static_cast<char>(b);
-        } else {
-            if (runopen) {
-                *p++ = '"';
-                runopen = false;
-            }
-            if (!linestart)
-                *p++ = ',';
-            *p++ = hexdigits[b >> 4];
-            *p++ = hexdigits[b & 15];
-        }
-        linestart = false;
-        afterlineend = isend;
+    bytetable texts = basetexts;
+    spanfinder spans;
+    spans.start();
+    for (char c : escapeset) {
+        unsigned char b = static_cast<unsigned char>(c);
+        texts.entries[b] = escapeitem(b);
+        if (b >= 32 && b <= 126)
+            spans.exclude(b);
     }
-    if (runopen)
-        *p++ = '"';
-    out.resize(static_cast<std::size_t>(p - begin));
+
+    std::string out;
+    const std::size_t n = bytes.size();
+    out.reserve(n < chunk ? n + n / 4 + 16 : 7 * chunk + 64);
+    const unsigned char* data = bytes.data();
+    char block[blocksize];
+    unsigned state = 2; // nothing written yet
+    unsigned afterlineend = 0;
+    const unsigned split = splitlines ? 1 : 0;
+    for (std::size_t from = 0; from < n; from += chunk) {
+        const std::size_t to = n - from < chunk ? n : from + chunk;
+        char* p = block;
+        for (std::size_t i = from; i < to;) {
+            const bytetext& t = texts.entries[data[i]];
+            if (state == 1 && !afterlineend && t.kind == plain) {
+                // Inside an open run with no line break due, bytes that stand as themselves
+                // are copied as they are.
+                std::size_t same = spans.copy(p, data + i, to - i);
+                p += same;
+                i += same;
+                continue;
+            }
+            unsigned due = split & afterlineend & (t.lineend ^ 1u);
+            const lead& l = leads[state][t.kind * 2 + due];
+            std::memcpy(p, l.text, 4);
+            p += l.length;
+            std::memcpy(p, t.text, 4);
+            p += t.length;
+            // A quoted byte leaves a run open and a hex byte closes it: the next state
+            // does not wait for the lookup of this one's lead.
+            state = t.kind != hexbyte;
+            afterlineend = t.lineend;
+            ++i;
+        }
+        out.append(block, static_cast<std::size_t>(p - block));
+        if (from == 0 && to < n) {
+            // Room for the rest at the rate of the first piece, with an eighth to spare.
+            std::size_t rest = n - to;
+            out.reserve(out.size() + rest / chunk * out.size() + rest / 8 + 64);
+        }
+    }
+    if (state == 1)
+        out.push_back('"');
     return out;
 }
