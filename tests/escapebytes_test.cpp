@@ -58,6 +58,8 @@ TEST(EscapeBytes, InspectorSetSplitAfterLineEnds) {
 TEST(EscapeBytes, OtherEscapeSets) {
     expectall({
         {"", true, {0x61, 0x62, 0x0A, 0x63, 0x64}, "\"ab\",0a\n\"cd\""},
+        // A carriage return and a NUL in hex end lines as a line feed does.
+        {"", true, {0x61, 0x0D, 0x62, 0x00, 0x63}, "\"a\",0d\n\"b\",00\n\"c\""},
         {"", false, {0x41, 0x09, 0x42}, "\"A\",09,\"B\""},
         {"b", false, {0x61, 0x62, 0x63}, "\"a\\x62c\""},
         {"\x01", false, {0x01, 0x02}, "\"\\x01\",02"},
