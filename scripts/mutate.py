@@ -6,8 +6,8 @@ the two statements that it swaps) with a faulty one that still builds. The pass 
 tree into a scratch directory, builds it natively with the sanitizers in a build directory of
 its own, and for every mutation: applies it to the scratch copy, rebuilds the unit tests and
 desksnap-view (which the command-line test runs), runs them through ctest, and restores the
-file. A mutation is killed when some test fails (or hangs past the
-time-out); it survives when every test passes. The worktree itself is never changed.
+file. A mutation is killed when some test fails (or hangs past the time-out); it survives when
+every test passes. The worktree itself is never changed.
 
 It takes several minutes and is not part of scripts/test.sh. Run it on demand:
 
@@ -163,7 +163,7 @@ MUTATIONS = [
      "if (end < length && data[end] == 0)", "a string line consumes only one of its zeros"),
     ("diag/logfile.cpp", "\"%hs%hs\", prefix ? prefix : \"\", name",
      "\"%hs%hs\", name, prefix ? prefix : \"\"", "the log path puts the name before the directory"),
-    ("diag/logfile.cpp", "        debugflags &= ~debugtologfile;\n", "",
+    ("diag/logfile.cpp", "    if (!on)\n        debugflags &= ~debugtologfile;\n", "",
      "switching the log file off leaves its bit set"),
     # codec/
     ("codec/pack.cpp", "if (length > longeststring) {", "if (length >= longeststring) {",

@@ -14,6 +14,10 @@ struct escapecase {
     const char* want;
 };
 
+bytevector textbytes(const std::string& text) {
+    return bytevector(text.begin(), text.end());
+}
+
 void expectall(const std::vector<escapecase>& cases) {
     for (const auto& c : cases)
         EXPECT_EQ(escapebytes(c.bytes, c.escapeset, c.split), c.want)
@@ -67,6 +71,10 @@ TEST(EscapeBytes, OtherEscapeSets) {
         {"", false, {0x22, 0x5C}, "\"\\\"\\\\\""},
         // Any byte value may be in the set, NUL and bytes above 0x7F included.
         {std::string("\0\xff", 2), false, {0x00, 0xFF, 0xFE}, "\"\\x00\\xff\",fe"},
+        // More printable bytes in the set than the vector paths look for at once, inside runs
+        // longer than a vector.
+        {"abcdefghij", false, textbytes("klmnopqrstuvwxyzjklmnopqrstuvwxyzklmnopqrstuvwxyzi"),
+         "\"klmnopqrstuvwxyz\\x6aklmnopqrstuvwxyzklmnopqrstuvwxyz\\x69\""},
     });
 }
 
