@@ -4,14 +4,16 @@
 Each mutation below replaces one exact text of one source file (a line, or for a wrong order
 the two statements that it swaps) with a faulty one that still builds. The pass copies the
 tree into a scratch directory, builds it natively with the sanitizers in a build directory of
-its own, and for every mutation: applies it to the scratch copy, rebuilds the unit tests, runs
-them, and restores the file. A mutation is killed when some test fails (or hangs past the
-time-out); it survives when every test passes. The worktree itself is never changed.
+its own, and for every mutation: applies it to the scratch copy, rebuilds the unit tests and
+desksnap-view (which the command-line test runs), runs them through ctest, and restores the
+file. A mutation is killed when some test fails (or hangs past the time-out); it survives when
+every test passes. The worktree itself is never changed.
 
 It takes several minutes and is not part of scripts/test.sh. Run it on demand:
 
     scripts/mutate.py                  every mutation, 4 build and test jobs
     scripts/mutate.py --list           the mutations, numbered
+    scripts/mutate.py --check          only whether every mutation still matches the code
     scripts/mutate.py --only 3,17      some of them
     scripts/mutate.py --jobs 2         fewer cores
 """
@@ -26,26 +28,31 @@ import time
 # (file, text as it stands, faulty text, what a user would notice)
 MUTATIONS = [
     # text/
-    ("text/hexrender.cpp", "data[i] >= 32 && data[i] <= 126", "data[i] > 32 && data[i] <= 126",
+    ("text/hexcolumns.cpp", "table[b] = b >= 32 && b <= 126", "table[b] = b > 32 && b <= 126",
      "the blank shows as '.' in the character column"),
     ("text/hexrender.cpp", "if (count < 0)\n        return \"hexdump-ERROR\";",
      "if (count <= 0)\n        return \"hexdump-ERROR\";", "an empty hexdump reports an error"),
-    ("text/hexrender.cpp", "address += static_cast<std::uint32_t>(n * u);",
+    ("text/hexdumpblock.cpp", "address += static_cast<std::uint32_t>(n * u);",
      "address += static_cast<std::uint32_t>(n);",
      "hexdumpblock advances the address by units, not bytes"),
-    ("text/hexrender.cpp", "out.append(static_cast<std::size_t>(perline - n), ' ');",
-     "out.append(static_cast<std::size_t>((perline - n) * u), ' ');",
+    ("text/hexdumpblock.cpp", "std::memset(p, ' ', missing);\n    p += missing;",
+     "std::memset(p, ' ', missing * l.unitsize);\n    p += missing * l.unitsize;",
      "hexdumpblock pads a short character column per missing byte"),
-    ("text/hexrender.cpp", "(perline - n) * (2 * u + 1)", "(perline - n) * (2 * u)",
+    ("text/hexdumpblock.cpp",
+     "std::memset(p, ' ', missing * l.unitwidth + 2);\n    p += missing * l.unitwidth + 2;",
+     "std::memset(p, ' ', missing * (l.unitwidth - 1) + 2);\n"
+     "    p += missing * (l.unitwidth - 1) + 2;",
      "hexdumpblock pads missing units one blank short each"),
-    ("text/hexrender.cpp", "for (int b = size - 1; b >= 0; --b)", "for (int b = 0; b < size; ++b)",
+    ("text/hexunits.h", "for (int b = size - 1; b >= 0; --b)", "for (int b = 0; b < size; ++b)",
      "multi-byte units read big-endian"),
-    ("text/hexrender.cpp", "out[2 * i + 1] = hexdigits[v[i] & 15];",
-     "out[2 * i + 1] = hexdigits[v[i] >> 4];", "hexstring repeats the high digit"),
-    ("text/escapebytes.cpp", "classes[13] |= lineend;", "classes[13] |= 0;",
+    ("text/hexpairs.h", "table[2 * b + 1] = digits[b & 15];", "table[2 * b + 1] = digits[b >> 4];",
+     "hex texts repeat the high digit"),
+    ("text/escapebytes.cpp",
+     "hexbyte,\n            static_cast<unsigned char>(b == 0 || b == 10 || b == 13)};",
+     "hexbyte,\n            static_cast<unsigned char>(b == 0 || b == 10)};",
      "a carriage return no longer ends a line"),
-    ("text/escapebytes.cpp", "if (splitlines && afterlineend && !isend)",
-     "if (splitlines && afterlineend)", "a run of line ends is split into several lines"),
+    ("text/escapebytes.cpp", "unsigned due = split & afterlineend & (t.lineend ^ 1u);",
+     "unsigned due = split & afterlineend;", "a run of line ends is split into several lines"),
     ("text/tokenize.cpp", "return !inside && !escaped;", "return !inside;",
      "a trailing backslash counts as a clean end"),
     ("text/tokenize.cpp", "table['\\t'] = separator;", "table['\\t'] = 0;",
@@ -60,15 +67,15 @@ MUTATIONS = [
      "(static_cast<unsigned char>(c - 'A') < 25u ? 32 : 0)", "Z is not lower-cased"),
     ("text/guidtostring.cpp", "static_cast<unsigned>(guid.Data2),",
      "static_cast<unsigned>(guid.Data3),", "the GUID text shows Data3 twice"),
-    ("text/escapebytes.cpp", "    classes[static_cast<unsigned char>('\"')] = escaped;\n", "",
+    ("text/escapebytes.cpp", "if (b == '\"' || b == '\\\\')", "if (b == '\\\\')",
      "a double quote inside a run is not escaped"),
     ("text/conversions.cpp", "static_cast<wchar_t>(static_cast<unsigned char>(text[i]))",
      "static_cast<wchar_t>(text[i])", "bytes from 0x80 up widen with their sign"),
     ("text/hexrender.cpp", "std::size_t units = v.size() / unitsize;",
      "std::size_t units = (v.size() + unitsize - 1) / unitsize;",
      "hexdumpvector shows a last partial unit, reading past the vector"),
-    ("text/stringformat.cpp", "vtextformat(&text[0], n, format, args)",
-     "vtextformat(&text[0], n - 1, format, args)",
+    ("text/stringformat.cpp", "vtextformat(&text[0], length, format, args)",
+     "vtextformat(&text[0], length - 1, format, args)",
      "a long formatted string loses its last character"),
     # diag/
     ("diag/output.cpp",
@@ -94,15 +101,16 @@ MUTATIONS = [
      "the sinks' bits are read once, not afresh before each sink"),
     ("diag/output.cpp", "offset < length; offset += debugchunksize",
      "offset <= length; offset += debugchunksize", "an empty text sends an empty debugger piece"),
-    ("diag/output.cpp", "std::fopen(logpath, \"a+\")", "std::fopen(logpath, \"w\")",
+    ("diag/logfile.cpp", "std::fopen(path, \"a+\")", "std::fopen(path, \"w\")",
      "each text empties the log file"),
     ("diag/output.cpp", "MessageBoxA(nullptr, text, \"debug\", MB_OK)",
      "MessageBoxA(nullptr, text, \"Debug\", MB_OK)", "the message box caption changes"),
-    ("diag/output.cpp", "    ReleaseMutex(logmutex);\n", "",
+    ("diag/logfile.cpp", "        ReleaseMutex(mutex);\n    letgo(mutex);",
+     "        (void)mutex;\n    letgo(mutex);",
      "the log mutex is never released"),
     ("diag/message.cpp", "return strnlen(buffer, n);", "return n;",
      "a message is not cut at its first NUL"),
-    ("diag/message.cpp", "n = debugtextlimit;\n    return", "n = debugtextlimit - 1;\n    return",
+    ("diag/message.cpp", ": debugtextlimit;\n    return strnlen", ": debugtextlimit - 1;\n    return strnlen",
      "a long message is cut one character early"),
     ("diag/message.cpp", "if ((debugflags & debugallsinks) == 0)",
      "if ((debugflags & debugtostdout) == 0)", "messages reach no sink unless stdout is on"),
@@ -127,20 +135,22 @@ MUTATIONS = [
     ("diag/timestamp.cpp", "@%08x(+%4d)", "@%08x(+%d)", "the timestamp delta is not padded"),
     ("diag/timestamp.cpp", "DWORD previous = lasttimestamptick.exchange(tick);",
      "DWORD previous = lasttimestamptick.load();", "every delta counts from the first timestamp"),
-    ("diag/debughexdump.cpp", "line.append(linebytes - n, ' ');",
-     "line.append(units - n / (std::size_t(1) << unitsize), ' ');",
+    ("diag/debughexdump.cpp",
+     "std::memset(p, ' ', linebytes - n);\n            p += linebytes - n;",
+     "std::memset(p, ' ', (linebytes - n) >> unitsize);\n"
+     "            p += (linebytes - n) >> unitsize;",
      "a short character column is padded per unit, not per byte"),
     ("diag/debughexdump.cpp", "static_cast<std::uint32_t>(address + offset)",
      "static_cast<std::uint32_t>(address + offset / (std::size_t(1) << unitsize))",
      "dump addresses advance by units, not bytes"),
-    ("diag/debughexdump.cpp", "if (!inrun)\n                debugprint(\"*\\n\");",
-     "if (true)\n                debugprint(\"*\\n\");",
+    ("diag/debughexdump.cpp", "if (!inrun)\n                waiting.star = true;",
+     "if (true)\n                waiting.star = true;",
      "every repeated line writes its own \"*\""),
     ("diag/debughexdump.cpp", "if (!(flags & dumpnoendline) && inrun)",
      "if (!(flags & dumpnoendline))", "every dump ends with an end-address line"),
     ("diag/debughexdump.cpp", "flags & ~(dumpflags(1) << dumpmodeshift)", "flags",
      "the form without an address keeps mode 1"),
-    ("diag/debughexdump.cpp", "                if (!line.empty())\n", "                if (true)\n",
+    ("diag/debughexdump.cpp", "if (p != b.line()) {", "if (true) {",
      "a character-only dump line starts with two blanks"),
     ("diag/dumpunits.cpp", "for (std::size_t k = have; k-- > 0;)",
      "for (std::size_t k = 0; k < have; ++k)", "dump rows show multi-byte units big-endian"),
@@ -153,14 +163,14 @@ MUTATIONS = [
      "if (end < length && data[end] == 0)", "a string line consumes only one of its zeros"),
     ("diag/logfile.cpp", "\"%hs%hs\", prefix ? prefix : \"\", name",
      "\"%hs%hs\", name, prefix ? prefix : \"\"", "the log path puts the name before the directory"),
-    ("diag/logfile.cpp", "        debugflags &= ~debugtologfile;\n", "",
+    ("diag/logfile.cpp", "    if (!on)\n        debugflags &= ~debugtologfile;\n", "",
      "switching the log file off leaves its bit set"),
     # codec/
-    ("codec/pack.cpp", "if (text.size() <= longeststring)", "if (text.size() < longeststring)",
+    ("codec/pack.cpp", "if (length > longeststring) {", "if (length >= longeststring) {",
      "a 255-byte string is reported as too long"),
-    ("codec/pack.cpp", "bufput16le(out, static_cast<std::uint16_t>(va_arg(args, unsigned int)));",
-     "bufput16be(out, static_cast<std::uint16_t>(va_arg(args, unsigned int)));",
-     "'v' packs big-endian"),
+    ("codec/pack.cpp", "p[i] = static_cast<unsigned char>(value >> (8 * i));",
+     "p[i] = static_cast<unsigned char>(value >> (8 * (size - 1 - i)));",
+     "'v' and 'V' pack big-endian"),
     ("codec/unpack.cpp", "if (f[1] != 0)", "if (f[1] != 0 && f[1] != 'C')",
      "a 'C' after 'B' is not reported"),
     ("codec/unpack.cpp", "if (left < needed) {", "if (left + 1 < needed) {",
@@ -222,14 +232,171 @@ MUTATIONS = [
     ("platform/posix/desktop.cpp", "std::size_t room = static_cast<std::size_t>(size) - 1;",
      "std::size_t room = static_cast<std::size_t>(size);",
      "window texts overrun the buffer by their terminator"),
-    ("platform/posix/atoms.cpp", "return raw >= 1 && raw < firststring ? nameform::integer",
-     "return raw >= 1 && raw <= firststring ? nameform::integer",
+    ("platform/posix/atoms.cpp", "if (value >= firststring)\n        return {nameform::invalid",
+     "if (value > firststring)\n        return {nameform::invalid",
      "the atom 0xC000 counts as an integer atom"),
-    ("platform/format.cpp",
-     "const char* alphabet = upper ? \"0123456789ABCDEF\" : \"0123456789abcdef\";",
+    ("platform/formatemit.h",
+     "const char* alphabet = form.upper ? \"0123456789ABCDEF\" : \"0123456789abcdef\";",
      "const char* alphabet = \"0123456789ABCDEF\";", "hex output in upper case"),
-    ("platform/format.cpp", "if (width > total && !s.minus && s.zero && s.precision < 0) {",
+    ("platform/formatemit.h", "if (width > total && !s.minus && s.zero && s.precision < 0) {",
      "if (width > total && !s.minus && s.zero) {", "a precision no longer turns off the 0 flag"),
+    # The vector paths: each runs at the level that a test forces, or the best one here.
+    ("text/hexcolumns.cpp", "_mm_cmplt_epi8(shifted, _mm_set1_epi8(-33))",
+     "_mm_cmplt_epi8(shifted, _mm_set1_epi8(-34))",
+     "the SSE2 character column shows '~' as '.'"),
+    ("text/hexcolumns.cpp",
+     "__m256i keep = _mm256_cmpgt_epi8(_mm256_set1_epi8(-33), shifted);\n"
+     "        __m256i out",
+     "__m256i keep = _mm256_cmpgt_epi8(_mm256_set1_epi8(-32), shifted);\n"
+     "        __m256i out",
+     "the AVX2 character column shows byte 127 as itself"),
+    ("text/hexcolumns.cpp", "_mm256_permute2x128_si256(u.c, u.a, 0x30)",
+     "_mm256_permute2x128_si256(u.c, u.a, 0x20)",
+     "a run of 32 units shows units 16-21 as a copy of units 0-5"),
+    ("text/hexcolumns.cpp", "writehex32(line[1], address + 16);",
+     "writehex32(line[1], address + 32);",
+     "every second line of a 16-byte dump shows the address of the line after it"),
+    ("text/hexcolumns.cpp", "    lines &= ~std::size_t(1);\n", "",
+     "an odd number of whole lines leaves the last one unwritten"),
+    ("text/simd.cpp", "simdcurrent.store(wanted < best ? wanted : best",
+     "simdcurrent.store(wanted",
+     "a level that the processor lacks is used, and the program dies of an illegal "
+     "instruction"),
+    ("text/escapespans.cpp",
+     "__m128i ok = _mm_cmplt_epi8(shifted, _mm_set1_epi8(-33));",
+     "__m128i ok = _mm_cmplt_epi8(shifted, _mm_set1_epi8(-32));",
+     "the SSE2 span copy takes byte 127 into a quoted run"),
+    ("text/escapespans.cpp", "_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\\\\')));",
+     "_mm256_cmpeq_epi8(x, _mm256_set1_epi8('/')));",
+     "the AVX2 span copy takes a backslash into a run unescaped"),
+    ("text/escapespans.cpp", "    if (count < static_cast<int>(sizeof excluded))\n"
+     "        excluded[count++] = b;\n    else\n        vector = false;\n",
+     "    if (count < static_cast<int>(sizeof excluded))\n        excluded[count++] = b;\n",
+     "past the vector path's excluded bytes, bytes of the escape set are copied unescaped"),
+    ("text/casefold.cpp", "(low + (0x80 - 'Z' - 1) * lowbits)", "(low + (0x80 - 'Z') * lowbits)",
+     "the word path does not lower-case Z"),
+    ("text/casefold.cpp", "_mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(0x80 + 26)))",
+     "_mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(0x80 + 25)))",
+     "the SSE2 path does not fold Z"),
+    ("text/casefold.cpp", "_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0x80 + 26)), shifted)",
+     "_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0x80 + 27)), shifted)",
+     "the AVX2 path turns '[' into '{'"),
+    ("text/casefold.cpp", "    if (i < n)\n        fold(p + n - 8);\n", "",
+     "the last bytes of a text of 9 to 15 bytes are not lower-cased"),
+    ("text/casefold.cpp", "    if (i < n)\n        fold32at(p + n - 32);\n", "",
+     "the last bytes of a long text are not lower-cased on AVX2"),
+    ("text/casefold.cpp", "    if (stop == 0)\n        return order(p[m], q[m]);",
+     "    if (stop == 0)\n        return 0;",
+     "a text of 8 to 15 bytes compares equal to a longer one that it begins"),
+    ("text/casefold.cpp", "        if (_mm256_movemask_epi8(both) != -1)\n            break;\n", "",
+     "a difference within the first 64-byte pairs goes unseen"),
+    # The formatter: floating conversions and length modifiers.
+    ("platform/formatfloat.cpp", "if (std::signbit(value))", "if (value < 0)",
+     "-0.0 prints without its sign"),
+    ("platform/formatfloat.cpp",
+     "    else if (request.plus)\n        text.sign = '+';\n"
+     "    else if (request.space)\n        text.sign = ' ';\n",
+     "    else if (request.space)\n        text.sign = ' ';\n"
+     "    else if (request.plus)\n        text.sign = '+';\n",
+     "\"% +f\" gives a blank instead of '+'"),
+    ("platform/formatfloat.cpp", "if (hash && std::find(buffer, mark, '.') == mark)", "if (hash)",
+     "'#' adds a second decimal point"),
+    ("platform/formatfloat.cpp", "if (exponent >= -4 && exponent < precision) {",
+     "if (exponent > -4 && exponent < precision) {", "\"%#g\" of 0.0001 takes the e-form"),
+    ("platform/formatfloat.cpp", "text.prefix = request.conversion == 'A' ? \"0X\" : \"0x\";",
+     "text.prefix = \"0x\";", "\"%A\" prints a lower-case 0x"),
+    ("platform/formatfloat.cpp",
+     "        text.zeros = static_cast<std::uint64_t>(precision - used);\n"
+     "        marker = conversion == 'f' ? 0 : 'e';",
+     "        marker = conversion == 'f' ? 0 : 'e';",
+     "a precision past the digits of the type loses its zeros"),
+    ("platform/formatemit.h", "if (t.finite && s.zero && !s.minus && width > total)",
+     "if (s.zero && !s.minus && width > total)", "\"%05f\" of infinity prints 00inf"),
+    ("platform/format.cpp", "return static_cast<signed char>(va_arg(ap, int));",
+     "return static_cast<unsigned char>(va_arg(ap, int));", "\"%hhd\" of -1 prints 255"),
+    ("platform/format.cpp", "return static_cast<short>(va_arg(ap, int));",
+     "return va_arg(ap, int);", "\"%hd\" of 65535 prints 65535"),
+    ("platform/format.cpp", "return static_cast<unsigned short>(va_arg(ap, unsigned int));",
+     "return va_arg(ap, unsigned int);", "\"%hx\" of 0x12345 prints 12345"),
+    ("platform/formatdirective.h", "        ++p;\n        return lengthmod::hh;",
+     "        ++p;\n        return lengthmod::h;", "\"%hhd\" of 300 prints 300"),
+    ("platform/formatdirective.h",
+     "if (p[0] == C('3') && p[1] == C('2')) {\n            p += 2;",
+     "if (p[0] == C('3') && p[1] == C('2')) {\n            p += 1;",
+     "\"%I32d\" prints the directive instead of the number"),
+    ("platform/formatdirective.h", "        return lengthmod::z;\n    default:",
+     "        return lengthmod::none;\n    default:", "\"%Iu\" of a size_t past 32 bits is cut"),
+    ("platform/formatdirective.h",
+     "        if (!isintegerconversion(p[1]))\n            return lengthmod::none;\n", "",
+     "\"%Z\" of a counted text no longer prints it"),
+    # The log switching and the Linux mutex.
+    ("diag/logfile.cpp", "    if (generation != loggeneration)\n        return false;\n", "",
+     "a writer that waited across a switch writes to the old log"),
+    ("diag/logfile.cpp", "        textended.wait(hold, [] { return !textunderway; });\n", "",
+     "a switch does not wait for the text under way, so two texts interleave"),
+    ("diag/logfile.cpp", "    if (last)\n        CloseHandle(mutex);\n", "",
+     "the mutex of a log name that was switched away is never closed"),
+    ("diag/logfile.cpp", "    if (result == WAIT_OBJECT_0 && startstext(generation)) {",
+     "    if ((result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) && startstext(generation)) {",
+     "a text is appended after one that an ended thread left unfinished"),
+    ("diag/logfile.cpp", "        mutex = CreateMutexA(nullptr, TRUE, nullptr);",
+     "        mutex = CreateMutexA(nullptr, FALSE, nullptr);",
+     "writers of a new log name start before the text under the old one ends"),
+    ("platform/posix/mutex.cpp", "        object->abandoned = false;\n        return WAIT_ABANDONED;",
+     "        return WAIT_ABANDONED;", "every later owner of a mutex is told it was abandoned"),
+    ("platform/posix/mutex.cpp",
+     "    waiter* next = object.waiters.front();\n    object.waiters.pop_front();",
+     "    waiter* next = object.waiters.back();\n    object.waiters.pop_back();",
+     "a released mutex goes to the newest waiter, not the longest one"),
+    ("platform/posix/mutex.cpp",
+     "if (object->depth == 0 || object->owner != std::this_thread::get_id()) {",
+     "if (object->depth == 0) {", "a thread releases a mutex that another thread owns"),
+    ("platform/posix/mutex.cpp", "    if (--object->depth > 0)\n        return TRUE;",
+     "    if (--object->depth > 1)\n        return TRUE;",
+     "a mutex taken twice is handed over at the first release"),
+    # report/: the reader, the true parent, the JSON fields and the diff.
+    ("report/parser.cpp", "        w->title = title_.substr(1);", "        w->title = title_;",
+     "a title without a closing quote keeps its opening one"),
+    ("report/parser.cpp",
+     "            if (!text.empty() && text.back() == '\\r')\n                text.pop_back();\n",
+     "", "an error text of a CRLF report keeps its carriage return"),
+    ("report/parser.cpp", "if (local ? (sawlocal_ || sawglobal_) : sawglobal_)",
+     "if (local ? sawlocal_ : sawglobal_)", "local atoms after the global ones are not reported"),
+    ("report/parser.cpp", "    } else if (digests_[listing_.window] != listing_.digest) {",
+     "    } else if (false) {", "a window listed differently twice is not reported"),
+    ("report/parser.cpp", "if (readidsline(line, ids) && w != nullptr && ids.handle == w->handle)",
+     "if (readidsline(line, ids) && w != nullptr)",
+     "a title line that looks like another window's ids line ends the title"),
+    ("report/windowblock.cpp",
+     "        w.depth = level;\n        w.parent = holder.handle;\n    }\n    listing_",
+     "        w.depth = level;\n    }\n    listing_",
+     "a window keeps the parent of its first listing, not of the deepest"),
+    ("report/assemble.cpp", "            model.windows[i].parent = 0;\n", "",
+     "a window detached to the top keeps a parent in the JSON"),
+    ("report/assemble.cpp", "global.find(cls.hasnameatom ? cls.nameatom : cls.atom)",
+     "global.find(cls.atom)", "a class named by its own atom shows the class atom's name"),
+    ("report/tojson.cpp", "    out[\"pid\"] = w.pid;\n    out[\"tid\"] = w.tid;",
+     "    out[\"pid\"] = w.tid;\n    out[\"tid\"] = w.pid;", "the JSON swaps pid and tid"),
+    ("report/tojson.cpp", "out[\"client_rect\"] = rectjson(i.client);",
+     "out[\"client_rect\"] = rectjson(i.window);", "the JSON client rectangle is the window's"),
+    ("report/tojson.cpp", "p.nameform == namekind::atom ? \"atom\" : \"text\"",
+     "p.nameform == namekind::text ? \"atom\" : \"text\"", "the JSON name kinds are swapped"),
+    ("report/tojson.cpp", "        if (p.cut)\n            item[\"cut\"] = true;\n", "",
+     "a cut property value is not marked in the JSON"),
+    ("report/tojson.cpp", "if (w.wndextra.present && allzero(w.wndextra))",
+     "if (w.wndextra.present)", "window extra bytes with data count as the tool's fill"),
+    ("report/diff.cpp",
+     "        {\"pid\", std::to_string(w.pid), std::to_string(w.pid)},\n", "",
+     "a window whose process changed is not reported"),
+    ("report/diff.cpp", "            if (seen[key]++ >= used[key])",
+     "            if (seen[key]++ > used[key])", "a removed second property of a name goes unseen"),
+    ("report/diff.cpp", "return std::make_pair(x.index, x.name);",
+     "return std::make_pair(x.index, std::string());", "a renamed atom goes unseen"),
+    ("report/diff.cpp", "            if (before[i].raw == after[i].raw)",
+     "            if (before[i].shown == after[i].shown)",
+     "a title that differs only in bytes shown alike goes unseen"),
+    ("codec/pack.cpp", "            block.flush(out);\n            bufputbytes", "            bufputbytes",
+     "'B' bytes land before the fields packed ahead of them"),
 ]
 
 
@@ -259,7 +426,8 @@ def copytree(repo, scratch):
 
 
 def build(builddir, jobs):
-    return run(["cmake", "--build", builddir, "--target", "desksnap_tests", "-j", str(jobs)])
+    return run(["cmake", "--build", builddir, "--target", "desksnap_tests", "desksnap-view", "-j",
+                str(jobs)])
 
 
 def runtests(builddir, jobs):
@@ -269,13 +437,17 @@ def runtests(builddir, jobs):
                      timeout=1800)
     except subprocess.TimeoutExpired:
         return False, ["(ctest timed out)"]
-    failed = re.findall(r"^\s*\d+ - (\S+) \(", result.stdout, re.M)
+    # Only the list of failures names failed tests; a skipped one is listed apart.
+    failures = result.stdout.partition("The following tests FAILED:")[2]
+    failed = re.findall(r"^\s*\d+ - (\S+) \((?!Skipped)", failures, re.M)
     return result.returncode == 0, failed
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--list", action="store_true", help="print the mutations and stop")
+    parser.add_argument("--check", action="store_true",
+                        help="only check that every mutation still matches the code")
     parser.add_argument("--only", help="comma-separated numbers of the mutations to run")
     parser.add_argument("--jobs", type=int, default=4, help="build and test jobs (default 4)")
     parser.add_argument("--dir", default="build/mutation", help="scratch tree and build")
@@ -306,6 +478,10 @@ def main():
     if stale:
         print("mutations that no longer match the code exactly once:", *stale, sep="\n  ")
         return 2
+
+    if args.check:
+        print(f"all {len(chosen)} mutations match the code")
+        return 0
 
     if not os.path.exists(os.path.join(builddir, "build.ninja")):
         result = run(["cmake", "-S", scratch, "-B", builddir, "-G", "Ninja",

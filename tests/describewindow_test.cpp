@@ -212,6 +212,8 @@ TEST_F(DescribeWindow, TheSecondClassRecordGivesTheClassTextAndTheExtraCount) {
         {"refreshedclass0", secondname, 4, "cls extra=0004  00 00 00 00", ": 'second record'"},
         {"refreshedclass1", MAKEINTATOM(otheratom), 8, "cls extra=0008 " + zeros(8),
          stringformat(": %04x: 'other class name'", static_cast<unsigned>(otheratom))},
+        // A count larger than the first record's: only the 8 bytes asked for are shown.
+        {"refreshedclass2", secondname, 12, "cls extra=000c " + zeros(8), ": 'second record'"},
     };
     for (const auto& c : cases) {
         ATOM atom = registerclass(c.classname, 0, 8);

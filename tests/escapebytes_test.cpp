@@ -14,6 +14,10 @@ struct escapecase {
     const char* want;
 };
 
+bytevector textbytes(const std::string& text) {
+    return bytevector(text.begin(), text.end());
+}
+
 void expectall(const std::vector<escapecase>& cases) {
     for (const auto& c : cases)
         EXPECT_EQ(escapebytes(c.bytes, c.escapeset, c.split), c.want)
@@ -58,6 +62,8 @@ TEST(EscapeBytes, InspectorSetSplitAfterLineEnds) {
 TEST(EscapeBytes, OtherEscapeSets) {
     expectall({
         {"", true, {0x61, 0x62, 0x0A, 0x63, 0x64}, "\"ab\",0a\n\"cd\""},
+        // A carriage return and a NUL in hex end lines as a line feed does.
+        {"", true, {0x61, 0x0D, 0x62, 0x00, 0x63}, "\"a\",0d\n\"b\",00\n\"c\""},
         {"", false, {0x41, 0x09, 0x42}, "\"A\",09,\"B\""},
         {"b", false, {0x61, 0x62, 0x63}, "\"a\\x62c\""},
         {"\x01", false, {0x01, 0x02}, "\"\\x01\",02"},
@@ -65,6 +71,10 @@ TEST(EscapeBytes, OtherEscapeSets) {
         {"", false, {0x22, 0x5C}, "\"\\\"\\\\\""},
         // Any byte value may be in the set, NUL and bytes above 0x7F included.
         {std::string("\0\xff", 2), false, {0x00, 0xFF, 0xFE}, "\"\\x00\\xff\",fe"},
+        // More printable bytes in the set than the vector paths look for at once, inside runs
+        // longer than a vector.
+        {"abcdefghij", false, textbytes("klmnopqrstuvwxyzjklmnopqrstuvwxyzklmnopqrstuvwxyzi"),
+         "\"klmnopqrstuvwxyz\\x6aklmnopqrstuvwxyzklmnopqrstuvwxyz\\x69\""},
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 #ifndef _WIN32
 #include "platform/posix/testhooks.h"
@@ -124,6 +125,38 @@ TEST(Mutex, ClosingAnOwnedHandleUnderAWaiterKeepsItOwned) {
                "a waiter on a closed owned handle");
     posixsetmutexobserver(nullptr);
     EXPECT_EQ(result.load(), WAIT_ABANDONED);
+}
+
+// A release hands the mutex to the thread that has waited longest: the waiters own it in the
+// order in which they began to wait.
+TEST(Mutex, WaitersOwnItInTheOrderTheyBeganToWait) {
+    std::mutex lock;
+    std::condition_variable changed;
+    HANDLE mutex = CreateMutexA(nullptr, TRUE, nullptr);
+    int waiting = 0;
+    std::vector<int> owners;
+    posixsetmutexobserver([&](HANDLE which, const char* event) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (which == mutex && std::string(event) == "waiting")
+            ++waiting;
+        changed.notify_all();
+    });
+    std::vector<std::thread> threads;
+    for (int number = 1; number <= 3; ++number) {
+        threads.emplace_back([&, number] {
+            EXPECT_EQ(WaitForSingleObject(mutex, INFINITE), WAIT_OBJECT_0);
+            owners.push_back(number);
+            ReleaseMutex(mutex);
+        });
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return waiting == number; });
+    }
+    ReleaseMutex(mutex);
+    for (std::thread& t : threads)
+        t.join();
+    posixsetmutexobserver(nullptr);
+    EXPECT_EQ(owners, (std::vector<int>{1, 2, 3}));
+    CloseHandle(mutex);
 }
 
 #endif

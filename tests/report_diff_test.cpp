@@ -81,6 +81,9 @@ TEST(ReportDiff, EachChangeShowsAsExactlyItsLine) {
                  "   property01 0000c02b=00000002\n   property02 'c'='t'\n"),
          "+ wnd00010020 property 'c'='t'\n"},
         {changed(child, ""), "- wnd00010022 ? 'child' parent wnd00010020\n"},
+        {changed("pid=00000020 'child'\nhw=00010022: pid=00000020",
+                 "pid=00000030 'child'\nhw=00010022: pid=00000030"),
+         "~ wnd00010022 pid: 32 -> 48\n"},
         {changed("atom c000 : mine\n", "atom c000 : mine\natom c001 : more\n"),
          "+ atom c001 more\n"},
         {changed("globalatom c02b : b.prop\n", ""), "- globalatom c02b b.prop\n"},
@@ -94,6 +97,9 @@ TEST(ReportDiff, EachChangeShowsAsExactlyItsLine) {
                                 "   property00 'a'=00000001\n   property01 'a'=00000003\n");
     EXPECT_EQ(difftext(base, twice), "+ wnd00010020 property 'a'=00000003\n");
     EXPECT_EQ(difftext(twice, base), "- wnd00010020 property 'a'=00000003\n");
+    // Titles whose bytes differ are reported even where they show alike.
+    EXPECT_EQ(difftext(changed("'top'", "'a\tb'"), changed("'top'", "'a\\tb'")),
+              "~ wnd00010020 title: 'a\\tb' -> 'a\\tb'\n");
     // The other way round, an added window.
     EXPECT_EQ(difftext(changed(child, ""), base), "+ wnd00010022 ? 'child' parent wnd00010020\n");
 }

@@ -138,6 +138,22 @@ TEST(ReportOutput, ExtraBytesThatTheSystemWroteAreTheWindows) {
     EXPECT_EQ(doc["windows"][0]["wnd_extra"]["bytes"], "00010000");
 }
 
+TEST(ReportOutput, ACutPropertyValueIsMarked) {
+    // A property line cut at 16384 characters runs on into the next one.
+    std::string head = "   property00 'cut'='";
+    std::string cutline = head + std::string(16384 - head.size(), 'x');
+    std::string text = small;
+    std::string property = "   property00 0000c02b=L'w'\n";
+    text.replace(text.find(property), property.size(), cutline + "   property01 'whole'='w'\n");
+    jsondoc doc = tojson(parsereport(text), codepage::cp1252);
+    const jsondoc& properties = doc["windows"][0]["properties"];
+    ASSERT_EQ(properties.size(), 2u);
+    EXPECT_EQ(properties[0]["cut"], true);
+    EXPECT_EQ(properties[0]["name"], "cut");
+    EXPECT_FALSE(properties[1].contains("cut"));
+    EXPECT_EQ(properties[1]["name"], "whole");
+}
+
 TEST(ReportOutput, Tree) {
     std::ostringstream out;
     writetree(out, parsereport(small), codepage::cp1252);

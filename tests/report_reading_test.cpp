@@ -215,6 +215,41 @@ TEST(ReportReading, ClassTextForms) {
         EXPECT_FALSE(readclasstext(bad, cls)) << bad;
 }
 
+// Where the report named no class, the global atoms do: by the atom that named the class in
+// its record if there was one, else by the class atom.
+TEST(ReportReading, ClassNamesFromTheGlobalAtoms) {
+    struct {
+        bool hasnameatom;
+        std::uint16_t nameatom;
+        const char* name; // given by the report, or null
+        bool hasname;
+        const char* want;
+    } const cases[] = {
+        {false, 0, nullptr, true, "ClassAtom"},
+        {true, 0xc02a, nullptr, true, "NameAtom"},
+        {true, 0xc0ff, nullptr, false, ""},
+        {false, 0, "Given", true, "Given"},
+    };
+    for (const auto& c : cases) {
+        report model;
+        model.globalatoms = {{0xc02a, "NameAtom"}, {0xc02b, "ClassAtom"}};
+        window w;
+        w.classname.hasatom = true;
+        w.classname.atom = 0xc02b;
+        w.classname.hasnameatom = c.hasnameatom;
+        w.classname.nameatom = c.nameatom;
+        if (c.name != nullptr) {
+            w.classname.hasname = true;
+            w.classname.name = c.name;
+        }
+        model.windows.push_back(w);
+        nameclasses(model);
+        SCOPED_TRACE(c.want);
+        EXPECT_EQ(model.windows[0].classname.hasname, c.hasname);
+        EXPECT_EQ(model.windows[0].classname.name, c.want);
+    }
+}
+
 TEST(ReportReading, TitleOverSeveralLines) {
     std::string text = "win00  wnd00000001 : tid=00000001 pid=00000002 'File 'C:\\nosuchfile.txt' "
                        "does not exist.\n"
@@ -371,6 +406,9 @@ TEST(ReportReading, LinesItCannotPlaceAreProblems) {
         {window + "- no properties found\n\n\n------------------------local atoms:\n\nbad\n", 10,
          "not a local atom line"},
         {window + "- no properties found\n", 5, "the report ends before its local atoms"},
+        {window + "- no properties found\n------------------------global atoms:\n"
+                  "------------------------local atoms:\n",
+         7, "a second local atoms section"},
         {window + "ERROR:    EnumChildWindows(00000001)\n", 5,
          "a failed child enumeration has no text"},
     };
@@ -413,6 +451,9 @@ TEST(ReportReading, LoopsAndChainsTooDeepStayAtTheTop) {
     std::ostringstream out;
     writetree(out, looped, codepage::cp1252);
     EXPECT_EQ(out.str(), "0000000b ? - pid=2\n  0000000a ? - pid=2\n");
+    // The window left at the top has no parent, as its place in the tree says.
+    for (const window& w : looped.windows)
+        EXPECT_EQ(w.parent, w.handle == 0xa ? 0xbu : 0u) << w.handle;
 
     // A chain deeper than any line of a report can indent.
     report chain;
