@@ -43,7 +43,7 @@ std::uint64_t foldword(std::uint64_t w) {
 
 // The -1, 0 or 1 of two bytes at the position where the walk stops.
 int order(unsigned char x, unsigned char y) {
-    int fx = foldletter(x), fy = foldletter(y);
+    int fx = foldtable[x], fy = foldtable[y];
     return (fx > fy) - (fx < fy);
 }
 
