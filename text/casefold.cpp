@@ -288,6 +288,13 @@ SIMDAVX2 void loweravx2(unsigned char* p, std::size_t n) {
         fold32at(p + n - 32);
 }
 
+// The first comparison of the process: the level is found, then the comparison runs.
+__attribute__((noinline)) int comparefirst(const unsigned char* p, const unsigned char* q,
+                                           std::size_t m) {
+    simdstart();
+    return comparefolded(p, q, m);
+}
+
 } // namespace
 
 std::string lowercase(const std::string& text) {
@@ -311,7 +318,14 @@ std::string lowercase(const std::string& text) {
 }
 
 int comparefolded(const unsigned char* p, const unsigned char* q, std::size_t m) {
-    simdlevel level = m < 8 ? simdlevel::none : simdactive();
+    if (m < 8)
+        return comparewords(p, q, m);
+    // The level straight from simdcurrent, so that finding it on the first call stays out of
+    // this path and leaves it with no spills.
+    int current = simdcurrent.load(std::memory_order_relaxed);
+    if (current < 0)
+        return comparefirst(p, q, m);
+    simdlevel level = static_cast<simdlevel>(current);
     if (level == simdlevel::none)
         return comparewords(p, q, m);
     if (m < 16)
