@@ -3,6 +3,8 @@
 // bytes, starts at every offset from an aligned block, and the results of the plain path.
 #include "diag/diag.h"
 #include "support/capture.h"
+#include "support/guardedmemory.h"
+#include "text/casefold.h"
 #include "text/simd.h"
 #include "text/text.h"
 
@@ -133,6 +135,62 @@ TEST(VectorPaths, CaselessComparisonFindsEveryFirstDifference) {
                 std::string d = a;
                 d[at] = '\0';
                 ASSERT_EQ(comparenocase(d, c), 0) << n << " " << at;
+            }
+        }
+    });
+}
+
+// The plain order of two bytes after folding 'A' to 'Z'.
+int plainorder(unsigned char x, unsigned char y) {
+    auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    return fold(x) < fold(y) ? -1 : fold(x) > fold(y) ? 1 : 0;
+}
+
+TEST(VectorPaths, CaselessComparisonOfEveryPairOfBytes) {
+    // Every pair of byte values at one position of equal texts, in the plain, the word, the
+    // 16-byte and the 32-byte stretches; bytes that differ only in the bit 0x20 but are no
+    // letters ('@' and '`', '[' and '{', 0xc1 and 0xe1) must not pass as equal.
+    ateverylevel([&] {
+        for (std::size_t at : {2, 9, 21, 40, 100}) {
+            std::string a(at + 20, 'k'), b(at + 20, 'K');
+            for (int x = 0; x < 256; ++x)
+                for (int y = 0; y < 256; ++y) {
+                    a[at] = static_cast<char>(x);
+                    b[at] = static_cast<char>(y);
+                    int want =
+                        plainorder(static_cast<unsigned char>(x), static_cast<unsigned char>(y));
+                    ASSERT_EQ(comparenocase(a, b), want) << at << " " << x << " " << y;
+                }
+        }
+    });
+}
+
+TEST(VectorPaths, CaselessComparisonReadsNothingPastTheTerminators) {
+    // Texts whose terminators are the last readable bytes before a page that cannot be read:
+    // a read past either one faults. The second text is longer or as long, and only its bytes
+    // up to the first one's length and one more are readable. A difference at each position,
+    // or none.
+    guardedmemory first, second;
+    ateverylevel([&] {
+        for (std::size_t n : lengths()) {
+            std::string a(n, 'q');
+            for (std::size_t i = 0; i < n; ++i)
+                a[i] = static_cast<char>('a' + i % 26);
+            for (std::size_t extra : {0, 1, 7, 33}) {
+                std::string b(n + extra, 'X');
+                for (std::size_t i = 0; i < n; ++i)
+                    b[i] = static_cast<char>('A' + i % 26);
+                const int ends = extra == 0 ? 0 : -1;
+                for (std::size_t at = 0; at <= n; ++at) {
+                    std::string c = b;
+                    if (at < n)
+                        c[at] = '_';
+                    const int want = at < n ? 1 : ends;
+                    const unsigned char* p = first.atedge(a + '\0');
+                    const unsigned char* q = second.atedge((c + '\0').substr(0, n + 1));
+                    ASSERT_EQ(comparefolded(p, q, n), want) << n << " " << extra << " " << at;
+                    ASSERT_EQ(comparefolded(q, p, n), -want) << n << " " << extra << " " << at;
+                }
             }
         }
     });
