@@ -2,6 +2,7 @@
 // file named by DESKSNAP_BENCH_INPUT (bench/compare_hexdump.py sets it), the text to
 // DESKSNAP_BENCH_OUTPUT or else /dev/null. Beside each case, the limit: the same reads and
 // writes with the rendering replaced by a copy of text of the output's size.
+#include "text/largetext.h"
 #include "text/text.h"
 
 #include <benchmark/benchmark.h>
@@ -55,16 +56,30 @@ const std::string& wholetext(benchmark::State& state) {
     return text;
 }
 
-// One call over the whole file; with `copy`, the text is copied from a finished one instead.
-void wholefile(benchmark::State& state, bool copy) {
+// How the whole-file limit gets its room: a plain copy of the finished text, or a copy into
+// room reserved as hexdumpblock reserves its own (on large pages where the system has them).
+enum class limitroom { none, plain, large };
+
+std::string copied(const std::string& finished, limitroom room) {
+    if (room == limitroom::plain)
+        return std::string(finished);
+    std::string text;
+    reservelargetext(text, finished.size());
+    text.append(finished);
+    return text;
+}
+
+// One call over the whole file; with a limit room, the text is copied from a finished one.
+void wholefile(benchmark::State& state, limitroom room) {
     static const std::string none;
-    const std::string& finished = copy ? wholetext(state) : none;
+    const std::string& finished = room != limitroom::none ? wholetext(state) : none;
     std::vector<unsigned char> bytes;
     std::size_t total = 0;
     for (auto _ : state) {
         if (!readinput(state, bytes))
             return;
-        std::string text = copy ? std::string(finished) : render(bytes, 0, bytes.size());
+        std::string text =
+            room != limitroom::none ? copied(finished, room) : render(bytes, 0, bytes.size());
         FILE* out = openoutput();
         std::fwrite(text.data(), 1, text.size(), out);
         std::fclose(out);
@@ -100,14 +115,19 @@ void streamed(benchmark::State& state, bool copy) {
 }
 
 void BM_HexDumpBlockFile(benchmark::State& state) {
-    wholefile(state, false);
+    wholefile(state, limitroom::none);
 }
 BENCHMARK(BM_HexDumpBlockFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_HexDumpBlockFileCopy(benchmark::State& state) {
-    wholefile(state, true);
+    wholefile(state, limitroom::plain);
 }
 BENCHMARK(BM_HexDumpBlockFileCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_HexDumpBlockFileCopyLarge(benchmark::State& state) {
+    wholefile(state, limitroom::large);
+}
+BENCHMARK(BM_HexDumpBlockFileCopyLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_HexDumpBlockStream(benchmark::State& state) {
     streamed(state, false);

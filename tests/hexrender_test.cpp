@@ -1,7 +1,9 @@
 // Hex and character rendering.
 #include "text/text.h"
 
+#include <climits>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -105,6 +107,18 @@ TEST(HexDumpBlock, InputOutsideTheLimitsEndsWithinTheCount) {
         EXPECT_EQ(hexdumpblock(0, block.data(), c.count, c.unitsize, c.perline), c.want)
             << c.count << " " << c.unitsize << " " << c.perline;
     }
+}
+
+TEST(HexDumpBlock, AWidthBeyondAStringFailsAsTheStringDoes) {
+    // One unit on a line of INT_MAX units is a line of about 8 GiB of padding. A 32-bit size
+    // cannot hold it; the text fails as too large before a byte is written, instead of
+    // building a line of a size cut to 32 bits.
+    const unsigned char one[1] = {0x41};
+    EXPECT_EQ(hexdumpblock(0, one, 1, 1, 1 << 20).size(), 4u * (1u << 20) + 11u);
+    if (sizeof(std::size_t) > 4)
+        GTEST_SKIP() << "a 64-bit string holds the line";
+    EXPECT_THROW(hexdumpblock(0, one, 1, 1, INT_MAX), std::length_error);
+    EXPECT_THROW(hexdumpblock(0, one, 1, 1, 1 << 30), std::length_error);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // The hex dump block: lines of address, hex units and character column. Whole lines are
 // built in a stack block and appended to the result in large pieces.
 #include "text/hexunits.h"
+#include "text/largetext.h"
 #include "text/text.h"
 
+#include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -19,10 +22,12 @@ struct layout {
     bool shown;            // whether the unit size has an appender (1, 2 and 4)
 };
 
-std::size_t linelength(const layout& l, long long n) {
-    std::size_t units = l.shown ? static_cast<std::size_t>(n) * l.unitwidth : 0;
-    std::size_t missing = static_cast<std::size_t>(l.perline - n);
-    return 8 + units + missing * l.unitwidth + 2 + static_cast<std::size_t>(n) * l.unitsize +
+// The length of a line of n units, counted in 64 bits: a wide layout (many units per line)
+// outgrows a 32-bit size.
+std::uint64_t linelength(const layout& l, long long n) {
+    std::uint64_t units = l.shown ? static_cast<std::uint64_t>(n) * l.unitwidth : 0;
+    std::uint64_t missing = static_cast<std::uint64_t>(l.perline - n);
+    return 8 + units + missing * l.unitwidth + 2 + static_cast<std::uint64_t>(n) * l.unitsize +
            missing + 1;
 }
 
@@ -56,10 +61,18 @@ std::string hexdumpblock(std::uint32_t address, const void* data, int count, int
     long long b = count;
     const long long u = unitsize;
     const long long perline = unitsperline;
-    const long long c = u == 1 ? 4 : u == 2 ? 6 : 10;
-    out.reserve(static_cast<std::size_t>((b / u / perline + 1) * (perline * c + 10)));
     const layout l = {unitsize, perline, static_cast<std::size_t>(2 * u + 1),
                       u == 1 || u == 2 || u == 4};
+    // The exact size, so that the result is never moved while it grows. A text beyond what a
+    // string can hold fails as the string itself would, before any size is cut to 32 bits.
+    const long long units = b / u;
+    const long long full = units / perline;
+    const long long rest = units % perline;
+    const std::uint64_t total = static_cast<std::uint64_t>(full) * linelength(l, perline) +
+                                (rest > 0 ? linelength(l, rest) : 0);
+    if (total > out.max_size())
+        throw std::length_error("hexdumpblock: the text is too large for a string");
+    reservelargetext(out, static_cast<std::size_t>(total));
     char block[blocksize];
     std::size_t used = 0;
     while (b > 0) {
@@ -86,7 +99,7 @@ std::string hexdumpblock(std::uint32_t address, const void* data, int count, int
         // Bytes that do not fill a whole unit are not shown, and the rendering ends.
         if (n == 0)
             break;
-        std::size_t length = linelength(l, n);
+        std::size_t length = static_cast<std::size_t>(linelength(l, n));
         if (used + length > blocksize) {
             out.append(block, used);
             used = 0;
