@@ -105,6 +105,14 @@ TEST_F(Codec, PackAppendsTheFieldsOfItsFormat) {
          [&](bytevector& b) { bufpack(b, "B", static_cast<const bytevector*>(&b)); },
          {1, 2, 1, 2},
          0},
+        {"B of the output itself holds the fields before it",
+         {1},
+         [&](bytevector& b) {
+             bufpack(b, "CBvB", 2, static_cast<const bytevector*>(&b), 0x0403,
+                     static_cast<const bytevector*>(&b));
+         },
+         {1, 2, 1, 2, 3, 4, 1, 2, 1, 2, 3, 4},
+         0},
     };
     for (auto& c : cases) {
         sink.texts.clear();
