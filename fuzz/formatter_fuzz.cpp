@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 #include <vector>
@@ -160,8 +161,8 @@ int anyfield(FuzzedDataProvider& in) {
 void checkgenerated(FuzzedDataProvider& in) {
     std::string format;
     std::vector<argument> arguments;
-    std::vector<std::string> texts;
-    texts.reserve(mostarguments);
+    // A deque keeps each text where it is as more are added: the arguments point into them.
+    std::deque<std::string> texts;
     bool oracle = true;
     while (in.remaining_bytes() > 0) {
         format += in.PickValueInArray({"", "a", " |", "%%", "x "});
