@@ -3,6 +3,7 @@
 // the sinks as debugprint would hand it: cut at debugtextlimit characters.
 #include "diag/diag.h"
 #include "diag/dumprow.h"
+#include "diag/state.h"
 #include "text/hexcolumns.h"
 #include "text/hexpairs.h"
 
@@ -76,7 +77,8 @@ void output(char* text, std::size_t length) {
                           : static_cast<std::size_t>(debugtextlimit);
     char saved = text[cut];
     text[cut] = 0;
-    debugoutput(text);
+    // A dump line holds no NUL, so its length is where the text ends.
+    debugoutputlength(text, cut);
     text[cut] = saved;
 }
 

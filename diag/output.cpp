@@ -39,8 +39,7 @@ void debugstdoutoff() {
 
 namespace {
 
-void todebugger(const char* text) {
-    std::size_t length = std::strlen(text);
+void todebugger(const char* text, std::size_t length) {
     char piece[debugchunksize + 1];
     for (std::size_t offset = 0; offset < length; offset += debugchunksize) {
         std::size_t n = length - offset < static_cast<std::size_t>(debugchunksize)
@@ -55,8 +54,12 @@ void todebugger(const char* text) {
 } // namespace
 
 void debugoutput(const char* text) {
+    debugoutputlength(text, std::strlen(text));
+}
+
+void debugoutputlength(const char* text, std::size_t length) {
     if (debugflags & debugtodebugger)
-        todebugger(text);
+        todebugger(text, length);
     if (debugflags & debugtomessagebox)
         MessageBoxA(nullptr, text, "debug", MB_OK);
     if (debugflags & debugtosink) {
@@ -64,7 +67,7 @@ void debugoutput(const char* text) {
             sink->output(text);
     }
     if (debugflags & debugtostdout)
-        std::fputs(text, stdout);
+        std::fwrite(text, 1, length, stdout);
     if (debugflags & debugtologfile)
         tologfile(text);
 }

@@ -79,10 +79,10 @@ MUTATIONS = [
      "a long formatted string loses its last character"),
     # diag/
     ("diag/output.cpp",
-     "    if (debugflags & debugtostdout)\n        std::fputs(text, stdout);\n"
+     "    if (debugflags & debugtostdout)\n        std::fwrite(text, 1, length, stdout);\n"
      "    if (debugflags & debugtologfile)\n        tologfile(text);\n",
      "    if (debugflags & debugtologfile)\n        tologfile(text);\n"
-     "    if (debugflags & debugtostdout)\n        std::fputs(text, stdout);\n",
+     "    if (debugflags & debugtostdout)\n        std::fwrite(text, 1, length, stdout);\n",
      "the log file is served before standard output"),
     ("diag/output.cpp",
      "    if (debugflags & debugtomessagebox)\n"
@@ -95,8 +95,10 @@ MUTATIONS = [
      "        MessageBoxA(nullptr, text, \"debug\", MB_OK);\n",
      "the sink object is served before the message box"),
     ("diag/output.cpp",
-     "void debugoutput(const char* text) {\n    if (debugflags & debugtodebugger)",
-     "void debugoutput(const char* text) {\n    const std::uint32_t debugflags = ::debugflags;\n"
+     "void debugoutputlength(const char* text, std::size_t length) {\n"
+     "    if (debugflags & debugtodebugger)",
+     "void debugoutputlength(const char* text, std::size_t length) {\n"
+     "    const std::uint32_t debugflags = ::debugflags;\n"
      "    if (debugflags & debugtodebugger)",
      "the sinks' bits are read once, not afresh before each sink"),
     ("diag/output.cpp", "offset < length; offset += debugchunksize",
@@ -399,6 +401,8 @@ MUTATIONS = [
      "a title that differs only in bytes shown alike goes unseen"),
     ("codec/pack.cpp", "            block.flush(out);\n            bufputbytes", "            bufputbytes",
      "'B' bytes land before the fields packed ahead of them"),
+    ("diag/debughexdump.cpp", "debugoutputlength(text, cut);", "debugoutputlength(text, length);",
+     "a dump line past the text limit reaches standard output whole"),
 ]
 
 

@@ -372,4 +372,30 @@ TEST_F(DumpTest, EveryLayoutEndsReadsOnlyTheArrayAndKeepsOneLineLength) {
     }
 }
 
+TEST_F(DumpTest, StandardOutputGetsEveryTextWhole) {
+    // Standard output is handed each line with its length; it must get the same texts as the
+    // sink, a line cut at the text limit included.
+    bytevector data = bytesof(std::string("ab\0\0cd\r\nxyz\x01 tail", 17));
+    bytevector longtext(20000, 'x');
+    struct {
+        const bytevector& bytes;
+        dumpflags flags;
+    } cases[] = {
+        {data, dumphexchars | dumpaddress | 5}, {data, dumphex | dumpcollapse | 2},
+        {data, dumpescapedtext | dumpaddress},  {data, dumpstrings},
+        {longtext, dumpstrings | dumpaddress},  {longtext, dumphexchars | 4000},
+    };
+    for (const auto& c : cases) {
+        std::string sinks;
+        for (const std::string& text : dump(0x100, c.bytes, c.flags))
+            sinks += text;
+        debugsetsink(nullptr);
+        debugstdouton();
+        std::string out = capturestdout([&] { debughexdump(0x100, c.bytes, c.flags); });
+        debugstdoutoff();
+        debugsetsink(&sink);
+        EXPECT_EQ(out, sinks) << c.flags;
+    }
+}
+
 } // namespace
