@@ -4,6 +4,7 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -119,6 +120,28 @@ TEST(HexDumpBlock, AWidthBeyondAStringFailsAsTheStringDoes) {
         GTEST_SKIP() << "a 64-bit string holds the line";
     EXPECT_THROW(hexdumpblock(0, one, 1, 1, INT_MAX), std::length_error);
     EXPECT_THROW(hexdumpblock(0, one, 1, 1, 1 << 30), std::length_error);
+}
+
+TEST(HexDumpBlock, ALargeResultIsThePiecesOfItsParts) {
+    // A result of many megabytes (here about 19 MB) takes its room differently from a small
+    // one; its text is still the small dumps of its parts, one after another, a short last
+    // line included.
+    std::vector<unsigned char> data((std::size_t(4) << 20) + 6);
+    std::uint32_t state = 1;
+    for (unsigned char& b : data) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<unsigned char>(state >> 24);
+    }
+    const std::size_t part = std::size_t(1) << 18;
+    std::string pieces;
+    for (std::size_t at = 0; at < data.size(); at += part) {
+        std::size_t n = data.size() - at < part ? data.size() - at : part;
+        pieces += hexdumpblock(0x1000 + static_cast<std::uint32_t>(at), data.data() + at,
+                               static_cast<int>(n), 1, 16);
+    }
+    std::string whole = hexdumpblock(0x1000, data.data(), static_cast<int>(data.size()), 1, 16);
+    ASSERT_EQ(whole.size(), pieces.size());
+    EXPECT_TRUE(whole == pieces);
 }
 
 } // namespace
