@@ -11,11 +11,10 @@
 // are left to the first way, and so is "%#g", where glibc drops the zeros that the C standard
 // keeps when rounding carries into a new digit.
 #include "platform/format.h"
+#include "support/formatted.h"
 #include "text/text.h"
 
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -74,23 +73,9 @@ struct argument {
 
 constexpr std::size_t mostarguments = 4;
 
-std::string libctext(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int n = std::vsnprintf(nullptr, 0, format, args);
-    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    if (n > 0)
-        std::vsnprintf(&text[0], text.size() + 1, format, again);
-    va_end(again);
-    va_end(args);
-    return text;
-}
-
 template <typename... V> void compare(const std::string& format, bool oracle, V... values) {
     std::string ours = stringformat(format.c_str(), values...);
-    if (oracle && ours != libctext(format.c_str(), values...))
+    if (oracle && ours != libcformatted(format.c_str(), values...))
         std::abort();
     std::wstring wideformat(format.begin(), format.end());
     std::wstring wide(ours.size() + 1, L'#');
