@@ -216,22 +216,6 @@ TEST(Formatter, WideTwinKeepsWideTextAndTakesNarrowText) {
 // counted rather than written.
 const std::uint64_t beyond32 = 2ull * INT_MAX + 2;
 
-std::string debugformatted(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::string text = debugvformat(format, args);
-    va_end(args);
-    return text;
-}
-
-std::wstring debugformattedw(const wchar_t* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::wstring text = debugvformatw(format, args);
-    va_end(args);
-    return text;
-}
-
 TEST(Formatter, CountsTextsBeyond32BitsOnEveryTarget) {
     EXPECT_EQ(textformat(nullptr, 0, "%*s%*sab", INT_MAX, "", INT_MAX, ""), beyond32);
     EXPECT_EQ(textformatw(nullptr, 0, L"%*s%*sab", INT_MAX, "", INT_MAX, ""), beyond32);

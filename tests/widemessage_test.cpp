@@ -2,6 +2,7 @@
 // and at the first character of 256 or more.
 #include "diag/diag.h"
 #include "support/capture.h"
+#include "support/formatted.h"
 
 #include <cstdio>
 #include <cwchar>
@@ -25,14 +26,6 @@ class WideMessage : public ::testing::Test {
         ++i;
     return ::testing::AssertionFailure()
            << "length " << got.size() << ", want " << want.size() << "; first difference at " << i;
-}
-
-std::wstring formattedw(const wchar_t* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::wstring text = debugvformatw(format, args);
-    va_end(args);
-    return text;
 }
 
 // What each sink that a test can read received.
@@ -158,11 +151,11 @@ TEST_F(WideMessage, CutAtTheFirstCharacterOf256OrMoreAndAtANul) {
 
 TEST_F(WideMessage, TheWideTextKeepsEveryCharacter) {
     const std::wstring cut = L"ab" + std::wstring(1, wchar_t(0x100)) + L"cd";
-    EXPECT_EQ(formattedw(L"%ls", cut.c_str()), cut);
-    EXPECT_EQ(formattedw(L"%hs-%s-%d", "n", "m", 7), L"n-m-7");
-    EXPECT_EQ(formattedw(L"a%lcb", 0), L"a");
-    EXPECT_EQ(formattedw(L""), L"");
-    std::wstring cutlong = formattedw(L"%ls", std::wstring(20000, L'q').c_str());
+    EXPECT_EQ(debugformattedw(L"%ls", cut.c_str()), cut);
+    EXPECT_EQ(debugformattedw(L"%hs-%s-%d", "n", "m", 7), L"n-m-7");
+    EXPECT_EQ(debugformattedw(L"a%lcb", 0), L"a");
+    EXPECT_EQ(debugformattedw(L""), L"");
+    std::wstring cutlong = debugformattedw(L"%ls", std::wstring(20000, L'q').c_str());
     EXPECT_TRUE(cutlong == std::wstring(16384, L'q')) << cutlong.size();
 }
 

@@ -1,5 +1,6 @@
 #include "support/formatted.h"
 
+#include "diag/diag.h"
 #include "text/text.h"
 
 #include <cstdarg>
@@ -13,6 +14,22 @@ std::string formatted(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::string text = vstringformat(format, args);
+    va_end(args);
+    return text;
+}
+
+std::string debugformatted(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = debugvformat(format, args);
+    va_end(args);
+    return text;
+}
+
+std::wstring debugformattedw(const wchar_t* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::wstring text = debugvformatw(format, args);
     va_end(args);
     return text;
 }

@@ -7,6 +7,9 @@
 #include <string>
 
 std::string formatted(const char* format, ...);
+// The same through the diagnostic facility's bounded message formatting, narrow and wide.
+std::string debugformatted(const char* format, ...);
+std::wstring debugformattedw(const wchar_t* format, ...);
 
 // False where long double arithmetic is not the platform's own: valgrind computes the x87
 // 80-bit type with 64 bits, so the values that a test passes are not those it wrote.
