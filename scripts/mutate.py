@@ -402,9 +402,8 @@ MUTATIONS = [
     # view/: desksnap-view's one checked output writer, and the page's document.
     ("view/output.cpp", "    int error = buffer.error();", "    int error = 0;",
      "a write to a full disk or a closed pipe is told as a success"),
-    ("view/output.cpp", "if (!tostdout && std::fclose(file) != 0 && error == 0)",
-     "if (!tostdout && (std::fclose(file), false))",
-     "a page that never reached its file (-o) is told as written"),
+    ("view/output.cpp", "    write(out);\n    out.flush();\n", "    write(out);\n",
+     "the last buffer of output goes out unchecked at exit"),
     ("view/viewmain.cpp", "    std::signal(SIGPIPE, SIG_IGN);\n", "",
      "a reader of the pipe that has gone ends the program without a word"),
     ("view/cmd_diff.cpp", "settings.status = !written ? 2 : changes.empty() ? 0 : 1;",
