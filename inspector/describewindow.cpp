@@ -1,6 +1,7 @@
 // The description of one window: its ids, its window and class records in hex, the window's
 // and the class's extra bytes, and the class text for the class line.
 #include "diag/diag.h"
+#include "inspector/handlevalue.h"
 #include "inspector/inspector.h"
 #include "report/grammar.h"
 #include "text/text.h"
@@ -21,10 +22,6 @@ static_assert(sizeof(WNDCLASSEXA) == 4 * grammar::classinfounits64, "the wc: lin
 constexpr std::size_t windowrecordsize = sizeof(WINDOWINFO);
 constexpr std::size_t classrecordsize = sizeof(WNDCLASSEXA);
 constexpr int atombuffersize = 1024;
-
-unsigned long handlevalue(HWND window) {
-    return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(window));
-}
 
 // Resizes the buffer (added bytes are zero) and sets the record's cbSize to the whole size.
 void sizebuffer(bytevector& buffer, std::size_t size) {
@@ -74,6 +71,10 @@ std::string classtext(unsigned atomwindowtype, const WNDCLASSEXA& record) {
 std::string describewindow(HWND window) {
     DWORD processid = 0;
     DWORD threadid = GetWindowThreadProcessId(window, &processid);
+    return describewindow(window, processid, threadid);
+}
+
+std::string describewindow(HWND window, DWORD processid, DWORD threadid) {
     debugprint(grammar::idslineformat, handlevalue(window), static_cast<unsigned long>(processid),
                static_cast<unsigned long>(threadid));
 

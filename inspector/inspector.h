@@ -44,6 +44,8 @@ BOOL CALLBACK enumpropproc(HWND window, LPSTR name, HANDLE value, ULONG_PTR cont
 std::string windowtitle(HWND window);
 std::string windowmodule(HWND window);
 std::string describewindow(HWND window);
+// The same with the window's ids that the caller already has, so that they are asked once.
+std::string describewindow(HWND window, DWORD processid, DWORD threadid);
 
 // Guarded value rendering: every address is probed before a byte of it is read.
 // A property name as quoted text, or its value in hex when it is no readable address.
@@ -59,11 +61,6 @@ bool isnarrowtext(const void* address);
 bool iswidetext(const void* address);
 // The number of leading readable bytes, at most `limit`.
 std::uint32_t readablecount(const void* address, std::uint32_t limit);
-// The probing walks behind the tests above, also giving the text that they walked.
-bool readnarrowtext(const void* address, std::string& text);
-bool readwidetext(const void* address, std::wstring& text);
-// The bytes from `address` up to its first zero byte or its first unreadable byte.
-std::string readabletext(const void* address);
 
 // The whole report to standard output.
 int inspectormain();

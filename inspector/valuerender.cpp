@@ -1,14 +1,11 @@
 // Property names and values as printable text, whatever they point to.
+#include "inspector/handlevalue.h"
 #include "inspector/inspector.h"
 #include "inspector/probecursor.h"
 #include "report/grammar.h"
 #include "text/text.h"
 
 namespace {
-
-unsigned long addressvalue(const void* address) {
-    return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(address));
-}
 
 // The fallback keeps tab, line ends and both quotes visible as escapes.
 const std::string fallbackescapes(grammar::valueescapes);
@@ -21,14 +18,14 @@ constexpr std::uint32_t fallbacklimit = grammar::valuesamplelimit;
 std::string rendername(const char* name) {
     probecursor start(name);
     if (!start.readable(4))
-        return stringformat(grammar::numberformat, addressvalue(name));
+        return stringformat(grammar::numberformat, handlevalue(name));
     // The name is shown as far as it is readable: a text that runs into unreadable memory
     // before its terminator is cut there rather than read beyond the probes.
     return stringformat(grammar::quotedformat, walktext(start).c_str());
 }
 
 std::string renderforeignvalue(HANDLE value) {
-    return stringformat(grammar::numberformat, addressvalue(value));
+    return stringformat(grammar::numberformat, handlevalue(value));
 }
 
 std::string rendervalue(HANDLE value) {
@@ -44,6 +41,6 @@ std::string rendervalue(HANDLE value) {
     std::uint32_t n = walkreadable(start, fallbacklimit);
     const unsigned char* bytes = static_cast<const unsigned char*>(value);
     bytevector sample(bytes, bytes + n);
-    return stringformat(grammar::bytesvalueformat, addressvalue(value)) +
+    return stringformat(grammar::bytesvalueformat, handlevalue(value)) +
            escapebytes(sample, fallbackescapes, false);
 }

@@ -1,14 +1,11 @@
 // The window tree walk: every top-level window and, nested below it, every descendant that the
 // child enumeration delivers, each as an indented block of its lines, properties and children.
 #include "diag/diag.h"
+#include "inspector/handlevalue.h"
 #include "inspector/inspector.h"
 #include "report/grammar.h"
 
 namespace {
-
-unsigned long handlevalue(HWND window) {
-    return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(window));
-}
 
 int indent(std::uint32_t level) {
     return static_cast<int>(grammar::indentwidth * level);
@@ -38,7 +35,7 @@ BOOL CALLBACK enumwindowproc(HWND window, LPARAM value) {
                static_cast<unsigned long>(threadid), static_cast<unsigned long>(processid),
                title.c_str());
 
-    std::string classtext = describewindow(window);
+    std::string classtext = describewindow(window, processid, threadid);
     debugprint(grammar::classlineformat, width, "", level.count, handle, classtext.c_str());
 
     std::string module = windowmodule(window);
