@@ -219,4 +219,148 @@ inline constexpr const char* localatomformat =
 inline constexpr const char* globalatomformat =
     joined<globalatomprefix, atomfield, atomseparator, textfield, lineend>::text.data();
 
+// ---- The extended report ----
+// `desksnap --extended` writes the sections above unchanged, then these, in this order: user
+// atoms, processes, windows, snapshot, and the end line. `desksnap --atoms` writes the local
+// and global atoms, then user atoms, processes, snapshot and the end line: no window tree and
+// no windows section. Every report of a series (`--every`) ends in the end line, the plain one
+// too, so that a report cut anywhere can be told from a whole one.
+//
+// Field values of the lines below:
+// - handles and ids "%08lx"; atoms and counts "%04x" (more digits when larger);
+// - a flag is "0" or "1";
+// - a rectangle is "L,T,R,B", four signed decimal numbers (right and bottom exclusive);
+// - "-" stands for any value whose call failed, in place of the whole value;
+// - a wide text (a title, a class name, a path, a name) is a quoted text: '"', the text's
+//   characters, '"'. Bytes 0x20 to 0x7E stand for themselves, except '"' and '\', written
+//   "\"" and "\\". A character below 0x20, 0x7F, and a UTF-16 unit that is half of no
+//   surrogate pair are "\u" and four lower-case hex digits of the unit. Every other
+//   character, from 0x80 up, is its UTF-8 bytes (a surrogate pair the bytes of the one
+//   character it makes). The form is a JSON string that uses no other escapes, so the reader
+//   decodes it exactly, back to the same UTF-16 units.
+// A field is "name=value"; fields are separated by one blank, in the order given.
+
+inline constexpr std::string_view useratomsname = "user atoms";
+inline constexpr std::string_view processesname = "processes";
+inline constexpr std::string_view windowsname = "windows";
+inline constexpr std::string_view snapshotname = "snapshot";
+inline constexpr std::string_view endname = "end";
+inline constexpr std::string_view useratomsline = section<useratomsname>::line;
+inline constexpr std::string_view processesline = section<processesname>::line;
+inline constexpr std::string_view windowsline = section<windowsname>::line;
+inline constexpr std::string_view snapshotline = section<snapshotname>::line;
+inline constexpr std::string_view endline = section<endname>::line;
+inline constexpr const char* useratomsheader = section<useratomsname>::header;
+inline constexpr const char* processesheader = section<processesname>::header;
+inline constexpr const char* windowsheader = section<windowsname>::header;
+inline constexpr const char* snapshotheader = section<snapshotname>::header;
+// The end line is written as a header: "\n\n------------------------end:\n\n".
+inline constexpr const char* endheader = section<endname>::header;
+
+inline constexpr std::string_view widequoteopen = "\"";
+inline constexpr std::string_view widequoteclose = "\"";
+inline constexpr std::string_view flagfield = "%d";
+inline constexpr std::string_view rectfield = "%ld,%ld,%ld,%ld";
+inline constexpr std::string_view failedvalue = "-";
+
+// User atoms: "useratom XXXX : NAME" for every index from 0xC000 to 0xFFFF that
+// GetClipboardFormatNameA names (registered messages, clipboard formats), NAME as it gives it.
+inline constexpr std::string_view useratomprefix = "useratom ";
+inline constexpr const char* useratomformat =
+    joined<useratomprefix, atomfield, atomseparator, textfield, lineend>::text.data();
+inline constexpr unsigned firstuseratom = 0xC000;
+inline constexpr unsigned lastuseratom = 0xFFFF;
+
+// Processes, one line each, in the order of a Toolhelp snapshot:
+//   "process PPPPPPPP : parent=PPPPPPPP threads=NNNN session=SSSSSSSS bits=B exe=EXE image=PATH"
+// session "-" when it cannot be asked; B is "32", "64" or "-" (unknown); EXE is the quoted
+// exe file name; PATH the quoted full image path, or "-" where the process does not open.
+inline constexpr std::string_view processprefix = "process ";
+inline constexpr std::string_view parentfield = "parent=";
+inline constexpr std::string_view threadsfield = "threads=";
+inline constexpr std::string_view sessionfield = "session=";
+inline constexpr std::string_view bitsfield = "bits=";
+inline constexpr std::string_view exefield = "exe=";
+inline constexpr std::string_view imagefield = "image=";
+inline constexpr std::string_view fieldblank = " ";
+inline constexpr std::string_view bits32 = "32";
+inline constexpr std::string_view bits64 = "64";
+// The session, bits, exe and image values come preformatted as texts.
+inline constexpr const char* processlineformat =
+    joined<processprefix, handlefield, atomseparator, parentfield, handlefield, fieldblank,
+           threadsfield, atomfield, fieldblank, sessionfield, textfield, fieldblank, bitsfield,
+           textfield, fieldblank, exefield, textfield, fieldblank, imagefield, textfield,
+           lineend>::text.data();
+
+// Windows, one line for each window handle of the tree, in the order of its first listing:
+//   "window WWWWWWWW : owner=OOOOOOOO visible=F minimized=F maximized=F enabled=F
+//    normal=RECT class=CLASS title=TITLE" (one line)
+// owner from GetWindow(GW_OWNER), 00000000 for none; visible from IsWindowVisible (the
+// window and all its ancestors shown), minimized IsIconic, maximized IsZoomed, enabled
+// IsWindowEnabled; normal the restored rectangle of GetWindowPlacement, or "-"; CLASS the
+// quoted GetClassNameW, or "-"; TITLE the quoted GetWindowTextW, "" when it gives nothing.
+inline constexpr std::string_view windowstateprefix = "window ";
+inline constexpr std::string_view ownerfield = "owner=";
+inline constexpr std::string_view visiblefield = "visible=";
+inline constexpr std::string_view minimizedfield = "minimized=";
+inline constexpr std::string_view maximizedfield = "maximized=";
+inline constexpr std::string_view enabledfield = "enabled=";
+inline constexpr std::string_view normalfield = "normal=";
+inline constexpr std::string_view classfield = "class=";
+inline constexpr std::string_view titlefield = "title=";
+// The rectangle, class and title come preformatted as texts.
+inline constexpr const char* windowstateformat =
+    joined<windowstateprefix, handlefield, atomseparator, ownerfield, handlefield, fieldblank,
+           visiblefield, flagfield, fieldblank, minimizedfield, flagfield, fieldblank,
+           maximizedfield, flagfield, fieldblank, enabledfield, flagfield, fieldblank, normalfield,
+           textfield, fieldblank, classfield, textfield, fieldblank, titlefield, textfield,
+           lineend>::text.data();
+inline constexpr const char* rectformat = joined<rectfield>::text.data();
+
+// Snapshot, these lines in this order, then one monitor line per monitor:
+//   "tool desksnap VERSION"
+//   "time YYYY-MM-DDTHH:MM:SSZ"        UTC, when the report began
+//   "computer NAME"                    quoted, or "-"
+//   "session SSSSSSSS"                 of the tool's process, or "-"
+//   "os MAJOR.MINOR.BUILD"             decimal, from RtlGetVersion, or "-"
+//   "codepages ansi=ACP oem=OEMCP"     decimal
+//   "screen RECT"                      the virtual screen
+//   "monitor NN RECT work=RECT primary=F", NN from 00, or "monitor NN -" when its
+//   information cannot be read
+inline constexpr std::string_view toolprefix = "tool ";
+inline constexpr std::string_view toolname = "desksnap";
+inline constexpr std::string_view timeprefix = "time ";
+inline constexpr std::string_view computerprefix = "computer ";
+inline constexpr std::string_view sessionprefix = "session ";
+inline constexpr std::string_view osprefix = "os ";
+inline constexpr std::string_view codepagesprefix = "codepages ";
+inline constexpr std::string_view ansifield = "ansi=";
+inline constexpr std::string_view oemfield = " oem=";
+inline constexpr std::string_view screenprefix = "screen ";
+inline constexpr std::string_view monitorprefix = "monitor ";
+inline constexpr std::string_view workfield = " work=";
+inline constexpr std::string_view primaryfield = " primary=";
+inline constexpr std::string_view timefield = "%04u-%02u-%02uT%02u:%02u:%02uZ";
+inline constexpr std::string_view versionfield = "%lu.%lu.%lu";
+inline constexpr std::string_view codepagefield = "%u";
+inline constexpr const char* toollineformat =
+    joined<toolprefix, textfield, titleseparator, textfield, lineend>::text.data();
+inline constexpr const char* timelineformat = joined<timeprefix, timefield, lineend>::text.data();
+inline constexpr const char* computerlineformat =
+    joined<computerprefix, textfield, lineend>::text.data();
+inline constexpr const char* sessionlineformat =
+    joined<sessionprefix, textfield, lineend>::text.data();
+inline constexpr const char* oslineformat = joined<osprefix, textfield, lineend>::text.data();
+inline constexpr const char* osversionformat = joined<versionfield>::text.data();
+inline constexpr const char* codepageslineformat =
+    joined<codepagesprefix, ansifield, codepagefield, oemfield, codepagefield, lineend>::text
+        .data();
+inline constexpr const char* screenlineformat =
+    joined<screenprefix, rectfield, lineend>::text.data();
+inline constexpr const char* monitorlineformat =
+    joined<monitorprefix, indexfield, fieldblank, rectfield, workfield, rectfield, primaryfield,
+           flagfield, lineend>::text.data();
+inline constexpr const char* monitorfailedformat =
+    joined<monitorprefix, indexfield, fieldblank, failedvalue, lineend>::text.data();
+
 } // namespace grammar
