@@ -14,7 +14,11 @@ int indent(std::uint32_t level) {
 } // namespace
 
 void listwindows() {
-    windowenumcontext top = {0, 0, nullptr};
+    listwindows(nullptr);
+}
+
+void listwindows(std::vector<HWND>* handles) {
+    windowenumcontext top = {0, 0, nullptr, handles};
     if (!EnumWindows(enumwindowproc, reinterpret_cast<LPARAM>(&top)))
         debugerror(grammar::enumwindowserror);
 }
@@ -25,6 +29,8 @@ BOOL CALLBACK enumwindowproc(HWND window, LPARAM value) {
     int width = indent(depth);
     unsigned long handle = handlevalue(window);
 
+    if (level.handles != nullptr)
+        level.handles->push_back(window);
     if (level.count == 0 && depth > 0)
         debugprint(grammar::childrenheaderformat, indent(depth - 1), "", handlevalue(level.parent));
 
@@ -50,7 +56,7 @@ BOOL CALLBACK enumwindowproc(HWND window, LPARAM value) {
 
     // A window without children makes the enumeration return 0 with the last error as it
     // was; only a last error set by the call itself tells a failure.
-    windowenumcontext children = {0, depth + 1, window};
+    windowenumcontext children = {0, depth + 1, window, level.handles};
     SetLastError(ERROR_SUCCESS);
     if (!EnumChildWindows(window, enumwindowproc, reinterpret_cast<LPARAM>(&children)) &&
         GetLastError() != ERROR_SUCCESS)
