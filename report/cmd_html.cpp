@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 namespace deskreport {
 
@@ -12,12 +13,12 @@ void addhtmlcommand(CLI::App& app, viewsettings& settings) {
     CLI::App* command =
         addreportcommand(app, settings, "html", "the snapshot as one HTML page that opens offline",
                          [output, &settings](const report& model, const viewsettings& s) {
-                             jsondoc document = tojson(model, s.page);
                              // The page shows the atom tables as `desksnap-view atoms` sums them
                              // up.
-                             document["atom_summary"] = atomsummaryjson(model, s.page);
-                             std::string json =
-                                 document.dump(-1, ' ', false, jsondoc::error_handler_t::replace);
+                             std::ostringstream document;
+                             writereportjson(document, model, s.page, jsonlayout::compact,
+                                             {{"atom_summary", atomsummaryjson(model, s.page)}});
+                             std::string json = document.str();
                              std::string error;
                              if (!writehtmlpage(json, *output, error)) {
                                  std::cerr << "desksnap-view: " << error << '\n';

@@ -8,7 +8,8 @@ namespace deskreport {
 void addjsoncommand(CLI::App& app, viewsettings& settings) {
     addreportcommand(app, settings, "json", "the whole model as one JSON document",
                      [](const report& model, const viewsettings& s) {
-                         writejson(std::cout, tojson(model, s.page));
+                         writereportjson(std::cout, model, s.page);
+                         std::cout << '\n';
                      });
 }
 

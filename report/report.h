@@ -64,8 +64,15 @@ std::string classtext(const windowclass& cls, codepage page);
 std::vector<std::string> toolprocessfields(const window& w);
 
 // Output.
-jsondoc tojson(const report& model, codepage page);
-jsondoc windowjson(const report& model, const window& w, codepage page, bool children);
+// The JSON of a report is indented one blank per level, up to this many blanks however deep the
+// tree, or written on one line.
+constexpr std::size_t jsonindentmost = 64;
+enum class jsonlayout { indented, compact };
+// The model as one JSON document (no line end after it), written window by window as it goes:
+// memory stays bounded by the text of one window and the depth of the tree. The members of
+// `more`, when it is an object, follow the model's own, each value on one line.
+void writereportjson(std::ostream& out, const report& model, codepage page,
+                     jsonlayout layout = jsonlayout::indented, const jsondoc& more = nullptr);
 void writetree(std::ostream& out, const report& model, codepage page);
 
 // The difference of two snapshots.
