@@ -17,8 +17,8 @@ if(TARGET Threads::Threads)
 endif()
 if(TARGET desksnap_report)
   list(APPEND desksnap_libraries desksnap_report)
-  list(APPEND desksnap_public_headers report/report.h report/model.h)
-  # report.h includes <nlohmann/json.hpp>. On Linux the installed package finds it as the
+  list(APPEND desksnap_public_headers report/report.h report/model.h report/json.h)
+  # json.h includes <nlohmann/json.hpp>. On Linux the installed package finds it as the
   # system's nlohmann_json package; a Windows consumer puts those headers on its path itself,
   # as this tree's own Windows build does.
   if(NOT WIN32)

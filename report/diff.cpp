@@ -1,6 +1,6 @@
 // The difference of two snapshots: windows matched by handle, their properties by name, atoms
 // by table, index and name.
-#include "report/report.h"
+#include "report/diff.h"
 
 #include <map>
 #include <ostream>

@@ -1,7 +1,7 @@
 // The model as one JSON document, written as it goes with RapidJSON's writers: window by
 // window, depth first with an explicit stack, never through a document tree of the whole
 // snapshot.
-#include "report/report.h"
+#include "report/json.h"
 
 #include "text/text.h"
 

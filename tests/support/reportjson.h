@@ -1,7 +1,7 @@
 // Test support: the JSON text that the reader writes for a model, and that text read back.
 #pragma once
 
-#include "report/report.h"
+#include "report/json.h"
 
 #include <string>
 

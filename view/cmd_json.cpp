@@ -1,15 +1,14 @@
 // desksnap-view json [REPORT]: the model as one JSON document.
-#include "report/commands.h"
-
-#include <iostream>
+#include "report/json.h"
+#include "view/commands.h"
 
 namespace deskreport {
 
 void addjsoncommand(CLI::App& app, viewsettings& settings) {
     addreportcommand(app, settings, "json", "the whole model as one JSON document",
-                     [](const report& model, const viewsettings& s) {
-                         writereportjson(std::cout, model, s.page);
-                         std::cout << '\n';
+                     [](std::ostream& out, const report& model, const viewsettings& s) {
+                         writereportjson(out, model, s.page);
+                         out << '\n';
                      });
 }
 
