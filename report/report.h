@@ -11,6 +11,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,25 @@ std::vector<std::string> exstylenames(std::uint32_t exstyle);
 std::string recttext(const rectangle& r);
 std::string classtext(const windowclass& cls, codepage page);
 
+// Finding windows. Every filter that is set must match. A text matches as a case-insensitive
+// substring of the decoded text, or with `regex` as an ECMAScript expression (a bad one throws
+// std::regex_error). `classname` matches the class name or its plain name; `process` the
+// process's name from the processes section, else the file name of the window's module.
+struct windowfilter {
+    std::optional<std::string> title, classname, process; // UTF-8
+    std::optional<std::uint32_t> pid, handle;
+    bool visible = false; // WS_VISIBLE on the window and on all of its ancestors
+    bool regex = false;
+};
+// Indices into `model.windows` of the matches, in report order.
+std::vector<std::size_t> findwindows(const report& model, const windowfilter& filter,
+                                     codepage page);
+// Whether each window of `model.windows` is visible: it and all of its ancestors have
+// WS_VISIBLE.
+std::vector<bool> visiblewindows(const report& model);
+// A class name without the leading activation-context version ("6.0.2600.2982!Button").
+std::string plainclassname(std::string_view name);
+
 // The window fields that describe desksnap's own process rather than the target window.
 std::vector<std::string> toolprocessfields(const window& w);
 
@@ -104,6 +124,8 @@ std::vector<std::string> toolprocessfields(const window& w);
 jsondoc tojson(const report& model, codepage page);
 jsondoc windowjson(const report& model, const window& w, codepage page, bool children);
 void writetree(std::ostream& out, const report& model, codepage page);
+// One window in the tree's form, without the indent.
+std::string treeline(const window& w, codepage page);
 
 // The difference of two snapshots.
 struct change {
