@@ -1,6 +1,6 @@
 // The atom tables at a glance: how many of the 16,384 string atoms (0xC000 to 0xFFFF) each
 // table uses, and the names grouped by shape, largest group first, which is how a leak shows.
-#include "report/report.h"
+#include "report/json.h"
 
 #include <algorithm>
 #include <iomanip>

@@ -1,7 +1,7 @@
 // The difference of two snapshots: windows matched by handle (and class and process: a handle
 // reused for another window is one window gone and one new), their properties by name, atoms by
 // table, index and name. A window that changed is one line of all its changed fields.
-#include "report/report.h"
+#include "report/diff.h"
 
 #include <algorithm>
 #include <map>

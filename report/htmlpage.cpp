@@ -1,6 +1,6 @@
-#include "report/page/htmlpage.h"
+#include "report/pagedocument.h"
 
-#include "report/page/pagetemplate.h"
+#include "report/pagetemplate.h"
 
 namespace deskreport {
 

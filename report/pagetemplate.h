@@ -1,4 +1,4 @@
-// The snapshot page with its style sheet and scripts, built from report/page/ at build time:
+// The snapshot page with its style sheet and scripts, built from view/page/ at build time:
 // the text before the snapshot's data and the text after it.
 #pragma once
 

@@ -1,11 +1,10 @@
 // The report reader: reads the text report of desksnap back into a model in which every window
-// appears once, under its true parent, with its records decoded; writes the model as a tree,
-// as JSON, as the difference of two snapshots, and as a summary of the atom tables.
+// appears once, under its true parent, with its records decoded; writes the model as a tree
+// and as a summary of the atom tables. Beside it: the JSON forms (json.h), the difference of
+// two snapshots (diff.h) and the snapshot page (pagedocument.h).
 #pragma once
 
 #include "model.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -17,9 +16,6 @@
 #include <vector>
 
 namespace deskreport {
-
-// JSON documents keep their keys in the order written.
-using jsondoc = nlohmann::ordered_json;
 
 class seriesstate;
 
@@ -120,27 +116,13 @@ std::string plainclassname(std::string_view name);
 // The window fields that describe desksnap's own process rather than the target window.
 std::vector<std::string> toolprocessfields(const window& w);
 
-// Output.
-jsondoc tojson(const report& model, codepage page);
-jsondoc windowjson(const report& model, const window& w, codepage page, bool children);
+// Output: one line per window, indented by its true depth.
 void writetree(std::ostream& out, const report& model, codepage page);
 // One window in the tree's form, without the indent.
 std::string treeline(const window& w, codepage page);
 
-// The difference of two snapshots.
-struct change {
-    char mark;        // '+' added, '-' removed, '~' changed
-    std::string what; // "window", "property", "atom", "globalatom"
-    std::string text; // the line after the mark, decoded
-    jsondoc detail;
-};
-std::vector<change> diffreports(const report& before, const report& after, codepage page);
-void writediff(std::ostream& out, const std::vector<change>& changes);
-jsondoc diffjson(const std::vector<change>& changes);
-
 // The atom tables: string atoms in use and names grouped by shape.
 std::string atomshape(std::string_view name); // runs of digits or hex folded into "#"
 void writeatomsummary(std::ostream& out, const report& model, codepage page);
-jsondoc atomsummaryjson(const report& model, codepage page);
 
 } // namespace deskreport

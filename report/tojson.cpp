@@ -1,5 +1,5 @@
 // The model as one JSON document.
-#include "report/report.h"
+#include "report/json.h"
 
 #include "text/text.h"
 

@@ -1,11 +1,7 @@
-#include "report/page/htmlfile.h"
-#include "report/page/htmlpage.h"
+#include "report/pagedocument.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 
@@ -46,20 +42,4 @@ TEST(HtmlPage, HoldsTheDocumentInOneDataBlockAndNamesNoPlaceOutside) {
     std::smatch found;
     EXPECT_FALSE(std::regex_search(page, found, reference)) << found.str();
     EXPECT_EQ(page.rfind("</html>\n"), page.size() - 8);
-}
-
-TEST(HtmlPageFile, WritesThePageByteForByteOrNamesTheFileItCannotWrite) {
-    std::string json = "{\"windows\":[],\"t\":\"a\\nb\"}";
-    std::string path = testing::TempDir() + "desksnap-htmlpage-test.html";
-    std::string error;
-    ASSERT_TRUE(writehtmlpage(json, path, error)) << error;
-    std::ifstream in(path, std::ios::binary);
-    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    std::remove(path.c_str());
-    EXPECT_EQ(written, htmlpage(json));
-
-    std::string missing = testing::TempDir() + "no-such-folder/page.html";
-    EXPECT_FALSE(writehtmlpage(json, missing, error));
-    EXPECT_EQ(error.rfind(missing + ": ", 0), 0u) << error;
 }

@@ -1,6 +1,6 @@
 // The difference of two snapshots and the atom summary, on small hand-made reports that differ
 // in one thing each.
-#include "report/report.h"
+#include "report/diff.h"
 
 #include <gtest/gtest.h>
 

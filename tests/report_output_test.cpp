@@ -1,5 +1,5 @@
 // What the reader writes: style names, decoded texts, the JSON contract and the tree.
-#include "report/report.h"
+#include "report/json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The report reader on hand-made reports: every line form, the error reports and placeholders,
 // titles over several lines, cut lines, CRLF, and the lines that it cannot place.
+#include "report/json.h"
 #include "report/lineforms.h"
-#include "report/report.h"
 
 #include <gtest/gtest.h>
 

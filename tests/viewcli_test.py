@@ -1,4 +1,5 @@
-"""desksnap-view's command line: exit codes, messages on standard error, standard input.
+"""desksnap-view's command line: exit codes, messages on standard error, standard input, output
+that cannot be written.
 
     python3 tests/viewcli_test.py <desksnap-view> <fixtures folder> <version>
 """
@@ -15,6 +16,12 @@ failures = []
 def run(*args, stdin=b""):
     result = subprocess.run([VIEW, *args], input=stdin, capture_output=True, timeout=60)
     return result.returncode, result.stdout.decode("utf-8"), result.stderr.decode("utf-8")
+
+
+def runto(stdout, *args):
+    """Exit code and standard error of a run whose standard output is `stdout`."""
+    result = subprocess.run([VIEW, *args], stdout=stdout, stderr=subprocess.PIPE, timeout=60)
+    return result.returncode, result.stderr.decode("utf-8")
 
 
 def expect(what, got, want):
@@ -60,6 +67,40 @@ with tempfile.TemporaryDirectory() as folder:
     expect("an unknown subcommand", run("frobnicate")[0], 2)
     expect("an unknown code page", run("--codepage", "ebcdic", "tree", REPORT)[0], 2)
     expect("help", run("--help")[0], 0)
+
+    # Every command writes through one checked writer: a full disk, or a reader of the pipe
+    # that has gone, is a message and exit 2, never a silent success.
+    writers = [("tree",), ("json",), ("atoms",), ("atoms", "--json"), ("html",),
+               ("diff", REPORT), ("diff", "--json", REPORT)]
+    for command in writers:
+        what = " ".join(command)
+        args = [*command, changed] if command[0] == "diff" else [*command, REPORT]
+        with open("/dev/full", "wb") as full:
+            expect(f"{what} to a full disk", runto(full, *args),
+                   (2, "desksnap-view: standard output: No space left on device\n"))
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            expect(f"{what} to a closed pipe", runto(writer, *args),
+                   (2, "desksnap-view: standard output: Broken pipe\n"))
+        finally:
+            os.close(writer)
+    # diff of the same snapshot as text writes nothing, so nothing can fail.
+    with open("/dev/full", "wb") as full:
+        expect("diff of the same to a full disk", runto(full, "diff", REPORT, REPORT), (0, ""))
+        expect("html -o to a full disk", runto(full, "html", "-o", "/dev/full", REPORT),
+               (2, "desksnap-view: /dev/full: No space left on device\n"))
+
+    # html -o writes the page byte for byte as it goes to standard output.
+    page = subprocess.run([VIEW, "html", REPORT], capture_output=True, timeout=60).stdout
+    written = os.path.join(folder, "page.html")
+    expect("html -o", run("html", "-o", written, REPORT), (0, "", ""))
+    with open(written, "rb") as f:
+        expect("html -o writes the page of standard output", f.read() == page, True)
+    unwritable = os.path.join(missing, "page.html")
+    code, out, err = run("html", "-o", unwritable, REPORT)
+    expect("html -o into a missing folder", (code, err),
+           (2, f"desksnap-view: {unwritable}: No such file or directory\n"))
 
 for failure in failures:
     print(failure)

@@ -1,7 +1,8 @@
 // desksnap-view atoms [REPORT]: the string atoms in use per table, and their names by shape.
-#include "report/commands.h"
+#include "report/json.h"
+#include "view/commands.h"
 
-#include <iostream>
+#include <memory>
 
 namespace deskreport {
 
@@ -9,11 +10,11 @@ void addatomscommand(CLI::App& app, viewsettings& settings) {
     auto json = std::make_shared<bool>(false);
     CLI::App* command = addreportcommand(
         app, settings, "atoms", "the string atoms in use per table and their names by shape",
-        [json](const report& model, const viewsettings& s) {
+        [json](std::ostream& out, const report& model, const viewsettings& s) {
             if (*json)
-                writejson(std::cout, atomsummaryjson(model, s.page));
+                writejson(out, atomsummaryjson(model, s.page));
             else
-                writeatomsummary(std::cout, model, s.page);
+                writeatomsummary(out, model, s.page);
         });
     command->add_flag("--json", *json, "write the summary as JSON");
 }

@@ -1,8 +1,8 @@
 // desksnap-view diff OLD NEW: what changed between two snapshots, in the manner of diff(1).
 // Exit 0 for the same snapshot, 1 for a difference, 2 for trouble.
-#include "report/commands.h"
+#include "report/diff.h"
+#include "view/commands.h"
 
-#include <iostream>
 #include <memory>
 
 namespace deskreport {
@@ -25,11 +25,13 @@ void adddiffcommand(CLI::App& app, viewsettings& settings) {
             return;
         }
         std::vector<change> changes = diffreports(before, after, settings.page);
-        if (given->json)
-            writejson(std::cout, diffjson(changes));
-        else
-            writediff(std::cout, changes);
-        settings.status = changes.empty() ? 0 : 1;
+        bool written = writeoutput({}, [&](std::ostream& out) {
+            if (given->json)
+                writejson(out, diffjson(changes));
+            else
+                writediff(out, changes);
+        });
+        settings.status = !written ? 2 : changes.empty() ? 0 : 1;
     });
 }
 

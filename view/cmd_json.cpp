@@ -1,14 +1,13 @@
 // desksnap-view json [REPORT]: the model as one JSON document.
-#include "report/commands.h"
-
-#include <iostream>
+#include "report/json.h"
+#include "view/commands.h"
 
 namespace deskreport {
 
 void addjsoncommand(CLI::App& app, viewsettings& settings) {
     addreportcommand(app, settings, "json", "the whole model as one JSON document",
-                     [](const report& model, const viewsettings& s) {
-                         writejson(std::cout, tojson(model, s.page));
+                     [](std::ostream& out, const report& model, const viewsettings& s) {
+                         writejson(out, tojson(model, s.page));
                      });
 }
 

@@ -1,14 +1,13 @@
 // desksnap-view tree [REPORT]: one line per window, indented by its true depth.
-#include "report/commands.h"
-
-#include <iostream>
+#include "view/commands.h"
 
 namespace deskreport {
 
 void addtreecommand(CLI::App& app, viewsettings& settings) {
-    addreportcommand(
-        app, settings, "tree", "one line per window, indented by its depth",
-        [](const report& model, const viewsettings& s) { writetree(std::cout, model, s.page); });
+    addreportcommand(app, settings, "tree", "one line per window, indented by its depth",
+                     [](std::ostream& out, const report& model, const viewsettings& s) {
+                         writetree(out, model, s.page);
+                     });
 }
 
 } // namespace deskreport

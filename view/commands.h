@@ -3,10 +3,13 @@
 #pragma once
 
 #include "report/report.h"
+#include "view/output.h"
 
 #include <CLI/CLI.hpp>
 
 #include <functional>
+#include <iosfwd>
+#include <memory>
 #include <string>
 
 namespace deskreport {
@@ -24,14 +27,14 @@ bool loadreport(const std::string& path, report& model);
 // The REPORT argument of a subcommand that reads one report (standard input when left out).
 void addreportargument(CLI::App* command, std::string& path);
 
-// A subcommand that reads one REPORT and hands the model to `action`; exit 2 when there is no
-// report to read.
-using reportaction = std::function<void(const report& model, const viewsettings& settings)>;
+// A subcommand that reads one REPORT and hands the model to `action`, which writes to `out`:
+// standard output, or the file of `target`. Exit 2 when there is no report to read or when
+// the output could not be written.
+using reportaction =
+    std::function<void(std::ostream& out, const report& model, const viewsettings& settings)>;
 CLI::App* addreportcommand(CLI::App& app, viewsettings& settings, const char* name,
-                           const char* description, reportaction action);
-
-// Writes a JSON document, never failing on bytes that are not UTF-8.
-void writejson(std::ostream& out, const jsondoc& document);
+                           const char* description, reportaction action,
+                           std::shared_ptr<const outputtarget> target = nullptr);
 
 void addtreecommand(CLI::App& app, viewsettings& settings);
 void addjsoncommand(CLI::App& app, viewsettings& settings);

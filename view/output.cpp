@@ -1,10 +1,10 @@
-#include "report/page/htmlfile.h"
-
-#include "report/page/htmlpage.h"
+#include "view/output.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <streambuf>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -13,29 +13,76 @@
 
 namespace deskreport {
 
-bool writehtmlpage(const std::string& json, const std::string& output, std::string& error) {
-    std::string page = htmlpage(json);
-    bool tostdout = output.empty() || output == "-";
+namespace {
+
+// A stream buffer over a C stream that keeps the reason of the first failed write: later work
+// of the command may change errno before the failure is told.
+class checkedbuffer : public std::streambuf {
+  public:
+    explicit checkedbuffer(std::FILE* file) : file_(file) {}
+    int error() const { return error_; }
+
+  protected:
+    std::streamsize xsputn(const char* data, std::streamsize size) override {
+        if (error_ != 0)
+            return 0;
+        std::size_t written = std::fwrite(data, 1, static_cast<std::size_t>(size), file_);
+        if (written != static_cast<std::size_t>(size))
+            fail();
+        return static_cast<std::streamsize>(written);
+    }
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        char byte = traits_type::to_char_type(c);
+        return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+    }
+    int sync() override {
+        if (error_ == 0 && std::fflush(file_) != 0)
+            fail();
+        return error_ == 0 ? 0 : -1;
+    }
+
+  private:
+    void fail() {
+        if (error_ == 0)
+            error_ = errno != 0 ? errno : EIO;
+    }
+    std::FILE* file_;
+    int error_ = 0;
+};
+
+} // namespace
+
+bool writeoutput(const outputtarget& target, const std::function<void(std::ostream&)>& write) {
+    bool tostdout = target.path.empty() || target.path == "-";
+    std::string name = tostdout ? "standard output" : target.path;
     std::FILE* file = stdout;
     if (tostdout) {
+        std::cout.flush();
 #ifdef _WIN32
-        // The page goes out as it is, without "\r" before every line end.
-        std::fflush(stdout);
-        _setmode(_fileno(stdout), _O_BINARY);
+        if (target.binary) {
+            std::fflush(stdout);
+            _setmode(_fileno(stdout), _O_BINARY);
+        }
 #endif
     } else {
-        file = std::fopen(output.c_str(), "wb");
+        file = std::fopen(target.path.c_str(), target.binary ? "wb" : "w");
         if (file == nullptr) {
-            error = output + ": " + std::strerror(errno);
+            std::cerr << "desksnap-view: " << name << ": " << std::strerror(errno) << '\n';
             return false;
         }
     }
-    bool written = std::fwrite(page.data(), 1, page.size(), file) == page.size();
-    int saved = errno;
-    bool flushed = tostdout ? std::fflush(file) == 0 : std::fclose(file) == 0;
-    if (!written || !flushed) {
-        error = (tostdout ? std::string("standard output") : output) + ": " +
-                std::strerror(written ? errno : saved);
+    checkedbuffer buffer(file);
+    std::ostream out(&buffer);
+    errno = 0;
+    write(out);
+    out.flush();
+    int error = buffer.error();
+    if (!tostdout && std::fclose(file) != 0 && error == 0)
+        error = errno != 0 ? errno : EIO;
+    if (error != 0) {
+        std::cerr << "desksnap-view: " << name << ": " << std::strerror(error) << '\n';
         return false;
     }
     return true;

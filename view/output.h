@@ -1,13 +1,20 @@
-// Writes the snapshot page to a file, or to standard output.
+// The one way a command's output leaves desksnap-view: checked to its last byte.
 #pragma once
 
+#include <functional>
+#include <iosfwd>
 #include <string>
 
 namespace deskreport {
 
-// Writes the page of a snapshot, given as its JSON document, to the file `output`, or to
-// standard output when `output` is empty or "-", byte for byte. Gives false, with the reason in
-// `error`, when the page cannot be written.
-bool writehtmlpage(const std::string& json, const std::string& output, std::string& error);
+struct outputtarget {
+    std::string path;    // a file; standard output when empty or "-"
+    bool binary = false; // on Windows: bytes as they are, without "\r" before every line end
+};
+
+// Lets `write` write the output to the target, then makes sure that all of it arrived. False,
+// after "desksnap-view: FILE: why" on standard error, when any of it could not be written (the
+// disk is full, the reader of the pipe has gone).
+bool writeoutput(const outputtarget& target, const std::function<void(std::ostream&)>& write);
 
 } // namespace deskreport

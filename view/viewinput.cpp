@@ -1,5 +1,5 @@
 // Reading the report that a subcommand was given, and telling its problems.
-#include "report/commands.h"
+#include "view/commands.h"
 
 #include <cstdio>
 #include <fstream>
@@ -18,17 +18,18 @@ void addreportargument(CLI::App* command, std::string& path) {
 }
 
 CLI::App* addreportcommand(CLI::App& app, viewsettings& settings, const char* name,
-                           const char* description, reportaction action) {
+                           const char* description, reportaction action,
+                           std::shared_ptr<const outputtarget> target) {
     auto path = std::make_shared<std::string>();
     CLI::App* command = app.add_subcommand(name, description);
     addreportargument(command, *path);
-    command->callback([&settings, path, action] {
+    if (target == nullptr)
+        target = std::make_shared<const outputtarget>();
+    command->callback([&settings, path, action, target] {
         report model;
-        if (!loadreport(*path, model)) {
+        if (!loadreport(*path, model) ||
+            !writeoutput(*target, [&](std::ostream& out) { action(out, model, settings); }))
             settings.status = 2;
-            return;
-        }
-        action(model, settings);
     });
     return command;
 }
@@ -66,10 +67,6 @@ bool loadreport(const std::string& path, report& model) {
         return false;
     }
     return true;
-}
-
-void writejson(std::ostream& out, const jsondoc& document) {
-    out << document.dump(1, ' ', false, jsondoc::error_handler_t::replace) << '\n';
 }
 
 } // namespace deskreport

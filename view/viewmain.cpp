@@ -1,10 +1,15 @@
 // desksnap-view: reads a report of desksnap back. One subcommand per cmd_*.cpp file.
-#include "report/commands.h"
+#include "view/commands.h"
 
-#include <iostream>
+#include <csignal>
 
 int main(int argc, char** argv) {
     using namespace deskreport;
+#ifdef SIGPIPE
+    // Output to a pipe whose reader has gone fails as a write, with a message and exit 2,
+    // rather than ending the program without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     CLI::App app{"desksnap-view: the window tree, JSON, the difference of two snapshots, the "
                  "atom tables and a page of a desksnap report"};
     app.set_version_flag("--version", "desksnap-view " DESKSNAP_VIEW_VERSION);

@@ -50,8 +50,8 @@ def main():
             .replace("@PAGE_CSS@", css).replace("@PAGE_JS@", script))
     before, after = html.split("@SNAPSHOT@")
     with open(output, "w", encoding="utf-8", newline="\n") as f:
-        f.write("// Generated from report/page/ by report/page/embed.py; do not edit.\n")
-        f.write('#include "report/page/pagetemplate.h"\n\nnamespace deskreport {\n\n')
+        f.write("// Generated from view/page/ by view/page/embed.py; do not edit.\n")
+        f.write('#include "report/pagetemplate.h"\n\nnamespace deskreport {\n\n')
         f.write(f"const char* const pagebefore = {rawstring(before)};\n\n")
         f.write(f"const char* const pageafter = {rawstring(after)};\n\n")
         f.write("} // namespace deskreport\n")
