@@ -72,8 +72,8 @@ TEST(ReportDiff, EachChangeShowsAsExactlyItsLine) {
          "~ wnd00010020 style: 0x14cf0000 WS_OVERLAPPEDWINDOW|WS_VISIBLE|WS_CLIPSIBLINGS -> "
          "0x04cf0000 WS_OVERLAPPEDWINDOW|WS_CLIPSIBLINGS\n"},
         {changed("globalatom c02a : DeskClass", "globalatom c02a : Other"),
-         "~ wnd00010020 class: DeskClass -> Other\n- globalatom c02a DeskClass\n"
-         "+ globalatom c02a Other\n"},
+         "- wnd00010020 DeskClass 'top' top-level\n+ wnd00010020 Other 'top' top-level\n"
+         "- globalatom c02a DeskClass\n+ globalatom c02a Other\n"},
         {changed("   property00 'a'=00000001\n", "   property00 'a'=00000009\n"),
          "~ wnd00010020 property 'a': 00000001 -> 00000009\n"},
         {changed("   property00 'a'=00000001\n", ""), "- wnd00010020 property 'a'=00000001\n"},
@@ -83,7 +83,8 @@ TEST(ReportDiff, EachChangeShowsAsExactlyItsLine) {
         {changed(child, ""), "- wnd00010022 ? 'child' parent wnd00010020\n"},
         {changed("pid=00000020 'child'\nhw=00010022: pid=00000020",
                  "pid=00000030 'child'\nhw=00010022: pid=00000030"),
-         "~ wnd00010022 pid: 32 -> 48\n"},
+         "- wnd00010022 ? 'child' parent wnd00010020\n"
+         "+ wnd00010022 ? 'child' parent wnd00010020\n"},
         {changed("atom c000 : mine\n", "atom c000 : mine\natom c001 : more\n"),
          "+ atom c001 more\n"},
         {changed("globalatom c02b : b.prop\n", ""), "- globalatom c02b b.prop\n"},
@@ -97,9 +98,9 @@ TEST(ReportDiff, EachChangeShowsAsExactlyItsLine) {
                                 "   property00 'a'=00000001\n   property01 'a'=00000003\n");
     EXPECT_EQ(difftext(base, twice), "+ wnd00010020 property 'a'=00000003\n");
     EXPECT_EQ(difftext(twice, base), "- wnd00010020 property 'a'=00000003\n");
-    // Titles whose bytes differ are reported even where they show alike.
+    // A tab and a backslash before a "t" show apart.
     EXPECT_EQ(difftext(changed("'top'", "'a\tb'"), changed("'top'", "'a\\tb'")),
-              "~ wnd00010020 title: 'a\\tb' -> 'a\\tb'\n");
+              "~ wnd00010020 title: 'a\\tb' -> 'a\\\\tb'\n");
     // The other way round, an added window.
     EXPECT_EQ(difftext(changed(child, ""), base), "+ wnd00010022 ? 'child' parent wnd00010020\n");
 }
@@ -109,7 +110,7 @@ TEST(ReportDiff, Json) {
         diffreports(parsereport(base), parsereport(changed("'top'", "'new'")), codepage::cp1252);
     EXPECT_EQ(diffjson(changes),
               jsondoc::parse(R"({"changes":[{"mark":"~","what":"window","handle":"00010020",
-                                 "field":"title","old":"'top'","new":"'new'"}]})"));
+                                 "fields":[{"field":"title","old":"'top'","new":"'new'"}]}]})"));
 }
 
 TEST(ReportAtoms, ShapesFoldNumbers) {
