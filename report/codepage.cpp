@@ -123,6 +123,19 @@ class converters {
     std::unordered_map<unsigned, iconv_t> open_;
 };
 
+// Writes what the converter holds back (1258 waits for a combining mark after a letter).
+void flush(iconv_t cd, std::string& out, std::size_t& done) {
+    for (;;) {
+        char* to = &out[done];
+        std::size_t outleft = out.size() - done;
+        std::size_t result = iconv(cd, nullptr, nullptr, &to, &outleft);
+        done = out.size() - outleft;
+        if (result != static_cast<std::size_t>(-1) || errno != E2BIG)
+            return;
+        out.resize(out.size() * 2);
+    }
+}
+
 std::string throughplatform(std::string_view bytes, unsigned number) {
     thread_local converters cache;
     iconv_t cd = cache.get(number);
@@ -133,7 +146,6 @@ std::string throughplatform(std::string_view bytes, unsigned number) {
     char* in = const_cast<char*>(bytes.data());
     std::size_t inleft = bytes.size();
     std::size_t done = 0;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     while (inleft > 0) {
         char* to = &out[done];
         std::size_t outleft = out.size() - done;
@@ -147,6 +159,7 @@ std::string throughplatform(std::string_view bytes, unsigned number) {
         }
         // A byte that the code page does not map. Windows keeps the C1 value of the unassigned
         // bytes of 1252; the same rule holds here for every single-byte page.
+        flush(cd, out, done);
         auto byte = static_cast<unsigned char>(*in);
         std::string replacement;
         appendutf8(replacement, single && byte >= 0x80 && byte < 0xa0 ? byte : 0xfffd);
@@ -156,8 +169,8 @@ std::string throughplatform(std::string_view bytes, unsigned number) {
         done += replacement.size();
         ++in;
         --inleft;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
+    flush(cd, out, done);
     out.resize(done);
     return out;
 }
