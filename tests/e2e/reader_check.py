@@ -130,13 +130,16 @@ def checkdiff(builddir):
         helper.finish()
     output = helper.output().decode("latin-1")
     roles = made(helper.output())
-    top, a, b, c = (roles[r][0] for r in ("top", "a", "b", "c"))
+    top, a, b, c, m = (roles[r][0] for r in ("top", "a", "b", "c", "m"))
+    upper = next(l.split()[1] for l in output.splitlines() if l.startswith("restacked "))
     old = windows(model(builddir, before))
     out, _ = view(builddir, "diff", "--json", reports=[before, after], code=1)
-    got = set()
+    got, fields = set(), {}
     for change in json.loads(out)["changes"]:
         if change["what"] == "window" and change["mark"] == "~":
-            got.add(("~", change["handle"], change["field"], change["old"], change["new"]))
+            # A window that changed is one change of all its fields.
+            expect(change["handle"] not in fields, f"diff: {change['handle']} changed twice")
+            fields[change["handle"]] = {f["field"]: (f["old"], f["new"]) for f in change["fields"]}
         elif change["what"] == "window":
             got.add((change["mark"], change["handle"], change["title"], change["parent"]))
         elif change["what"] == "property":
@@ -153,10 +156,24 @@ def checkdiff(builddir):
     rect = f"{arect['left']},{arect['top']} 200\u00d7100"
     crect = old[a][0]["client_rect"]
     client = f"{crect['left']},{crect['top']} 200\u00d7100"
+    # The move of a is one line of both rectangles; its children moved with it, unchanged.
+    expect(fields.pop(top, None) == {"title": ("'changedesk before'", "'changedesk after'")},
+           f"diff: the retitle of the top window: {fields.get(top)}")
+    expect(fields.pop(a, None) == {"rectangle": (rect, moved(rect)),
+                                   "client": (client, moved(client))},
+           f"diff: the move of a: {fields.get(a)}")
+    zorder = fields.pop(upper, {})
+    expect(list(zorder) == ["z-order"] and int(zorder["z-order"][1]) > int(zorder["z-order"][0]),
+           f"diff: the child put at the bottom: {zorder}")
+    # The restore: the style loses WS_MINIMIZE, both rectangles change (and the window may
+    # come up in the order of top-level windows), in one line.
+    restored = fields.pop(m, {})
+    expect({"style", "rectangle", "client"} <= set(restored) <=
+           {"style", "rectangle", "client", "z-order"} and
+           "WS_MINIMIZE" in restored["style"][0] and "WS_MINIMIZE" not in restored["style"][1],
+           f"diff: the restore: {restored}")
+    expect(not fields, f"diff: windows changed that the program did not change: {fields}")
     want = {
-        ("~", top, "title", "'changedesk before'", "'changedesk after'"),
-        ("~", a, "rectangle", rect, moved(rect)),
-        ("~", a, "client", client, moved(client)),
         ("~", top, "change.keep", "00000001", "00000005"),
         ("-", top, "change.gone", "00000002", None),
         ("+", top, "change.new", "00000007", None),
@@ -169,8 +186,12 @@ def checkdiff(builddir):
             want.add(("+" if parts[1] == "added" else "-", "globalatom", int(parts[2], 16),
                       parts[3]))
     expect(got == want, f"diff: unexpected {sorted(got - want)}, missing {sorted(want - got)}")
+    windowlines = 4
     text, _ = view(builddir, "diff", reports=[before, after], code=1)
-    expect(text.count(b"\n") == len(want), f"diff: {text.decode(errors='replace')}")
+    expect(text.count(b"\n") == len(want) + windowlines and
+           sum(l.startswith(b"~ wnd") and b" property " not in l
+               for l in text.splitlines()) == windowlines,
+           f"diff: {text.decode(errors='replace')}")
     view(builddir, "diff", reports=[before, before], code=0)
     # The leak shows as the largest group of names first.
     atoms, _ = view(builddir, "atoms", reports=[after])
@@ -178,7 +199,8 @@ def checkdiff(builddir):
     first = lines[lines.index(next(l for l in lines if l.startswith("global atoms:"))) + 1]
     expect(first.split() == ["40", "desksnap.leak.#", "e.g.", "desksnap.leak.0000"],
            f"atoms: the first group of the global atoms is {first!r}")
-    return f"{len(want)} changes, exactly those made; the leak first in atoms"
+    return (f"{len(want) + windowlines} changes, exactly those made, one line per changed window; "
+            "the leak first in atoms")
 
 
 def hostile(builddir, mode):
