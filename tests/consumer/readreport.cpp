@@ -1,6 +1,6 @@
 // A library user's program that reads a small report back with desksnap::report and checks
 // the model and its JSON. Exits 1 on the first result that is not as expected.
-#include <desksnap/report/report.h>
+#include <desksnap/report/json.h>
 
 #include <cstdio>
 #include <string>
