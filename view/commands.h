@@ -51,9 +51,4 @@ void addatomscommand(CLI::App& app, viewsettings& settings);
 void addhtmlcommand(CLI::App& app, viewsettings& settings);
 void addfindcommand(CLI::App& app, viewsettings& settings);
 
-// On Windows, text to a console shows as the characters that it is: the console takes UTF-8
-// while the program runs and gets its own code page back at the end. Output to a file or a
-// pipe stays UTF-8 bytes. Nothing elsewhere.
-void useutf8console();
-
 } // namespace deskreport

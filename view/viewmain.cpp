@@ -29,7 +29,6 @@ int main(int argc, char** argv) {
     // rather than ending the program without a word.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
-    useutf8console();
     CLI::App app{"desksnap-view: the window tree, JSON, the difference of two snapshots, the "
                  "atom tables, a page and the windows that match of a desksnap report"};
     // A path that begins with "/" is a path, on Windows as well.

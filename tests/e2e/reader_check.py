@@ -5,6 +5,8 @@ snapshots around a change that it makes shows exactly that change, and the 5,000
 changes while it is read are read whole."""
 import json
 import os
+import pty
+import re
 import subprocess
 import tempfile
 import time
@@ -111,7 +113,45 @@ def checkwindowdesk(builddir):
                            timeout=120)
     expect(piped.returncode == 0 and piped.stdout.replace(b"\r\n", b"\n") == out,
            f"windowdesk: tree from standard input, exit {piped.returncode}")
-    return f"{len(roles)} windows under their own parents"
+    # A path that begins with "/" is a path, not a Windows-style option.
+    with tempfile.TemporaryDirectory(prefix="desksnap-view-") as folder:
+        name = os.path.join(folder, "report.txt")
+        with open(name, "wb") as f:
+            f.write(report)
+        bypath = subprocess.run(["wine", os.path.join(builddir, "desksnap-view.exe"), "tree",
+                                 name], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                timeout=120)
+        expect(bypath.returncode == 0 and bypath.stdout.replace(b"\r\n", b"\n") == out,
+               f"windowdesk: tree {name}: exit {bypath.returncode}: {bypath.stderr[:300]}")
+        shown = console(builddir, "tree", name)
+    # On a console the text shows as its characters, whatever the console's code page.
+    for text in ("200\u00d7100", "'hostile%s%n%d100%\u00e9\u00ff'"):
+        expect(text in shown, f"windowdesk: the console shows no {text!r}: {shown[:300]!r}")
+    return f"{len(roles)} windows under their own parents; a path from /; the console's text"
+
+
+def console(builddir, *args):
+    """What Wine's console shows of desksnap-view.exe's output, its terminal controls and
+    line wraps taken out: Wine gives a program whose output is a terminal a console."""
+    master, slave = pty.openpty()
+    env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    process = subprocess.Popen(["wine", os.path.join(builddir, "desksnap-view.exe"), *args],
+                               stdin=slave, stdout=slave, stderr=slave, env=env)
+    os.close(slave)
+    data = b""
+    while True:
+        try:
+            chunk = os.read(master, 1 << 16)
+        except OSError:  # the terminal closed with the program
+            break
+        if not chunk:
+            break
+        data += chunk
+    os.close(master)
+    expect(process.wait(timeout=120) == 0, f"desksnap-view {args} on a console failed")
+    text = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", data).decode("utf-8", "replace")
+    # The console moves the cursor over blanks and wraps lines at its width.
+    return re.sub(r"[\r\n]", "", text).replace(" ", "")
 
 
 def checkdiff(builddir):
