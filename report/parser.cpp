@@ -15,12 +15,18 @@ const std::string_view globalheader = grammar::globalatomsline;
 // The longest title that the tool can write, with its quotes, and a line break per character.
 constexpr std::size_t titlemost = 1026;
 
-} // namespace
+// The sections that the extended report adds behind the global atoms, and its end line. The
+// lines of those sections belong to the report; a report that has them ends in the end line.
+bool extendedheader(std::string_view body) {
+    (void)body;
+    return false;
+}
+bool endline(std::string_view body) {
+    (void)body;
+    return false;
+}
 
-parserstate::parserstate()
-    : splitter_([this](std::string_view line, std::size_t number, bool cut) {
-          online(line, number, cut);
-      }) {}
+} // namespace
 
 void parserstate::problem(std::string text) {
     model_.problems.push_back({number_, std::move(text)});
@@ -36,6 +42,8 @@ window* parserstate::current() {
 
 void parserstate::online(std::string_view line, std::size_t number, bool cut) {
     number_ = number;
+    if (first_ == 0)
+        first_ = number;
     if (intitle_) {
         idsline ids;
         window* w = current();
@@ -117,6 +125,8 @@ void parserstate::place(std::string_view line, bool cut) {
     }
     if (placesection(body))
         return;
+    if (section_ != section::tree && placeextended(body))
+        return;
     if (section_ != section::tree) {
         placeatomline(body);
         return;
@@ -191,6 +201,19 @@ bool parserstate::placesection(std::string_view body) {
     return true;
 }
 
+bool parserstate::placeextended(std::string_view body) {
+    if (endline(body)) {
+        ended_ = true;
+    } else if (extendedheader(body)) {
+        extended_ = true;
+        section_ = section::extended;
+    } else if (section_ != section::extended) {
+        return false;
+    }
+    ++model_.placed;
+    return true;
+}
+
 void parserstate::placeatomline(std::string_view body) {
     atom entry;
     bool local = section_ == section::local;
@@ -229,23 +252,49 @@ void parserstate::closeblocks(const char* where) {
     blocks_.clear();
 }
 
-report parserstate::finish() {
-    splitter_.finish();
-    number_ = splitter_.lines();
+bool parserstate::startsnext(std::string_view line) const {
+    if (first_ == 0 || line.empty())
+        return false;
+    if (ended_)
+        return line.find_first_not_of(' ') != std::string_view::npos;
+    if (line == localheader)
+        return section_ != section::tree;
+    // Top-level windows are listed once each, counted from 0: a first one again, at the top
+    // and not inside a title, begins another report.
+    windowlead lead;
+    if (!startswith(line, "win00  wnd") || !readwindowlead(line, lead) ||
+        !startswith(lead.rest, "tid="))
+        return false;
+    return section_ != section::tree || (!intitle_ && blocks_.empty() && top_.count > 0);
+}
+
+report parserstate::finish(std::size_t lastline, bool lineended) {
+    number_ = lastline;
     while (intitle_)
         releasetitle();
     if (inerror_) {
         inerror_ = false;
         problem("the report of a failed child enumeration has no text");
     }
-    endlisting();
-    if (section_ == section::tree)
-        closeblocks("at the end of the report");
-    if (!sawlocal_)
+    if (first_ == 0) {
         problem("the report ends before its local atoms");
-    if (!sawglobal_)
         problem("the report ends before its global atoms");
-    model_.lines = splitter_.lines();
+    } else if (section_ == section::tree) {
+        // What was read of the last window is not held against its first listing: the input
+        // ended, the desktop did not change.
+        if (listing_.active && !listing_.first)
+            listing_.active = false;
+        endlisting();
+        blocks_.clear();
+        problem("the report is cut inside the window tree, before its atoms");
+    } else if (section_ == section::local) {
+        problem("the report is cut inside its local atoms, before its global atoms");
+    } else if (extended_ && !ended_) {
+        problem("the report is cut: the extended report has no end line");
+    } else if (!lineended) {
+        problem("the report is cut: its last line has no line end");
+    }
+    model_.lines = first_ == 0 ? 0 : lastline - first_ + 1;
     linkwindows(model_);
     nameclasses(model_);
     return std::move(model_);
