@@ -292,6 +292,9 @@ inline constexpr const char* processlineformat =
            textfield, fieldblank, exefield, textfield, fieldblank, imagefield, textfield,
            lineend>::text.data();
 
+// The context of a failed snapshot of the processes; the section then has no process lines.
+inline constexpr const char* processeserror = "CreateToolhelp32Snapshot";
+
 // Windows, one line for each window handle of the tree, in the order of its first listing:
 //   "window WWWWWWWW : owner=OOOOOOOO visible=F minimized=F maximized=F enabled=F
 //    normal=RECT class=CLASS title=TITLE" (one line)
@@ -360,6 +363,8 @@ inline constexpr const char* screenlineformat =
 inline constexpr const char* monitorlineformat =
     joined<monitorprefix, indexfield, fieldblank, rectfield, workfield, rectfield, primaryfield,
            flagfield, lineend>::text.data();
+// The context of a failed monitor enumeration, reported before the monitors it gave.
+inline constexpr const char* monitorserror = "EnumDisplayMonitors";
 inline constexpr const char* monitorfailedformat =
     joined<monitorprefix, indexfield, fieldblank, failedvalue, lineend>::text.data();
 
