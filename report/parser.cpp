@@ -15,17 +15,6 @@ const std::string_view globalheader = grammar::globalatomsline;
 // The longest title that the tool can write, with its quotes, and a line break per character.
 constexpr std::size_t titlemost = 1026;
 
-// The sections that the extended report adds behind the global atoms, and its end line. The
-// lines of those sections belong to the report; a report that has them ends in the end line.
-bool extendedheader(std::string_view body) {
-    (void)body;
-    return false;
-}
-bool endline(std::string_view body) {
-    (void)body;
-    return false;
-}
-
 } // namespace
 
 void parserstate::problem(std::string text) {
@@ -198,19 +187,6 @@ bool parserstate::placesection(std::string_view body) {
         problem(local ? "a second local atoms section" : "a second global atoms section");
     (local ? sawlocal_ : sawglobal_) = true;
     section_ = local ? section::local : section::global;
-    return true;
-}
-
-bool parserstate::placeextended(std::string_view body) {
-    if (endline(body)) {
-        ended_ = true;
-    } else if (extendedheader(body)) {
-        extended_ = true;
-        section_ = section::extended;
-    } else if (section_ != section::extended) {
-        return false;
-    }
-    ++model_.placed;
     return true;
 }
 

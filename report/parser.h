@@ -30,7 +30,7 @@ class parserstate {
     std::size_t placed() const { return model_.placed; }
 
   private:
-    enum class section { tree, local, global, extended };
+    enum class section { tree, local, global, useratoms, processes, windows, snapshot };
     struct block {
         bool children;
         std::uint32_t handle;
@@ -53,6 +53,7 @@ class parserstate {
     void place(std::string_view line, bool cut);
     void placeatomline(std::string_view body);
     bool placeextended(std::string_view body);
+    void placeextendedline(std::string_view body);
     bool placesection(std::string_view body);
     void placewindowlead(std::string_view body, std::size_t indent);
     void placewindowline(const windowlead& lead, std::size_t indent);
@@ -81,6 +82,7 @@ class parserstate {
     std::size_t number_ = 0;
     section section_ = section::tree;
     bool extended_ = false, ended_ = false; // an extended section seen; its end line seen
+    unsigned sawextended_ = 0;              // bits of the extended sections seen
     bool sawlocal_ = false, sawglobal_ = false;
     std::unordered_map<std::uint32_t, std::size_t> byhandle_;
     // The texts of the first listing of each window, while a later listing may still come

@@ -70,7 +70,8 @@ bool allzero(const extrabytes& extra) {
 template <class writer> class reportwriter {
   public:
     reportwriter(writer& w, jsonstream& stream, const report& model, codepage page)
-        : w_(w), stream_(stream), model_(model), page_(page) {}
+        : w_(w), stream_(stream), model_(model), page_(page), states_(showstates(model)),
+          owned_(ownedwindows(model)), processes_(windowprocesses(model)) {}
 
     void document(const jsondoc& more) {
         w_.StartObject();
@@ -82,17 +83,23 @@ template <class writer> class reportwriter {
         for (auto [name, table] : {std::pair{"local_atoms", &model_.localatoms},
                                    std::pair{"global_atoms", &model_.globalatoms}}) {
             key(name);
-            w_.StartArray();
-            for (const atom& a : *table) {
-                w_.StartObject();
-                key("index");
-                w_.Uint(a.index);
-                key("name");
-                utf8(a.name);
-                w_.EndObject();
-            }
-            w_.EndArray();
+            atoms(*table);
         }
+        key("user_atoms");
+        if (model_.hasuseratoms)
+            atoms(model_.useratoms);
+        else
+            w_.Null();
+        key("processes");
+        if (model_.hasprocesses)
+            processes();
+        else
+            w_.Null();
+        key("snapshot");
+        if (model_.hassnapshot)
+            snapshot(model_.snapshot);
+        else
+            w_.Null();
         key("errors");
         texts(model_.errors);
         key("problems");
@@ -120,7 +127,99 @@ template <class writer> class reportwriter {
         w_.EndObject();
     }
 
+    // One window's members without its children.
+    void single(std::size_t index) {
+        members(index);
+        w_.EndObject();
+        stream_.drain();
+    }
+
   private:
+    void atoms(const std::vector<atom>& table) {
+        w_.StartArray();
+        for (const atom& a : table) {
+            w_.StartObject();
+            key("index");
+            w_.Uint(a.index);
+            key("name");
+            utf8(a.name);
+            w_.EndObject();
+        }
+        w_.EndArray();
+    }
+
+    void processes() {
+        w_.StartArray();
+        for (const processentry& p : model_.processes) {
+            w_.StartObject();
+            numbers({{"pid", p.pid}, {"parent", p.parent}, {"threads", p.threads}});
+            key("session");
+            if (p.hassession)
+                w_.Uint(p.session);
+            else
+                w_.Null();
+            key("bits");
+            if (p.bits != 0)
+                w_.Uint(p.bits);
+            else
+                w_.Null();
+            key("name");
+            wide(p.name);
+            key("image");
+            optionalwide(p.hasimage, p.image);
+            w_.EndObject();
+        }
+        w_.EndArray();
+    }
+
+    void snapshot(const snapshotinfo& s) {
+        w_.StartObject();
+        key("tool");
+        optionaltext(s.hastool, s.tool);
+        key("version");
+        optionaltext(s.hastool, s.version);
+        key("time");
+        optionaltext(s.hastime, s.time);
+        key("host");
+        optionalwide(s.hashost, s.host);
+        key("session");
+        if (s.hassession)
+            w_.Uint(s.session);
+        else
+            w_.Null();
+        key("os");
+        optionaltext(s.hasos, s.os);
+        key("codepage");
+        if (s.hascodepages)
+            w_.Uint(model_.snapshotcodepage);
+        else
+            w_.Null();
+        key("oem_codepage");
+        if (s.hascodepages)
+            w_.Uint(s.oemcodepage);
+        else
+            w_.Null();
+        key("screen");
+        optionalrect(s.hasscreen, s.screen);
+        key("monitors");
+        w_.StartArray();
+        for (const monitor& m : s.monitors) {
+            w_.StartObject();
+            key("rect");
+            optionalrect(m.read, m.rect);
+            key("work");
+            optionalrect(m.read, m.work);
+            key("primary");
+            if (m.read)
+                w_.Bool(m.primary);
+            else
+                w_.Null();
+            w_.EndObject();
+        }
+        w_.EndArray();
+        w_.EndObject();
+    }
+
     // A window and all below it, depth first: each window on the stack waits for its next
     // child, and closes its children and itself after the last one.
     void tree(std::size_t top) {
@@ -149,6 +248,12 @@ template <class writer> class reportwriter {
 
     // A window's members up to its list of children, which is left open.
     void open(std::size_t index) {
+        members(index);
+        key("children");
+        w_.StartArray();
+    }
+
+    void members(std::size_t index) {
         const window& w = model_.windows[index];
         stream_.drain();
         w_.StartObject();
@@ -161,7 +266,7 @@ template <class writer> class reportwriter {
         key("title");
         optionalutf8(w.hastitle, w.title);
         key("class");
-        classname(w.classname);
+        classname(w);
         key("module");
         optionalutf8(w.hasmodule, w.module);
         if (w.haswindowinfo) {
@@ -239,12 +344,38 @@ template <class writer> class reportwriter {
             text(handletext(w.parent));
         else
             w_.Null();
-        numbers({{"depth", w.depth}, {"listings", w.listings}, {"line", w.firstline}});
-        key("children");
+        key("owner");
+        if (w.hasstate && w.state.owner != 0)
+            text(handletext(w.state.owner));
+        else
+            w_.Null();
+        key("owned");
         w_.StartArray();
+        for (std::size_t owned : owned_[index])
+            text(handletext(model_.windows[owned].handle));
+        w_.EndArray();
+        key("process");
+        if (processes_[index] != nullptr)
+            wide(processes_[index]->name);
+        else
+            w_.Null();
+        const showstate& state = states_[index];
+        for (auto [name, value] : {std::pair{"visible", state.visible},
+                                   {"minimized", state.minimized},
+                                   {"maximized", state.maximized},
+                                   {"enabled", state.enabled}}) {
+            key(name);
+            w_.Bool(value);
+        }
+        key("unicode_title");
+        optionalwide(w.hasstate, w.state.title);
+        key("normal_rect");
+        optionalrect(w.hasstate && w.state.hasnormal, w.state.normal);
+        numbers({{"depth", w.depth}, {"listings", w.listings}, {"line", w.firstline}});
     }
 
-    void classname(const windowclass& cls) {
+    void classname(const window& w) {
+        const windowclass& cls = w.classname;
         w_.StartObject();
         key("atom");
         if (cls.hasatom)
@@ -253,6 +384,25 @@ template <class writer> class reportwriter {
             w_.Null();
         key("name");
         optionalutf8(cls.hasname, cls.name);
+        // GetClassNameW's name of the extended report; the name without an activation
+        // context's version; the common name of a built-in class named by number.
+        bool unicodename = w.hasstate && w.state.hasclass;
+        key("unicode_name");
+        optionalwide(unicodename, w.state.classname);
+        // A class of an integer atom is named by its number, as Win32 names it.
+        bool numbered = cls.hasatom && cls.atom < 0xc000;
+        std::string plain = cls.hasname   ? plainclassname(toutf8(cls.name, page_))
+                            : unicodename ? plainclassname(widetext(w.state.classname))
+                            : numbered    ? "#" + std::to_string(cls.atom)
+                                          : std::string();
+        key("plain_name");
+        optionaltext(cls.hasname || unicodename || numbered, plain);
+        const char* common = builtinclassname(plain);
+        key("common_name");
+        if (common != nullptr)
+            text(common);
+        else
+            w_.Null();
         key("named_from");
         if (cls.source == classsource::classinfo)
             text("class_info");
@@ -296,6 +446,13 @@ template <class writer> class reportwriter {
         }
     }
 
+    void optionalrect(bool present, const rectangle& r) {
+        if (present)
+            rect(r);
+        else
+            w_.Null();
+    }
+
     void rect(const rectangle& r) {
         w_.StartObject();
         const std::pair<const char*, std::int32_t> sides[] = {
@@ -334,6 +491,21 @@ template <class writer> class reportwriter {
         w_.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
     }
     void utf8(std::string_view bytes) { text(toutf8(bytes, page_)); }
+    void optionaltext(bool present, std::string_view value) {
+        if (present)
+            text(value);
+        else
+            w_.Null();
+    }
+    // A wide text of the extended report, its units of no pair as U+FFFD: JSON allows them
+    // as escapes, but many of its readers refuse them.
+    void wide(const quotedwide& quoted) { text(widetext(quoted)); }
+    void optionalwide(bool present, const quotedwide& quoted) {
+        if (present)
+            wide(quoted);
+        else
+            w_.Null();
+    }
     void optionalutf8(bool present, std::string_view bytes) {
         if (present)
             utf8(bytes);
@@ -345,6 +517,9 @@ template <class writer> class reportwriter {
     jsonstream& stream_;
     const report& model_;
     codepage page_;
+    std::vector<showstate> states_;
+    std::vector<std::vector<std::size_t>> owned_;
+    std::vector<const processentry*> processes_;
 };
 
 } // namespace
@@ -375,6 +550,18 @@ void writereportjson(std::ostream& out, const report& model, codepage page, json
         w.SetIndent(' ', 1);
         reportwriter<rapidjson::PrettyWriter<jsonstream>>(w, stream, model, page).document(more);
     }
+}
+
+void writewindowsjson(std::ostream& out, const report& model, const std::vector<std::size_t>& list,
+                      codepage page) {
+    jsonstream stream(out);
+    rapidjson::PrettyWriter<jsonstream> w(stream);
+    w.SetIndent(' ', 1);
+    reportwriter<rapidjson::PrettyWriter<jsonstream>> windows(w, stream, model, page);
+    w.StartArray();
+    for (std::size_t index : list)
+        windows.single(index);
+    w.EndArray();
 }
 
 } // namespace deskreport

@@ -101,14 +101,15 @@ void addfindcommand(CLI::App& app, viewsettings& settings) {
         }
         bool written = writeoutput({}, [&](std::ostream& out) {
             if (given->json) {
-                jsondoc list = jsondoc::array();
-                for (std::size_t index : found)
-                    list.push_back(windowjson(model, model.windows[index], page, false));
-                writejson(out, list);
+                writewindowsjson(out, model, found, page);
+                out << '\n';
                 return;
             }
+            std::vector<showstate> states = showstates(model);
+            std::vector<const processentry*> processes = windowprocesses(model);
             for (std::size_t index : found)
-                out << treeline(model.windows[index], page) << '\n';
+                out << treeline(model.windows[index], page, &states[index], processes[index])
+                    << '\n';
         });
         settings.status = !written ? 2 : found.empty() ? 1 : 0;
     });
