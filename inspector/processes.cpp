@@ -19,8 +19,8 @@ struct processcalls {
     queryimagecall queryimage =
         entrypoint<queryimagecall>("kernel32.dll", "QueryFullProcessImageNameW");
     wow64call iswow64 = entrypoint<wow64call>("kernel32.dll", "IsWow64Process");
-    // A 32-bit program on a 64-bit system runs under WOW64: there other processes without it
-    // are 64-bit. On a 32-bit system every process is 32-bit.
+    // On a 64-bit system a process is 32-bit when it runs under WOW64, else 64-bit; on a
+    // 32-bit system every process is 32-bit.
     bool system64 = false;
 };
 
@@ -34,8 +34,8 @@ std::string sessiontext(DWORD pid) {
 std::string bitstext(const processcalls& calls, HANDLE process) {
     if (process == nullptr)
         return std::string(grammar::failedvalue);
-    if (calls.iswow64 == nullptr)
-        return std::string(grammar::bits32); // a system without WOW64 is a 32-bit one
+    if (calls.iswow64 == nullptr) // a system without WOW64 is a 32-bit one
+        return std::string(calls.system64 ? grammar::failedvalue : grammar::bits32);
     BOOL wow64 = FALSE;
     if (!calls.iswow64(process, &wow64))
         return std::string(grammar::failedvalue);
@@ -77,9 +77,11 @@ void listprocess(const processcalls& calls, const PROCESSENTRY32W& entry) {
 void listprocesses() {
     debugprint("%hs", grammar::processesheader);
     processcalls calls;
+    // A 64-bit tool runs on a 64-bit system; a 32-bit one does when it runs under WOW64.
     BOOL ownwow64 = FALSE;
     calls.system64 =
-        calls.iswow64 != nullptr && calls.iswow64(GetCurrentProcess(), &ownwow64) && ownwow64;
+        sizeof(void*) == 8 ||
+        (calls.iswow64 != nullptr && calls.iswow64(GetCurrentProcess(), &ownwow64) && ownwow64);
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) {
         debugerror(grammar::processeserror);

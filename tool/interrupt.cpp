@@ -35,6 +35,8 @@ void catchinterrupt() {
 #else
     struct sigaction action = {};
     action.sa_handler = interrupthandler;
+    // A write to standard output that the signal meets goes on instead of failing.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
 #endif
