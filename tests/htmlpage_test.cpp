@@ -1,5 +1,6 @@
 #include "report/json.h"
 #include "report/pagedocument.h"
+#include "support/reportjson.h"
 
 #include <gtest/gtest.h>
 
@@ -53,16 +54,7 @@ TEST(PageDocument, HoldsTheModelAndTheAtomTablesAsTheAtomsCommandSumsThemUp) {
     std::string text = pagedocument(model, codepage::cp1252);
     EXPECT_EQ(text.find('\n'), std::string::npos); // compact: the page carries no indent
     jsondoc document = jsondoc::parse(text);
-    // Each window once, in the order of the tree, its handle first.
-    ASSERT_EQ(document["windows"].size(), model.windows.size());
-    std::vector<std::size_t> order(model.toplevel.rbegin(), model.toplevel.rend());
-    for (const jsondoc& w : document["windows"]) {
-        ASSERT_FALSE(order.empty());
-        const window& expected = model.windows[order.back()];
-        order.pop_back();
-        order.insert(order.end(), expected.children.rbegin(), expected.children.rend());
-        EXPECT_EQ(w[0], handletext(expected.handle));
-    }
+    EXPECT_EQ(document["windows"], reportjson(model, codepage::cp1252)["windows"]);
     EXPECT_EQ(document["atom_summary"], atomsummaryjson(model, codepage::cp1252));
     EXPECT_EQ(document["atom_summary"]["global"]["string_atoms"], 50);
 }

@@ -119,6 +119,15 @@ TEST(Relisting, ALaterListingMustRepeatTheFirstByteForByte) {
     }
 }
 
+TEST(Relisting, AnIndentedRecordLineIsNoLineOfALaterListing) {
+    // Record lines stand at the start of the line in every listing; indented, the line is no
+    // line of a report, and the listing lacks it.
+    report model = parsereport(desk(replaced(grand("   ", "01"), "\nwi:", "\n   wi:")));
+    ASSERT_EQ(model.problems.size(), 2u) << problems(model);
+    EXPECT_EQ(model.problems[0].text.substr(0, 31), "not a line of a report: \"   wi:");
+    EXPECT_NE(model.problems[1].text.find("wnd00000003 is listed differently"), std::string::npos);
+}
+
 TEST(Relisting, AWindowListedAgainAfterAnotherTopLevelWindowIsComparedToo) {
     // The first listing's texts are let go at the next top-level window; a window that is
     // listed again behind it (it moved while the desktop was read) is still compared.
