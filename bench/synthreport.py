@@ -3,7 +3,10 @@ measuring and testing the reader and the page on desktops far larger than a test
 
     synthreport.py wide TOPS KIDS [OUTPUT]   TOPS top-level windows, KIDS children under each
     synthreport.py fan KIDS [OUTPUT]         one top-level window with KIDS children
-    synthreport.py chain LEVELS [OUTPUT]     one window per level, each the child of the one above
+    synthreport.py chain LEVELS [OUTPUT]     one window per level, each the child of the one above;
+                                             its lines are not indented (5,000 levels would
+                                             take 200 MB of blanks): the reader says so of
+                                             each window line and builds the same tree
 
 Every window is listed once, under its parent (a real report lists a descendant again under
 each ancestor; the reader keeps the first listing). The windows look like a busy desktop's:
@@ -34,8 +37,9 @@ def units(*values):
 
 
 class Writer:
-    def __init__(self, out):
+    def __init__(self, out, indent=INDENT):
         self.out = out
+        self.indent = indent
         self.next_handle = 0x00010020
 
     def handle(self):
@@ -44,7 +48,7 @@ class Writer:
 
     def window(self, level, index, kind, number, parent_visible):
         """Writes one window line with its records; gives its handle and whether it shows."""
-        ind = INDENT * level
+        ind = self.indent * level
         handle = self.handle()
         top = kind == "frame"
         pid = 0x100 + (number % 97) * 4
@@ -78,8 +82,8 @@ class Writer:
         if top:
             self.out.write(f"{lead}module 'C:\\Program Files\\Synth\\editor{number % 10}.exe'\n")
             self.out.write(f"{ind}properties of wnd{handle:08x} {{\n")
-            self.out.write(f"{ind}{INDENT}property00 'synth.document'={number:08x}\n")
-            self.out.write(f"{ind}{INDENT}property01 'synth.path'='C:\\docs\\{number:05d}.txt'\n")
+            self.out.write(f"{ind}{self.indent}property00 'synth.document'={number:08x}\n")
+            self.out.write(f"{ind}{self.indent}property01 'synth.path'='C:\\docs\\{number:05d}.txt'\n")
             self.out.write(f"{ind}}}\n")
         else:
             self.out.write(f"{lead}module -nomoduleinfo-\n")
@@ -87,7 +91,7 @@ class Writer:
         return handle, visible
 
     def children(self, level, handle, write_kids):
-        ind = INDENT * level
+        ind = self.indent * level
         self.out.write(f"{ind}children of wnd{handle:08x} {{\n")
         write_kids()
         self.out.write(f"{ind}}}\n")
@@ -118,9 +122,8 @@ def chain(writer, levels):
         handle, visible = writer.window(level, 0, "frame" if level == 0 else "control", level,
                                         visible)
         if level + 1 < levels:
-            writer.out.write(f"{INDENT * level}children of wnd{handle:08x} {{\n")
-    for level in range(levels - 2, -1, -1):
-        writer.out.write(f"{INDENT * level}}}\n")
+            writer.out.write(f"children of wnd{handle:08x} {{\n")
+    writer.out.write("}\n" * (levels - 1))
 
 
 def main():
@@ -132,7 +135,7 @@ def main():
     output = numbers[count] if len(numbers) > count else None
     out = open(output, "w", encoding="latin-1", newline="\n") if output else sys.stdout
     try:
-        writer = Writer(out)
+        writer = Writer(out, "" if shape == "chain" else INDENT)
         if shape == "wide":
             wide(writer, *args)
         elif shape == "fan":
