@@ -38,6 +38,7 @@ std::shared_ptr<classrecord> addclass(const WNDCLASSEXA& record, ATOM atom, clas
     c->record = record;
     c->extra.assign(static_cast<std::size_t>(record.cbClsExtra), 0);
     c->name = globalatomname(atom);
+    useraddclass(atom);
     classes.push_back(c);
     return c;
 }

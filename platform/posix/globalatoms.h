@@ -1,4 +1,5 @@
-// Global atom operations that the desktop's window properties need beyond the Win32 calls.
+// Global and user atom operations that the desktop's window classes and properties and the user
+// atom calls need beyond the Win32 calls.
 #pragma once
 
 #include "platform/platform.h"
@@ -16,3 +17,12 @@ bool globalreference(ATOM atom);
 // The name of a global atom ("#" and its value for an integer atom; empty for none), without
 // touching the last error.
 std::string globalatomname(ATOM atom);
+
+// Adds a name to the user table, where it stays until the tables are reset; the atom, or 0 with
+// the last error set. The rules of names are those of the global table.
+ATOM useraddname(LPCSTR name);
+// Makes the name of a global class atom a user atom too, with the same value.
+void useraddclass(ATOM atom);
+// Copies the name of a user atom, cut and terminated to fit, and returns its length; 0 for an
+// atom below 0xC000, and 0 with the last error set for a buffer without room or a free atom.
+UINT useratomname(ATOM atom, LPSTR buffer, int size);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Makes the named call (for instance "GetWindowInfo") fail with `code` from now on, for calls
 // on `target` only (a window, a class name or atom, an atom; null: every call), after letting
@@ -59,3 +60,31 @@ void posixchanged(const char* call, const void* target, void* record);
 // The module file name of the program's windows from now on (empty: the real one), so that a
 // test can meet a name longer than its buffer. Ended by posixresetdesktop.
 void posixsetmodulename(const std::string& name);
+
+// One monitor of the layer's screen.
+struct posixmonitor {
+    RECT rect;
+    RECT work;
+    bool primary;
+};
+// The monitors from now on, in the order of their enumeration (empty: one primary monitor of
+// 1280 by 1024 whose work area is all of it).
+void posixsetmonitors(const std::vector<posixmonitor>& monitors);
+
+// The computer name from now on (empty: the host's name, as NetBIOS has it).
+void posixsetcomputername(const std::string& name);
+
+// One process of a Toolhelp snapshot, as a test sets it.
+struct posixprocess {
+    DWORD pid;
+    DWORD parent;
+    DWORD threads;
+    DWORD session;
+    BOOL wow64;
+    std::wstring name;
+    // The full image path; empty: OpenProcess fails with ERROR_ACCESS_DENIED.
+    std::wstring image;
+};
+// The processes that the process calls see from now on, instead of those of the system (null:
+// the system's again).
+void posixsetprocesses(const std::vector<posixprocess>* processes);
