@@ -77,7 +77,7 @@ std::vector<std::size_t> findwindows(const report& model, const windowfilter& fi
         visible = visiblewindows(model);
     std::unordered_map<std::uint32_t, std::string> processes;
     for (const processentry& p : model.processes)
-        processes.emplace(p.pid, toutf8(p.name, page));
+        processes.emplace(p.pid, p.name);
 
     std::vector<std::size_t> found;
     for (std::size_t i = 0; i < model.windows.size(); ++i) {

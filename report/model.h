@@ -92,7 +92,7 @@ struct atom {
 
 struct processentry {
     std::uint32_t pid = 0;
-    std::string name; // the program's file name
+    std::string name; // the program's file name, UTF-8
 };
 
 struct problem {

@@ -47,6 +47,7 @@ class parserstate {
     void place(std::string_view line, bool cut);
     void placeatomline(std::string_view body);
     bool placeextended(std::string_view body);
+    void readextendedline(std::string_view body);
     bool placesection(std::string_view body);
     void placewindowlead(std::string_view body, std::size_t indent);
     void placewindowline(const windowlead& lead, std::size_t indent);
