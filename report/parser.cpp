@@ -105,6 +105,9 @@ void parserstate::releasetitle() {
 
 void parserstate::endtitle(bool closed) {
     intitle_ = false;
+    // The lines of a title that its ids line closed are lines of the report.
+    if (closed)
+        model_.placed += titlelines_.size();
     for (const auto& more : titlelines_) {
         title_ += '\n';
         title_ += more.first;
@@ -324,7 +327,7 @@ bool parserstate::startsnext(std::string_view line) const {
     if (!startswith(line, "win00  wnd") || !readwindowlead(line, lead) ||
         !startswith(lead.rest, "tid="))
         return false;
-    return section_ != section::tree || (!intitle_ && blocks_.empty() && top_.count > 0);
+    return section_ != section::tree || (!intitle_ && top_.count > 0);
 }
 
 report parserstate::finish(std::size_t lastline, bool lineended) {

@@ -407,6 +407,8 @@ MUTATIONS = [
      "        if (false) {", "binary data is read as lines of a report"),
     ("report/parser.cpp", "        if (listing_.active && !listing_.first)\n            listing_.active = false;\n",
      "", "a report cut inside a window listed again blames the desktop"),
+    ("report/parser.cpp", "        model_.placed += titlelines_.size();\n", "",
+     "a report of titles with many line breaks is taken for no report"),
     ("report/codepage.cpp", "        if (c == '\\\\') {\n            out += \"\\\\\\\\\";",
      "        if (false) {\n            out += \"\\\\\\\\\";", "a backslash in a title is not escaped"),
     # view/: desksnap-view's one checked output writer, and the page's document.

@@ -235,6 +235,18 @@ TEST(ReportInput, ASeriesIsReadReportByReport) {
     EXPECT_EQ(count, 4u);
     EXPECT_EQ(last.windows[0].title, "first");
     EXPECT_EQ(last.globalatoms.size(), 1u);
+    // desksnap stopped inside a children block, then run again into the same file: the first
+    // report is cut, the second whole.
+    std::string stopped = onewindow("stopped") + "children of wnd00010020 {\n";
+    std::vector<report> two;
+    seriesparser again([&](report&& each) { two.push_back(std::move(each)); });
+    again.feed(stopped + first);
+    again.finish();
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_NE(problems(two[0]).find("cut inside the window tree"), std::string::npos)
+        << problems(two[0]);
+    EXPECT_EQ(problems(two[1]), "");
+    EXPECT_EQ(two[1].windows[0].title, "first");
     // A problem of a later report names its line in the input.
     report stray = parsereport(first + onewindow("x") + "stray\n" + atoms);
     ASSERT_EQ(stray.problems.size(), 1u);
@@ -288,6 +300,14 @@ TEST(ReportInput, InputThatIsNoReport) {
         parser.finish();
         EXPECT_TRUE(parser.noreport()) << c.name;
     }
+    // A report of titles with many line breaks is a report: their lines are its lines.
+    std::string tall;
+    for (int i = 0; i < 250; ++i) // 750 bytes: a title has at most 1023 characters
+        tall += "ab\n";
+    reportparser titles;
+    titles.feed(onewindow(tall + "end") + atoms);
+    EXPECT_EQ(problems(titles.finish()), "");
+    EXPECT_FALSE(titles.noreport());
     // A report with a few stray lines is a report.
     reportparser some;
     some.feed(onewindow("w") + "stray\nstray\n" + atoms);
