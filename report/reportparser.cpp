@@ -39,7 +39,10 @@ class seriesstate {
             start();
             return;
         }
-        decoded(utf16_ ? utf16_->feed(chunk) : std::string(chunk));
+        if (utf16_)
+            decoded(utf16_->feed(chunk));
+        else
+            decoded(chunk);
     }
 
     void finish() {
@@ -73,11 +76,13 @@ class seriesstate {
             utf16_ = std::make_unique<utf16decoder>(big);
             bytes.remove_prefix(2);
         }
-        if (!bytes.empty())
-            decoded(utf16_ ? utf16_->feed(bytes) : std::string(bytes));
+        if (!bytes.empty() && utf16_)
+            decoded(utf16_->feed(bytes));
+        else if (!bytes.empty())
+            decoded(bytes);
     }
 
-    void decoded(const std::string& text) {
+    void decoded(std::string_view text) {
         if (text.empty() || noreport_)
             return;
         // A text report holds no NUL byte: this is a program file or other binary data.
