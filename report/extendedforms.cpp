@@ -113,26 +113,30 @@ bool readmonitor(std::string_view line, monitor& m) {
 } // namespace
 
 bool readquotedwide(std::string_view& text, quotedwide& value) {
-    if (!startswith(text, grammar::widequoteopen))
+    if (text.empty() || text[0] != grammar::widequote)
         return false;
     std::size_t at = 1;
     while (at < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[at]);
-        if (c == '"') {
+        if (c == grammar::widequote) {
             value = std::string(text.substr(0, at + 1));
             text.remove_prefix(at + 1);
             return true;
         }
-        if (c == '\\') {
-            std::string_view escape = text.substr(at + 1);
-            if (startswith(escape, "\"") || startswith(escape, "\\")) {
+        if (c == grammar::wideescape) {
+            std::string_view escape = text.substr(at);
+            if (escape.size() >= 2 &&
+                (escape[1] == grammar::widequote || escape[1] == grammar::wideescape)) {
                 at += 2;
-            } else if (escape.size() >= 5 && escape[0] == 'u' && ishex(escape[1]) &&
-                       ishex(escape[2]) && ishex(escape[3]) && ishex(escape[4])) {
-                at += 6;
-            } else {
-                return false;
+                continue;
             }
+            constexpr std::size_t length = grammar::wideunitescape.size() + grammar::wideunitdigits;
+            if (!startswith(escape, grammar::wideunitescape) || escape.size() < length)
+                return false;
+            for (std::size_t i = grammar::wideunitescape.size(); i < length; ++i)
+                if (!ishex(escape[i]))
+                    return false;
+            at += length;
         } else if (c >= 0x20 && c < 0x7f) {
             ++at;
         } else {

@@ -2,6 +2,7 @@
 #include "report/parser.h"
 
 #include "report/grammar.h"
+#include "report/json.h"
 #include "report/report.h"
 
 #include <functional>
@@ -63,6 +64,9 @@ void parserstate::releasetitle() {
 
 void parserstate::endtitle(bool closed) {
     intitle_ = false;
+    // The lines of a title that its ids line closed are lines of the report.
+    if (closed)
+        model_.placed += titlelines_.size();
     for (const auto& more : titlelines_) {
         title_ += '\n';
         title_ += more.first;
@@ -236,12 +240,17 @@ bool parserstate::startsnext(std::string_view line) const {
     if (line == localheader)
         return section_ != section::tree;
     // Top-level windows are listed once each, counted from 0: a first one again, at the top
-    // and not inside a title, begins another report.
+    // and not inside a title, begins another report. Inside an open block it does so when this
+    // report has listed that window already (the tool stopped inside the block and ran again):
+    // a window listed without indent may also be the child of a chain deeper than a line can
+    // indent.
     windowlead lead;
     if (!startswith(line, "win00  wnd") || !readwindowlead(line, lead) ||
         !startswith(lead.rest, "tid="))
         return false;
-    return section_ != section::tree || (!intitle_ && blocks_.empty() && top_.count > 0);
+    return section_ != section::tree ||
+           (!intitle_ && top_.count > 0 &&
+            (blocks_.empty() || byhandle_.find(lead.handle) != byhandle_.end()));
 }
 
 report parserstate::finish(std::size_t lastline, bool lineended) {

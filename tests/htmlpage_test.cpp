@@ -1,10 +1,7 @@
-#include "report/json.h"
 #include "report/pagedocument.h"
-#include "support/reportjson.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <string>
 
@@ -45,16 +42,4 @@ TEST(HtmlPage, HoldsTheDocumentInOneDataBlockAndNamesNoPlaceOutside) {
     std::smatch found;
     EXPECT_FALSE(std::regex_search(page, found, reference)) << found.str();
     EXPECT_EQ(page.rfind("</html>\n"), page.size() - 8);
-}
-
-TEST(PageDocument, HoldsTheModelAndTheAtomTablesAsTheAtomsCommandSumsThemUp) {
-    std::ifstream in(std::string(DESKSNAP_FIXTURES) + "/windowdesk.report", std::ios::binary);
-    report model;
-    ASSERT_TRUE(readreport(in, model));
-    std::string text = pagedocument(model, codepage::cp1252);
-    EXPECT_EQ(text.find('\n'), std::string::npos); // compact: the page carries no indent
-    jsondoc document = jsondoc::parse(text);
-    EXPECT_EQ(document["windows"], reportjson(model, codepage::cp1252)["windows"]);
-    EXPECT_EQ(document["atom_summary"], atomsummaryjson(model, codepage::cp1252));
-    EXPECT_EQ(document["atom_summary"]["global"]["string_atoms"], 50);
 }

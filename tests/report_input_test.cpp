@@ -236,6 +236,18 @@ TEST(ReportInput, ASeriesIsReadReportByReport) {
     EXPECT_EQ(count, 4u);
     EXPECT_EQ(last.windows[0].title, "first");
     EXPECT_EQ(last.globalatoms.size(), 1u);
+    // desksnap stopped inside a children block, then run again into the same file: the first
+    // report is cut, the second whole.
+    std::string stopped = onewindow("stopped") + "children of wnd00010020 {\n";
+    std::vector<report> two;
+    seriesparser again([&](report&& each) { two.push_back(std::move(each)); });
+    again.feed(stopped + first);
+    again.finish();
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_NE(problems(two[0]).find("cut inside the window tree"), std::string::npos)
+        << problems(two[0]);
+    EXPECT_EQ(problems(two[1]), "");
+    EXPECT_EQ(two[1].windows[0].title, "first");
     // A problem of a later report names its line in the input.
     report stray = parsereport(first + onewindow("x") + "stray\n" + atoms);
     ASSERT_EQ(stray.problems.size(), 1u);
@@ -289,6 +301,14 @@ TEST(ReportInput, InputThatIsNoReport) {
         parser.finish();
         EXPECT_TRUE(parser.noreport()) << c.name;
     }
+    // A report of titles with many line breaks is a report: their lines are its lines.
+    std::string tall;
+    for (int i = 0; i < 250; ++i) // 750 bytes: a title has at most 1023 characters
+        tall += "ab\n";
+    reportparser titles;
+    titles.feed(onewindow(tall + "end") + atoms);
+    EXPECT_EQ(problems(titles.finish()), "");
+    EXPECT_FALSE(titles.noreport());
     // A report with a few stray lines is a report.
     reportparser some;
     some.feed(onewindow("w") + "stray\nstray\n" + atoms);
@@ -303,4 +323,80 @@ TEST(ReportInput, InputThatIsNoReport) {
     EXPECT_TRUE(large.noreport());
     large.feed(onewindow("late") + atoms);
     EXPECT_TRUE(large.finish().windows.empty());
+}
+
+namespace {
+
+// The sections of an extended report behind the atoms, with the system's code page.
+std::string extended(unsigned ansi) {
+    return "\n\n------------------------user atoms:\n\nuseratom c000 : Native\n"
+           "\n\n------------------------processes:\n\n"
+           "process 00000020 : parent=00000001 threads=0001 session=00000001 bits=32 "
+           "exe=\"Note \\\"pad\\\" \\u00e9.exe\" image=\"C:\\\\apps\\\\note.exe\"\n"
+           "\n\n------------------------windows:\n\n"
+           "window 00010020 : owner=00000000 visible=1 minimized=0 maximized=0 enabled=1 "
+           "normal=10,10,210,110 class=\"DeskClass\" title=\"w\"\n"
+           "\n\n------------------------snapshot:\n\n"
+           "tool desksnap 1.0.0\ntime 2026-01-01T00:00:00Z\ncodepages ansi=" +
+           std::to_string(ansi) + " oem=437\n\n\n------------------------end:\n\n";
+}
+
+} // namespace
+
+TEST(ReportInput, TheExtendedReport) {
+    std::string text = onewindow("\x95\x5c") + atoms + extended(932);
+    report model = parsereport(text);
+    EXPECT_EQ(problems(model), "");
+    // Its texts are read in the code page that it names.
+    EXPECT_EQ(model.snapshotcodepage, 932u);
+    EXPECT_EQ(textcodepage(model, nullptr), static_cast<codepage>(932));
+    ASSERT_EQ(model.processes.size(), 1u);
+    EXPECT_EQ(model.processes[0].pid, 0x20u);
+    EXPECT_EQ(widetext(model.processes[0].name), "Note \"pad\" \xc3\xa9.exe");
+    windowfilter filter;
+    filter.process = "PAD\" \xc3\xa9";
+    EXPECT_EQ(findwindows(model, filter, codepage::cp1252), std::vector<std::size_t>{0});
+
+    // After the end line the next report begins: a series of extended reports, and of
+    // reports of the atoms alone.
+    std::size_t count = 0;
+    report last = readchunks(text + std::string(atoms) + extended(1251) + text, 7, &count);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(problems(last), "");
+    EXPECT_EQ(last.windows.size(), 1u);
+    std::vector<std::uint32_t> pages;
+    seriesparser series([&](report&& each) { pages.push_back(each.snapshotcodepage); });
+    series.feed(text + std::string(atoms) + extended(1251) + text);
+    series.finish();
+    EXPECT_EQ(pages, (std::vector<std::uint32_t>{932, 1251, 932}));
+
+    // Without its end line an extended report is cut.
+    report cut = parsereport(text.substr(0, text.rfind("\n\n\n------------------------end:")));
+    ASSERT_EQ(cut.problems.size(), 1u);
+    EXPECT_NE(cut.problems[0].text.find("the extended report has no end line"), std::string::npos);
+}
+
+TEST(ReportInput, FindFilters) {
+    EXPECT_EQ(plainclassname("6.0.2600.2982!Button"), "Button");
+    EXPECT_EQ(plainclassname("a!Button"), "a!Button");
+    EXPECT_EQ(plainclassname("!Button"), "!Button");
+    EXPECT_EQ(plainclassname("Button"), "Button");
+    // A visible child of a hidden window is not visible.
+    std::string hidden = onewindow("top");
+    hidden.replace(hidden.find("14cf0000"), 8, "04cf0000");
+    std::string child = onewindow("child");
+    for (std::size_t at = child.find("00010020"); at != std::string::npos;
+         at = child.find("00010020", at + 1))
+        child.replace(at, 8, "00010022");
+    std::string indented;
+    std::istringstream lines(child);
+    for (std::string line; std::getline(lines, line);)
+        indented +=
+            (line.rfind("hw=", 0) == 0 || line.rfind("wi:", 0) == 0 ? "" : "   ") + line + "\n";
+    for (const std::string& top : {hidden, onewindow("top")}) {
+        report model = parsereport(top + "children of wnd00010020 {\n" + indented + "}\n" + atoms);
+        ASSERT_EQ(problems(model), "");
+        bool shown = top.find("14cf0000") != std::string::npos;
+        EXPECT_EQ(visiblewindows(model), (std::vector<bool>{shown, shown}));
+    }
 }

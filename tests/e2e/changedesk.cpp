@@ -5,7 +5,7 @@
 //
 // The second handshake uses the same names with ".2" behind them. The changes: the top
 // window's title, a child moved by (20, 30), a property changed, one removed and one added, a
-// child destroyed and another made, of two more children the upper one put below all of its
+// child destroyed and another made, of four more children the upper one put below all of its
 // siblings (a change of Z-order), a minimized top-level window restored, a global atom deleted
 // and one added, and 40 global atoms named alike, as a leak adds them.
 //
@@ -52,8 +52,10 @@ int main(int argc, char** argv) {
     HWND top = make("top", "changedesk before", nullptr);
     HWND a = make("a", "child a", top);
     HWND b = make("b", "child b", top);
-    HWND p = make("p", "child p", top);
-    HWND q = make("q", "child q", top);
+    // Four children in a row: the upper one of them put below the others moved, and they did
+    // not (it passes more than one of them).
+    HWND row[] = {make("p", "child p", top), make("q", "child q", top), make("r", "child r", top),
+                  make("s", "child s", top)};
     HWND minimized = make("m", "changedesk minimized", nullptr);
     ShowWindow(minimized, SW_SHOWMINNOACTIVE);
     SetPropA(top, "change.keep", reinterpret_cast<HANDLE>(1));
@@ -71,15 +73,13 @@ int main(int argc, char** argv) {
     SetPropA(top, "change.new", reinterpret_cast<HANDLE>(7));
     DestroyWindow(b);
     make("c", "child c", top);
-    // Of p and q, the one that the system lists first (the upper) goes to the bottom.
-    HWND upper = p;
-    for (HWND child = GetWindow(top, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-        if (child == p || child == q) {
-            upper = child;
-            break;
-        }
-    }
+    // Of the row, the one that the system lists first (the upper) goes to the bottom.
+    HWND upper = nullptr;
+    for (HWND child = GetWindow(top, GW_CHILD); child != nullptr && upper == nullptr;
+         child = GetWindow(child, GW_HWNDNEXT))
+        for (HWND in : row)
+            if (child == in)
+                upper = child;
     SetWindowPos(upper, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     std::printf("restacked %08lx\n", value(upper));
     ShowWindow(minimized, SW_SHOWNOACTIVATE);

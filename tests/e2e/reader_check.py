@@ -185,7 +185,9 @@ def checkdiff(builddir):
         elif change["what"] == "property":
             got.add((change["mark"], change["handle"], change["name"],
                      change.get("value", change.get("old")), change.get("new")))
-        else:
+        elif not change["name"].startswith("WineX11"):
+            # Wine registers its X11 input method's class when a window comes up in its
+            # normal size (the restore below): a change of the system's, not the program's.
             got.add((change["mark"], change["what"], change["index"], change["name"]))
 
     def moved(rect):
@@ -228,6 +230,7 @@ def checkdiff(builddir):
     expect(got == want, f"diff: unexpected {sorted(got - want)}, missing {sorted(want - got)}")
     windowlines = 4
     text, _ = view(builddir, "diff", reports=[before, after], code=1)
+    text = b"".join(l for l in text.splitlines(True) if b" WineX11" not in l)
     expect(text.count(b"\n") == len(want) + windowlines and
            sum(l.startswith(b"~ wnd") and b" property " not in l
                for l in text.splitlines()) == windowlines,
