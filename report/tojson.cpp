@@ -3,6 +3,8 @@
 // snapshot.
 #include "report/json.h"
 
+#include "report/extendedjson.h"
+
 #include "text/text.h"
 
 #include <rapidjson/prettywriter.h>
@@ -92,12 +94,12 @@ template <class writer> class reportwriter {
             w_.Null();
         key("processes");
         if (model_.hasprocesses)
-            processes();
+            extendedjson::processes(w_, model_);
         else
             w_.Null();
         key("snapshot");
         if (model_.hassnapshot)
-            snapshot(model_.snapshot);
+            extendedjson::snapshot(w_, model_);
         else
             w_.Null();
         key("errors");
@@ -146,78 +148,6 @@ template <class writer> class reportwriter {
             w_.EndObject();
         }
         w_.EndArray();
-    }
-
-    void processes() {
-        w_.StartArray();
-        for (const processentry& p : model_.processes) {
-            w_.StartObject();
-            numbers({{"pid", p.pid}, {"parent", p.parent}, {"threads", p.threads}});
-            key("session");
-            if (p.hassession)
-                w_.Uint(p.session);
-            else
-                w_.Null();
-            key("bits");
-            if (p.bits != 0)
-                w_.Uint(p.bits);
-            else
-                w_.Null();
-            key("name");
-            wide(p.name);
-            key("image");
-            optionalwide(p.hasimage, p.image);
-            w_.EndObject();
-        }
-        w_.EndArray();
-    }
-
-    void snapshot(const snapshotinfo& s) {
-        w_.StartObject();
-        key("tool");
-        optionaltext(s.hastool, s.tool);
-        key("version");
-        optionaltext(s.hastool, s.version);
-        key("time");
-        optionaltext(s.hastime, s.time);
-        key("host");
-        optionalwide(s.hashost, s.host);
-        key("session");
-        if (s.hassession)
-            w_.Uint(s.session);
-        else
-            w_.Null();
-        key("os");
-        optionaltext(s.hasos, s.os);
-        key("codepage");
-        if (s.hascodepages)
-            w_.Uint(model_.snapshotcodepage);
-        else
-            w_.Null();
-        key("oem_codepage");
-        if (s.hascodepages)
-            w_.Uint(s.oemcodepage);
-        else
-            w_.Null();
-        key("screen");
-        optionalrect(s.hasscreen, s.screen);
-        key("monitors");
-        w_.StartArray();
-        for (const monitor& m : s.monitors) {
-            w_.StartObject();
-            key("rect");
-            optionalrect(m.read, m.rect);
-            key("work");
-            optionalrect(m.read, m.work);
-            key("primary");
-            if (m.read)
-                w_.Bool(m.primary);
-            else
-                w_.Null();
-            w_.EndObject();
-        }
-        w_.EndArray();
-        w_.EndObject();
     }
 
     // A window and all below it, depth first: each window on the stack waits for its next
@@ -447,22 +377,9 @@ template <class writer> class reportwriter {
     }
 
     void optionalrect(bool present, const rectangle& r) {
-        if (present)
-            rect(r);
-        else
-            w_.Null();
+        extendedjson::optionalrect(w_, present, r);
     }
-
-    void rect(const rectangle& r) {
-        w_.StartObject();
-        const std::pair<const char*, std::int32_t> sides[] = {
-            {"left", r.left}, {"top", r.top}, {"right", r.right}, {"bottom", r.bottom}};
-        for (auto [name, value] : sides) {
-            key(name);
-            w_.Int(value);
-        }
-        w_.EndObject();
-    }
+    void rect(const rectangle& r) { extendedjson::rect(w_, r); }
 
     void extra(const extrabytes& bytes) {
         if (!bytes.present) {
@@ -497,14 +414,9 @@ template <class writer> class reportwriter {
         else
             w_.Null();
     }
-    // A wide text of the extended report, its units of no pair as U+FFFD: JSON allows them
-    // as escapes, but many of its readers refuse them.
-    void wide(const quotedwide& quoted) { text(widetext(quoted)); }
+    void wide(const quotedwide& quoted) { extendedjson::optionalwide(w_, true, quoted); }
     void optionalwide(bool present, const quotedwide& quoted) {
-        if (present)
-            wide(quoted);
-        else
-            w_.Null();
+        extendedjson::optionalwide(w_, present, quoted);
     }
     void optionalutf8(bool present, std::string_view bytes) {
         if (present)
