@@ -129,6 +129,10 @@ bool offscreen(const window& w, const showstate& state);
 std::vector<std::vector<std::size_t>> ownedwindows(const report& model);
 // For each window, its process in the processes section, or null.
 std::vector<const processentry*> windowprocesses(const report& model);
+// A window's class name without an activation-context version: of the class record or the
+// global atoms, else as GetClassNameW gave it, else "#" and the number of an integer atom (as
+// Win32 names such a class); nothing when the report names no class.
+std::optional<std::string> plainclassname(const window& w, codepage page);
 // The common names of the built-in classes named by number: "#32770" is "dialog". Null for
 // any other name.
 const char* builtinclassname(std::string_view name);

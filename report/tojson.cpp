@@ -316,18 +316,12 @@ template <class writer> class reportwriter {
         optionalutf8(cls.hasname, cls.name);
         // GetClassNameW's name of the extended report; the name without an activation
         // context's version; the common name of a built-in class named by number.
-        bool unicodename = w.hasstate && w.state.hasclass;
         key("unicode_name");
-        optionalwide(unicodename, w.state.classname);
-        // A class of an integer atom is named by its number, as Win32 names it.
-        bool numbered = cls.hasatom && cls.atom < 0xc000;
-        std::string plain = cls.hasname   ? plainclassname(toutf8(cls.name, page_))
-                            : unicodename ? plainclassname(widetext(w.state.classname))
-                            : numbered    ? "#" + std::to_string(cls.atom)
-                                          : std::string();
+        optionalwide(w.hasstate && w.state.hasclass, w.state.classname);
+        std::optional<std::string> plain = plainclassname(w, page_);
         key("plain_name");
-        optionaltext(cls.hasname || unicodename || numbered, plain);
-        const char* common = builtinclassname(plain);
+        optionaltext(plain.has_value(), plain.value_or(""));
+        const char* common = plain ? builtinclassname(*plain) : nullptr;
         key("common_name");
         if (common != nullptr)
             text(common);

@@ -112,6 +112,17 @@ std::vector<const processentry*> windowprocesses(const report& model) {
     return found;
 }
 
+std::optional<std::string> plainclassname(const window& w, codepage page) {
+    const windowclass& cls = w.classname;
+    if (cls.hasname)
+        return plainclassname(toutf8(cls.name, page));
+    if (w.hasstate && w.state.hasclass)
+        return plainclassname(widetext(w.state.classname));
+    if (cls.hasatom && cls.atom < 0xc000)
+        return "#" + std::to_string(cls.atom);
+    return std::nullopt;
+}
+
 const char* builtinclassname(std::string_view name) {
     static const std::pair<std::string_view, const char*> builtins[] = {{"#32768", "menu"},
                                                                         {"#32769", "desktop"},

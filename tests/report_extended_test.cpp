@@ -3,6 +3,7 @@
 // reader infers of a plain report instead.
 #include "report/json.h"
 #include "report/lineforms.h"
+#include "report/pagedocument.h"
 #include "report/report.h"
 #include "support/reportjson.h"
 
@@ -343,4 +344,26 @@ TEST(ExtendedReport, AnAtomsOnlyReportHasNoWindowsAndASeriesSplitsAtTheEndLine) 
     EXPECT_EQ(last.useratoms.size(), 2u);
     EXPECT_EQ(last.processes.size(), 2u);
     EXPECT_EQ(last.snapshot.monitors.size(), 2u);
+}
+
+TEST(ExtendedReport, ThePageDocumentCarriesTheStatesProcessesAndSnapshot) {
+    report model = parsereport(tree() + atoms + extended);
+    jsondoc doc = jsondoc::parse(pagedocument(model, codepage::cp1252));
+    // In tree order: the top window, its child, the dialog. Behind a window's 16 fields of a
+    // plain report: process, owner, state, Unicode title, restored rectangle.
+    const jsondoc& windows = doc["windows"];
+    ASSERT_EQ(windows.size(), 3u);
+    EXPECT_EQ(windows[0][16], 0);
+    EXPECT_EQ(windows[2][16], 1);
+    EXPECT_EQ(windows[2][17], "00010020");
+    EXPECT_EQ(windows[0][17], nullptr);
+    EXPECT_EQ(windows[0][18], 1 + 4 + 8);      // visible, maximized, enabled
+    EXPECT_EQ(windows[1][18], 0);              // hidden, disabled
+    EXPECT_EQ(windows[2][18], 1 + 2 + 8 + 16); // minimized: off the map
+    EXPECT_EQ(windows[1][19], "");
+    EXPECT_EQ(windows[2][20], jsondoc::parse("[-5, -6, 7, 8]"));
+    EXPECT_EQ(doc["classes"][windows[2][4].get<std::size_t>()]["common_name"], "dialog");
+    EXPECT_EQ(doc["processes"][1]["name"], "\xd0\x96.exe");
+    EXPECT_EQ(doc["snapshot"]["screen"], rect(-1280, 0, 1920, 1080));
+    EXPECT_EQ(doc["snapshot"], reportjson(model, codepage::cp1252)["snapshot"]);
 }
