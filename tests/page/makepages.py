@@ -22,7 +22,10 @@ from wineharness import Helper, program, run_desksnap  # noqa: E402
 DESKTOPS = {
     "windowdesk": ("windowdesk",),
     "many": ("hostiledesk", "many"),  # 100 top-level windows of 49 children each
+    "statedesk": ("statedesk",),  # owners, hidden, minimized, maximized, disabled, Unicode
 }
+# The desktops whose report is the extended one (desksnap.exe --extended).
+EXTENDED = {"statedesk"}
 # name: a hand-made report
 HANDMADE = {
     "hostile": os.path.join(HERE, "hostile-report.txt"),
@@ -41,7 +44,8 @@ def snapshot(builddir, name, output):
     helper = Helper(program(builddir, DESKTOPS[name][0]), *DESKTOPS[name][1:])
     try:
         helper.wait_ready(120)
-        code, report = run_desksnap(builddir, timeout=300)
+        code, report = run_desksnap(builddir, timeout=300,
+                                    arguments=["--extended"] if name in EXTENDED else [])
     finally:
         helper.finish()
     if code != 0:

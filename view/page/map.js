@@ -1,6 +1,8 @@
-// The screen as an SVG: the top-level windows' rectangles to scale, and the selected window
-// with its children inside. Coordinates are the report's screen pixels; the view box spans
-// the origin and every top-level rectangle.
+// The screen as an SVG: the top-level windows' rectangles to scale in Z-order, the front one on
+// top, each labelled by its title, and the selected window with its children inside.
+// Coordinates are the report's screen pixels. The view box is the real screen with its monitors
+// when the snapshot gives them, else it spans the origin and every top-level rectangle.
+// Minimized windows, and any parked at -32000,-32000, stay off the map, listed beside it.
 
 // The SVG namespace, taken from the page's own <svg> element so that the page names no URL.
 let svgNamespace = null;
@@ -10,6 +12,11 @@ function svg(tag, attributes) {
   for (const [name, value] of Object.entries(attributes)) e.setAttribute(name, String(value));
   return e;
 }
+
+// The labels' size and room, in the screen's pixels: a character takes about this width.
+const LABEL_SIZE = 16;
+const LABEL_INSET = 5;
+const LABEL_CHARACTER = 9;
 
 function isEmpty(rect) {
   return !rect || rect.width <= 0 || rect.height <= 0;
@@ -27,29 +34,47 @@ class ScreenMap {
     this.nodes = snapshot.nodes;
     this.tops = snapshot.roots;
     this.onPick = onPick;
+    const screen = snapshot.doc.snapshot && snapshot.doc.snapshot.screen;
+    this.onMap = this.tops.filter((node) => !node.offMap);
     let left = 0, top = 0, right = 1, bottom = 1;
-    for (const node of this.tops) {
-      const r = snapshot.rectOf(node);
-      if (isEmpty(r)) continue;
-      left = Math.min(left, r.x);
-      top = Math.min(top, r.y);
-      right = Math.max(right, r.x + r.width);
-      bottom = Math.max(bottom, r.y + r.height);
+    if (screen) {
+      ({ left, top, right, bottom } = screen);
+    } else {
+      for (const node of this.onMap) {
+        const r = snapshot.rectOf(node);
+        if (isEmpty(r)) continue;
+        left = Math.min(left, r.x);
+        top = Math.min(top, r.y);
+        right = Math.max(right, r.x + r.width);
+        bottom = Math.max(bottom, r.y + r.height);
+      }
     }
     for (const layer of [base, overlay]) {
       layer.setAttribute('viewBox', `${left} ${top} ${right - left} ${bottom - top}`);
     }
     root.setAttribute('aria-label', `Screen from ${left},${top} to ${right},${bottom}`);
-    caption.textContent = `${left},${top} \u2013 ${right},${bottom} px, the span of the ` +
-      'top-level windows; dashed: not visible';
+    const monitors = screen ? (snapshot.doc.snapshot.monitors || []).filter((m) => m.rect) : [];
+    caption.textContent = `${left},${top} \u2013 ${right},${bottom} px, ` +
+      (screen ? `the screen, ${monitors.length} monitor${monitors.length === 1 ? '' : 's'}` :
+        'the span of the top-level windows') + '; dashed: not visible';
     base.replaceChildren(svg('rect', { class: 'screen', x: left, y: top, width: right - left,
       height: bottom - top }));
+    monitors.forEach((m, i) => {
+      const r = m.rect;
+      base.append(svg('rect', { class: 'monitor' + (m.primary ? ' primary' : ''), x: r.left,
+        y: r.top, width: r.right - r.left, height: r.bottom - r.top, 'data-monitor': i }));
+    });
     this.topLayer = svg('g', { class: 'tops' });
     this.selectedLayer = svg('g', { class: 'inside' });
-    // The first top-level window is the topmost: draw it last.
-    for (let i = this.tops.length - 1; i >= 0; --i) {
-      const shape = this.shape(this.tops[i], 'top');
-      if (shape) this.topLayer.append(shape);
+    // The report lists the top-level windows in Z-order, the first one the front one: draw it
+    // last, so that it lies on top.
+    for (let i = this.onMap.length - 1; i >= 0; --i) {
+      const node = this.onMap[i];
+      const shape = this.shape(node, 'top');
+      if (!shape) continue;
+      this.topLayer.append(shape);
+      const label = this.label(node);
+      if (label) this.topLayer.append(label);
     }
     base.append(this.topLayer);
     overlay.replaceChildren(this.selectedLayer);
@@ -67,6 +92,20 @@ class ScreenMap {
       tip.textContent = `${node.className} ${node.title == null ? '-' : node.title} ${node.handle}`;
       shape.append(tip);
     });
+  }
+
+  // The title at the top of the window's rectangle, cut to about the characters that fit.
+  label(node) {
+    const r = this.snapshot.rectOf(node);
+    if (isEmpty(r) || node.title == null || node.title === '') return null;
+    const fits = Math.floor((r.width - 2 * LABEL_INSET) / LABEL_CHARACTER);
+    if (fits < 1 || r.height < LABEL_SIZE) return null;
+    const text = svg('text', { class: 'label' + (node.visible ? '' : ' invisible'),
+      x: r.x + LABEL_INSET, y: r.y + LABEL_SIZE, 'font-size': LABEL_SIZE,
+      'data-handle': node.handle });
+    text.textContent = node.title.length <= fits ? node.title :
+      node.title.slice(0, Math.max(0, fits - 1)) + '\u2026';
+    return text;
   }
 
   shape(node, kind) {
