@@ -13,10 +13,10 @@ function svg(tag, attributes) {
   return e;
 }
 
-// The labels' size and room, in the screen's pixels: a character takes about this width.
-const LABEL_SIZE = 16;
-const LABEL_INSET = 5;
-const LABEL_CHARACTER = 9;
+// The labels' size as a part of the map's width (at least 16 of the screen's pixels), and a
+// character's width as a part of the size.
+const LABEL_PART = 1 / 45;
+const LABEL_CHARACTER = 0.56;
 
 function isEmpty(rect) {
   return !rect || rect.width <= 0 || rect.height <= 0;
@@ -49,6 +49,7 @@ class ScreenMap {
         bottom = Math.max(bottom, r.y + r.height);
       }
     }
+    this.labelSize = Math.max(16, Math.round((right - left) * LABEL_PART));
     for (const layer of [base, overlay]) {
       layer.setAttribute('viewBox', `${left} ${top} ${right - left} ${bottom - top}`);
     }
@@ -98,11 +99,12 @@ class ScreenMap {
   label(node) {
     const r = this.snapshot.rectOf(node);
     if (isEmpty(r) || node.title == null || node.title === '') return null;
-    const fits = Math.floor((r.width - 2 * LABEL_INSET) / LABEL_CHARACTER);
-    if (fits < 1 || r.height < LABEL_SIZE) return null;
+    const size = this.labelSize;
+    const inset = size / 3;
+    const fits = Math.floor((r.width - 2 * inset) / (size * LABEL_CHARACTER));
+    if (fits < 1 || r.height < size * 1.2) return null;
     const text = svg('text', { class: 'label' + (node.visible ? '' : ' invisible'),
-      x: r.x + LABEL_INSET, y: r.y + LABEL_SIZE, 'font-size': LABEL_SIZE,
-      'data-handle': node.handle });
+      x: r.x + inset, y: r.y + size, 'font-size': size, 'data-handle': node.handle });
     text.textContent = node.title.length <= fits ? node.title :
       node.title.slice(0, Math.max(0, fits - 1)) + '\u2026';
     return text;
