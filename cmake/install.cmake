@@ -17,12 +17,14 @@ if(TARGET Threads::Threads)
 endif()
 if(TARGET desksnap_report)
   list(APPEND desksnap_libraries desksnap_report)
-  list(APPEND desksnap_public_headers report/report.h report/model.h)
-  # report.h includes <nlohmann/json.hpp>. On Linux the installed package finds it as the
+  # report.h and the headers beside it that the reader's user includes on purpose: JSON, the
+  # diff, the page.
+  list(APPEND desksnap_public_headers report/report.h report/model.h report/json.h
+       report/diff.h report/pagedocument.h)
+  # json.h includes <nlohmann/json.hpp>. On Linux the installed package finds it as the
   # system's nlohmann_json package; a Windows consumer puts those headers on its path itself,
   # as this tree's own Windows build does.
   if(NOT WIN32)
-    target_link_libraries(desksnap_report PUBLIC $<INSTALL_INTERFACE:nlohmann_json::nlohmann_json>)
     string(APPEND desksnap_config_dependencies "find_dependency(nlohmann_json 3)\n")
   endif()
 endif()

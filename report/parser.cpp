@@ -14,11 +14,6 @@ const std::string_view globalheader = "------------------------global atoms:";
 // The longest title that the tool can write, with its quotes, and a line break per character.
 constexpr std::size_t titlemost = 1026;
 
-std::uint64_t mix(std::uint64_t digest, std::string_view text) {
-    std::uint64_t h = std::hash<std::string_view>{}(text) + text.size();
-    return (digest ^ h) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
-}
-
 } // namespace
 
 parserstate::parserstate()
@@ -38,10 +33,6 @@ window* parserstate::current() {
     return listing_.active ? &model_.windows[listing_.window] : nullptr;
 }
 
-void parserstate::digest(std::string_view text) {
-    listing_.digest = mix(listing_.digest, text);
-}
-
 void parserstate::online(std::string_view line, std::size_t number, bool cut) {
     number_ = number;
     if (intitle_) {
@@ -59,6 +50,8 @@ void parserstate::online(std::string_view line, std::size_t number, bool cut) {
             return;
         }
     }
+    if (replay(line, cut))
+        return;
     place(line, cut);
 }
 
@@ -225,13 +218,7 @@ void parserstate::endlisting() {
     if (intitle_)
         endtitle(false);
     listing_.active = false;
-    if (listing_.first) {
-        digests_[listing_.window] = listing_.digest;
-    } else if (digests_[listing_.window] != listing_.digest) {
-        const window& w = model_.windows[listing_.window];
-        problem("wnd" + handletext(w.handle) + " is listed differently from its listing at line " +
-                std::to_string(w.firstline) + " (the desktop changed while it was read)");
-    }
+    keeplisting();
 }
 
 void parserstate::closeblocks(const char* where) {

@@ -13,10 +13,10 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "consumer test: $*" >&2; exit 1; }
 # The reader, desksnap-view, ships wherever its sources are.
 viewer=false
-[ -d report ] && viewer=true
+[ -d view ] && viewer=true
 
 # Every installed header compiles on its own, and the installed ones are exactly those that
-# the umbrella headers (desksnap/X/X.h) reach.
+# the umbrella headers (desksnap/X/X.h) and the reader's headers beside its umbrella reach.
 check_headers() { # compiler, include folder, other compiler arguments...
   local cxx="$1 ${*:3}" include=$2 header
   local installed umbrellas reached
@@ -27,6 +27,10 @@ check_headers() { # compiler, include folder, other compiler arguments...
       fail "$header does not compile on its own from $include"
   done
   umbrellas=$(cd "$include" && for d in desksnap/*/; do d=${d%/}; echo "$d/${d#desksnap/}.h"; done)
+  if [ -d "$include/desksnap/report" ]; then
+    umbrellas="$umbrellas desksnap/report/json.h desksnap/report/diff.h"
+    umbrellas="$umbrellas desksnap/report/pagedocument.h"
+  fi
   reached=$(printf '#include <%s>\n' $umbrellas |
     $cxx -std=c++17 -M -I"$include" -x c++ - | tr ' \\' '\n\n' | grep "^$include/" |
     xargs realpath --relative-to="$include" | sort -u)
@@ -55,7 +59,7 @@ echo "installs into scratch prefixes"
 cmake --install build/package/linux --prefix "$scratch/linux" >/dev/null
 cmake --install build/package/windows --prefix "$scratch/windows" >/dev/null
 check_headers g++ "$scratch/linux/include"
-# The reader's header includes nlohmann/json, which a Windows consumer brings itself: here
+# The reader's JSON headers include nlohmann/json, which a Windows consumer brings itself: here
 # Debian's, and none of the host's other headers.
 mkdir "$scratch/json"
 ln -s /usr/include/nlohmann "$scratch/json/nlohmann"

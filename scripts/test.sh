@@ -24,6 +24,12 @@ step "Linux: switching the log file under writers, 20 runs in a row"
 build/linux/tests/desksnap_tests --gtest_filter="$logswitch" --gtest_repeat=20 --gtest_brief=1
 timed
 
+step "Linux: the plain CMake build, as from the source archive (default generator, no presets)"
+env -u CMAKE_GENERATOR cmake -S . -B build/plain >/dev/null
+cmake --build build/plain -j "$jobs" >/dev/null
+ctest --test-dir build/plain --output-on-failure -j "$jobs"
+timed
+
 step "Linux: valgrind on the tool and the unit tests"
 scripts/valgrind.sh
 timed

@@ -1,8 +1,9 @@
 // A library user's program that reads a small report back with desksnap::report and checks
 // the model and its JSON. Exits 1 on the first result that is not as expected.
-#include <desksnap/report/report.h>
+#include <desksnap/report/json.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -32,7 +33,9 @@ bool expect(const char* what, const std::string& got, const std::string& wanted)
 int main() {
     using namespace deskreport;
     report model = parsereport(reporttext);
-    jsondoc json = tojson(model, codepage::cp1252);
+    std::ostringstream text;
+    writereportjson(text, model, codepage::cp1252);
+    jsondoc json = jsondoc::parse(text.str());
     bool ok =
         expect("problems", std::to_string(model.problems.size()), "0") &&
         expect("windows", std::to_string(model.windows.size()), "1") &&
