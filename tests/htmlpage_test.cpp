@@ -20,10 +20,10 @@ TEST(EmbeddedJson, WritesMarkupCharactersAndLineSeparatorsAsEscapes) {
 }
 
 TEST(EmbeddedJson, LeavesEveryOtherTextAsItIs) {
-    // Other characters of the same lead bytes (the euro sign, an ellipsis, U+202A), a lead
-    // byte at the very end, and escapes already in the text.
-    std::string json =
-        "[\"\xe2\x82\xac \xe2\x80\xa6 \xe2\x80\xaa \\u003c \\\" \xc3\xa9\",\"\xe2\x80\"]";
+    // Other characters of the same lead bytes (the euro sign, an ellipsis, U+202A), 0x80 after
+    // other bytes (U+0100, U+2080), a lead byte at the very end, and escapes already in the text.
+    std::string json = "[\"\xe2\x82\xac \xe2\x80\xa6 \xe2\x80\xaa \xc4\x80\xa8 \xe2\x82\x80\xa9 "
+                       "\\u003c \\\" \xc3\xa9\",\"\xe2\x80\"]";
     EXPECT_EQ(embeddedjson(json), json);
     EXPECT_EQ(embeddedjson(""), "");
 }
