@@ -1,4 +1,4 @@
-"""desksnap-view on synthetic reports of bench/synthlistings.py, in one run: time (best of three)
+"""desksnap-view on synthetic reports of bench/synthreport.py, in one run: time (best of three)
 and peak resident memory.
 
     python3 bench/compare_reader.py build/release
@@ -24,7 +24,7 @@ from compare_view import best
 def synth(folder, name, *args):
     path = os.path.join(folder, name + ".report")
     with open(path, "wb") as f:
-        subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), "synthlistings.py"),
+        subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), "synthreport.py"),
                         *args], stdout=f, check=True)
     return path
 

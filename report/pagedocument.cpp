@@ -18,7 +18,8 @@
 //          restored rect (left, top, right, bottom) or null]
 // state: visible 1 + minimized 2 + maximized 4 + enabled 8 + off the map 16, from the extended
 //        report or inferred from the styles
-// class: {"atom", "name", "plain_name", "common_name", "named_from", ...}
+// class: {"atom", "name", "unicode_name", "plain_name", "common_name", "named_from", ...}, as in
+//        `desksnap-view json`
 // info: [size, window rect (left, top, right, bottom), client rect (the same), style,
 //        ex_style, status, border_x, border_y, atom, creator_version]
 // property: [name, value, kind (0 number, 1 narrow, 2 wide, 3 bytes), name is an atom (0, 1),
@@ -99,6 +100,9 @@ std::string classjson(const window& window, codepage page) {
             text(w, toutf8(cls.name, page));
         else
             w.Null();
+        key(w, "unicode_name");
+        extendedjson::optionalwide(w, window.hasstate && window.state.hasclass,
+                                   window.state.classname);
         std::optional<std::string> plain = plainclassname(window, page);
         const char* common = plain ? builtinclassname(*plain) : nullptr;
         key(w, "plain_name");

@@ -73,7 +73,8 @@ TEST(PageDocument, GivesEveryFieldOfEveryWindowOnceInTreeOrder) {
     EXPECT_EQ(a[tid], 0x1a8);
     EXPECT_EQ(a[title], "fields top");
     EXPECT_EQ(doc["classes"][a[cls].get<std::size_t>()],
-              jsondoc::parse(R"({"atom":49313,"name":"FieldsClass","plain_name":"FieldsClass",
+              jsondoc::parse(R"({"atom":49313,"name":"FieldsClass","unicode_name":null,
+                                 "plain_name":"FieldsClass",
                                  "common_name":null,"named_from":"class_info","name_atom":49313})"));
     EXPECT_EQ(doc["texts"][a[module].get<std::size_t>()], "C:\\fields\\app.exe");
     // size, window and client rectangles, style, extended style, status, borders, atom, version
@@ -118,7 +119,7 @@ TEST(PageDocument, GivesEveryFieldOfEveryWindowOnceInTreeOrder) {
     const jsondoc& d = windows[3];
     EXPECT_TRUE(d[info].is_null());
     EXPECT_EQ(doc["classes"][d[cls].get<std::size_t>()],
-              jsondoc::parse(R"({"atom":null,"name":null,"plain_name":null,
+              jsondoc::parse(R"({"atom":null,"name":null,"unicode_name":null,"plain_name":null,
                                  "common_name":null,"named_from":null,
                                  "placeholder":"-nowindowinfo-"})"));
 

@@ -5,6 +5,7 @@ that cannot be written.
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -51,9 +52,14 @@ with tempfile.TemporaryDirectory() as folder:
     expect("tree", (code, err, out.count("\n")), (0, "", 16))
     expect("tree from standard input", run("tree", "-", stdin=report), (0, out, ""))
     expect("tree from standard input, no argument", run("tree", stdin=report), (0, out, ""))
+    # The members added since stand each on a line of their own in a plain report's JSON.
+    added = re.compile(r' *"(user_atoms|processes|snapshot|owner|owned|process|visible|minimized|'
+                       r'maximized|enabled|unicode_title|normal_rect|unicode_name|plain_name|'
+                       r'common_name)": [^\n]*,\n')
+    code, out, err = run("json", REPORT)
     with open(os.path.join(FIXTURES, "windowdesk.json"), encoding="utf-8") as f:
-        expect("json, byte for byte the document written before", run("json", REPORT),
-               (0, f.read(), ""))
+        expect("json, byte for byte the document written before, but for the added members",
+               (code, added.sub("", out), err), (0, f.read(), ""))
     expect("a missing file", run("json", missing),
            (2, "", f"desksnap-view: {missing}: cannot open the file\n"))
     expect("an empty file", run("json", empty), (2, "", f"desksnap-view: {empty}: empty report\n"))

@@ -211,6 +211,13 @@ describe('the page of a report with every field (fields)', () => {
     const parentLink = await page.$$('#details dd button.link');
     await parentLink[0].click();
     assert.equal(await selectedHandle(page), A, 'the parent link');
+    // A is open now and B closed: B's child link opens B.
+    await clickRow(page, B);
+    const links = await page.$$('#details dd button.link');
+    assert.equal(links.length, 2, 'the parent and the child');
+    await links[1].click();
+    assert.equal(await selectedHandle(page), C);
+    assert.deepEqual(await rowHandles(page), [A, B, C, D, F]);
   });
 
   it('counts every total', async () => {
@@ -234,18 +241,23 @@ describe('the page of a report with every field (fields)', () => {
       { title: 'Local atoms', text: '5 of 16,384 string atoms used (0.0%), 1 integer atoms named',
         used: '5', groups: ['5fields-local-# e.g. fields-local-1', '1fields-integer'] },
     ]);
-    const problems = await page.$$eval('#problems li', (items) => items.map((li) => li.textContent));
+    const problems = await page.$$eval('#problems li',
+      (items) => items.map((li) => li.textContent));
     assert.equal(problems.length, 3);
     assert.match(problems[0], /^line 15: not a line of a report: "x+\\x27"$/);
-    assert.equal(problems[1], 'line 52: not a line of a report: "this line is no line of a report"');
+    assert.equal(problems[1],
+      'line 52: not a line of a report: "this line is no line of a report"');
     assert.equal(problems[2], 'ERROR: EnumWindows - Access is denied.');
   });
 
-  it('marks the windows under a hidden window as not visible, in the tree and on the map', async () => {
+  it('marks the windows under a hidden window as not visible, in the tree and on the map',
+    async () => {
     const { page } = state;
     await page.click('#expandall');
     const invisible = {};
-    for (const handle of [A, B, C, D, F, G]) invisible[handle] = (await rowState(page, handle)).invisible;
+    for (const handle of [A, B, C, D, F, G]) {
+      invisible[handle] = (await rowState(page, handle)).invisible;
+    }
     assert.deepEqual(invisible, { [A]: true, [B]: true, [C]: true, [D]: true, [F]: false,
       [G]: false });
     const shapes = (selector) => page.$$eval(selector, (rects) => rects.map((r) =>

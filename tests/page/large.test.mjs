@@ -214,14 +214,14 @@ describe('the page of a chain of 5,000 levels (chain)', () => {
   it('finds the deepest window and opens its ancestors', async () => {
     const { page } = state;
     await page.click('#collapseall');
-    await searchFor(page, 'title:button 04999.0');
+    await searchFor(page, 'title:level 4999');
     assert.equal(await matchCount(page), 1);
     assert.equal(await selectedHandle(page), chain[4999]);
     assert.equal((await rowState(page, chain[4999])).level, 5000);
     await searchFor(page, '');
     await page.click('#collapseall');
     // A click on the parent link of the details picks that window.
-    await searchFor(page, 'title:button 04999.0');
+    await searchFor(page, 'title:level 4999');
     const parent = await page.$$('#details dd button.link');
     await parent[0].click();
     assert.equal(await selectedHandle(page), chain[4998]);

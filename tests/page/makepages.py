@@ -33,7 +33,7 @@ HANDMADE = {
 }
 # name: the arguments of bench/synthreport.py
 MADEUP = {
-    "flat": ("wide", "130000", "0"),  # 130,000 top-level windows
+    "flat": ("desktop", "130000", "0"),  # 130,000 top-level windows
     "fan": ("fan", "130000"),  # one window with 130,000 children
     "chain": ("chain", "5000"),  # 5,000 levels
 }
@@ -73,8 +73,9 @@ def main():
         if name in HANDMADE:
             shutil.copy(HANDMADE[name], os.path.join(output, name + ".txt"))
         elif name in MADEUP:
-            subprocess.run([sys.executable, SYNTHREPORT, *MADEUP[name],
-                            os.path.join(output, name + ".txt")], check=True)
+            with open(os.path.join(output, name + ".txt"), "wb") as f:
+                subprocess.run([sys.executable, SYNTHREPORT, *MADEUP[name]], stdout=f,
+                               check=True)
         else:
             snapshot(builddir, name, output)
         makepage(view, output, name)
