@@ -171,6 +171,7 @@ function showDetails(container, snapshot, node, onPick) {
   const cls = Object.assign({}, w.class);
   if (cls.plain_name === cls.name) delete cls.plain_name;
   if (cls.common_name == null) delete cls.common_name;
+  if (cls.unicode_name == null) delete cls.unicode_name;
   addField(fields, 'class', anyValue(cls, 'class', marks));
   if (node.commonName) addField(fields, 'built-in class', `${node.className} ${node.commonName}`);
   addField(fields, 'module', w.module == null ? element('span', 'none', '-') : w.module);
