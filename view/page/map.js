@@ -17,6 +17,9 @@ function svg(tag, attributes) {
 // character's width as a part of the size.
 const LABEL_PART = 1 / 45;
 const LABEL_CHARACTER = 0.56;
+// Only the front windows get labels: further back, the ones in front cover them, and a desktop
+// of a hundred thousand windows needs no hundred thousand texts.
+const LABELS_MOST = 1000;
 
 function isEmpty(rect) {
   return !rect || rect.width <= 0 || rect.height <= 0;
@@ -74,7 +77,7 @@ class ScreenMap {
       const shape = this.shape(node, 'top');
       if (!shape) continue;
       this.topLayer.append(shape);
-      const label = this.label(node);
+      const label = i < LABELS_MOST ? this.label(node) : null;
       if (label) this.topLayer.append(label);
     }
     base.append(this.topLayer);
