@@ -192,3 +192,22 @@ describe('the page of the extended report of the known states (statedesk)', () =
     await page.screenshot({ path: file('statedesk.png') });
   });
 });
+
+describe('the page of built-in classes named by number (builtin-report.txt)', () => {
+  const state = loaded(chromium, 'builtin');
+
+  it('shows their common names beside the number, in the tree, the details and the search',
+    async () => {
+      const { page } = state;
+      const rows = await page.$$eval('#tree .row', (all) => all.map((r) =>
+        [r.dataset.handle, r.querySelector('.class').textContent,
+          r.querySelector('.common')?.textContent ?? null]));
+      assert.deepEqual(rows, [['00010100', '#32770', 'dialog'], ['00010102', '#32768', 'menu'],
+        ['00010104', '6.0.2600.2982!Edit', null]]);
+      await clickRow(page, '00010100');
+      const details = await page.$eval('#details', (d) => d.textContent);
+      assert.ok(details.includes('#32770 dialog'), details);
+      await searchFor(page, 'class:dialog');
+      assert.deepEqual(await handlesOf(page, '#tree .row.match'), ['00010100']);
+    });
+});

@@ -30,6 +30,8 @@ EXTENDED = {"statedesk"}
 HANDMADE = {
     "hostile": os.path.join(HERE, "hostile-report.txt"),
     "fields": os.path.join(HERE, "..", "fixtures", "fields.report"),
+    # windows of the built-in dialog and menu classes, named by number, and a versioned class
+    "builtin": os.path.join(HERE, "builtin-report.txt"),
 }
 # name: the arguments of bench/synthreport.py
 MADEUP = {
