@@ -272,8 +272,9 @@ TEST(ExtendedReport, WideTextsAreCheckedWholeAndDecodedExactly) {
         EXPECT_EQ(widetext(value), c.text);
         // The quoted form is the JSON string of its text (which a unit of no pair is not in
         // UTF-8).
-        if (std::string_view(c.text).find("\xef\xbf\xbd") == std::string_view::npos)
+        if (std::string_view(c.text).find("\xef\xbf\xbd") == std::string_view::npos) {
             EXPECT_EQ(jsondoc::parse(value), jsondoc(c.text));
+        }
     }
 }
 
