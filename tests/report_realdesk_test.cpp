@@ -7,8 +7,8 @@
 
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <regex>
+#include <sstream>
 #include <string>
 
 using namespace deskreport;
