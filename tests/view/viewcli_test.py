@@ -1,7 +1,7 @@
 """desksnap-view's command line: exit codes, messages on standard error, standard input, output
 that cannot be written.
 
-    python3 tests/viewcli_test.py <desksnap-view> <fixtures folder> <version>
+    python3 tests/view/viewcli_test.py <desksnap-view> <fixtures folder> <version>
 """
 import os
 import subprocess
