@@ -36,7 +36,7 @@ struct logfixture : ::testing::Test {
     quietdiag quiet;
     std::string name = "desksnap-log-" + std::to_string(GetCurrentProcessId()) + "-" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::string path = std::string(".\\") + name;
+    std::string path = std::string(logfolder) + name;
     // The file names of a test: its own and the ones it makes by a suffix.
     std::vector<std::string> files() const {
         std::vector<std::string> all = {path};
@@ -70,7 +70,7 @@ TEST_F(logfixture, PathIsTheCurrentDirectoryAndTheName) {
 TEST_F(logfixture, LongNamesAreCutTo260Characters) {
     std::string longname(300, 'n');
     debugsetlogfile(longname.c_str());
-    EXPECT_EQ(std::string(logpath), ".\\" + longname.substr(0, 258));
+    EXPECT_EQ(std::string(logpath), logfolder + longname.substr(0, 258));
 }
 
 TEST_F(logfixture, OffWithoutALogFileLeavesThePathEmpty) {
@@ -89,9 +89,9 @@ TEST_F(logfixture, EveryTextIsInTheFileAsSoonAsItIsWritten) {
     std::string other = name + "-other";
     debugsetlogfile(other.c_str());
     debugprint("elsewhere");
-    EXPECT_EQ(readbinary(".\\" + other), "elsewhere");
+    EXPECT_EQ(readbinary(logfolder + other), "elsewhere");
     EXPECT_EQ(readbinary(path), stored("first line\nsecond 2"));
-    std::remove((".\\" + other).c_str());
+    std::remove((logfolder + other).c_str());
 }
 
 TEST_F(logfixture, AnUnopenableFileIsSkippedAndTriedAgain) {
@@ -214,7 +214,7 @@ TEST_F(logfixture, ASecondNameClosesTheFirstMutex) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     // The second mutex is free for the writers, and closed with the log.
     debugprint("to the second");
-    EXPECT_EQ(readbinary(".\\" + other), "to the second");
+    EXPECT_EQ(readbinary(logfolder + other), "to the second");
     debugsetlogfile(nullptr);
     EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_FAILED);
 }
@@ -252,7 +252,7 @@ long filesize(const std::string& path) {
 TEST_F(logfixture, SwitchingTheLogUnderWritersHangsNobody) {
     const int threads = 8, switches = 1000;
     std::string names[2] = {name + "-a", name + "-b"};
-    std::string paths[2] = {".\\" + names[0], ".\\" + names[1]};
+    std::string paths[2] = {logfolder + names[0], logfolder + names[1]};
 #ifndef _WIN32
     // No log mutex is closed while a thread waits for it.
     std::mutex observed;
