@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+using namespace ownlayer;
+
 namespace {
 
 // A thread that waits for a mutex, woken alone when the mutex is handed to it.
@@ -121,7 +123,8 @@ DWORD takeownership(const std::shared_ptr<mutexobject>& object) {
 
 } // namespace
 
-void posixsetmutexobserver(std::function<void(HANDLE mutex, const char* event)> newobserver) {
+void ownlayer::posixsetmutexobserver(
+    std::function<void(HANDLE mutex, const char* event)> newobserver) {
     std::lock_guard<std::mutex> hold(observerlock);
     observer = std::move(newobserver);
 }
