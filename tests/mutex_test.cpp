@@ -138,14 +138,18 @@ TEST(Mutex, AFiniteTimeOutIsMetAfterItsTimeAndNotBefore) {
 TEST(Mutex, ARecursiveOwnerThatEndsAbandonsItToTheWaiter) {
     for (bool killed : {false, true}) {
         HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
-        std::atomic<bool> owning{false}, end{false};
+        std::atomic<bool> owning{false};
+        // The owner waits on a lock of its own until it is told to end (or is killed there).
+        std::mutex endlock;
+        std::condition_variable endchanged;
+        bool end = false;
         killablethread owner([&] {
             for (int i = 0; i < 3; ++i)
                 WaitForSingleObject(mutex, INFINITE);
             ReleaseMutex(mutex);
             owning = true;
-            while (!end)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::unique_lock<std::mutex> hold(endlock);
+            endchanged.wait(hold, [&] { return end; });
         });
         ASSERT_TRUE(holdswithin([&] { return owning.load(); }, std::chrono::seconds(10)));
         std::atomic<DWORD> result{WAIT_FAILED};
@@ -161,8 +165,11 @@ TEST(Mutex, ARecursiveOwnerThatEndsAbandonsItToTheWaiter) {
             ASSERT_TRUE(watch.waitforwaiters(1, begun));
             if (killed)
                 EXPECT_TRUE(owner.kill());
-            else
+            else {
+                std::lock_guard<std::mutex> hold(endlock);
                 end = true;
+                endchanged.notify_all();
+            }
             waiter.join();
         }
         EXPECT_TRUE(killed || owner.waitfinished(std::chrono::seconds(10)));
