@@ -139,17 +139,16 @@ TEST(Mutex, ARecursiveOwnerThatEndsAbandonsItToTheWaiter) {
     for (bool killed : {false, true}) {
         HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
         std::atomic<bool> owning{false};
-        // The owner waits on a lock of its own until it is told to end (or is killed there).
-        std::mutex endlock;
-        std::condition_variable endchanged;
-        bool end = false;
+        // The owner then waits for a gate that the test holds, until the test opens it (or
+        // kills the owner in that wait).
+        HANDLE gate = CreateMutexA(nullptr, TRUE, nullptr);
         killablethread owner([&] {
             for (int i = 0; i < 3; ++i)
                 WaitForSingleObject(mutex, INFINITE);
             ReleaseMutex(mutex);
             owning = true;
-            std::unique_lock<std::mutex> hold(endlock);
-            endchanged.wait(hold, [&] { return end; });
+            if (WaitForSingleObject(gate, INFINITE) == WAIT_OBJECT_0)
+                ReleaseMutex(gate);
         });
         ASSERT_TRUE(holdswithin([&] { return owning.load(); }, std::chrono::seconds(10)));
         std::atomic<DWORD> result{WAIT_FAILED};
@@ -165,17 +164,17 @@ TEST(Mutex, ARecursiveOwnerThatEndsAbandonsItToTheWaiter) {
             ASSERT_TRUE(watch.waitforwaiters(1, begun));
             if (killed)
                 EXPECT_TRUE(owner.kill());
-            else {
-                std::lock_guard<std::mutex> hold(endlock);
-                end = true;
-                endchanged.notify_all();
-            }
+            else
+                ReleaseMutex(gate);
             waiter.join();
         }
         EXPECT_TRUE(killed || owner.waitfinished(std::chrono::seconds(10)));
         EXPECT_EQ(result.load(), WAIT_ABANDONED) << (killed ? "killed" : "returned");
         EXPECT_TRUE(released.load());
         EXPECT_EQ(waitelsewhere(mutex, 0), WAIT_OBJECT_0) << "still owned after one release";
+        if (killed)
+            ReleaseMutex(gate);
+        CloseHandle(gate);
         CloseHandle(mutex);
     }
 }
