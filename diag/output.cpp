@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+// A plain word to every reader: its loads and stores take no lock.
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free, "debugflags takes a lock");
 std::atomic<std::uint32_t> debugflags{0};
 std::atomic<debugsink*> installedsink{nullptr};
 
