@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
@@ -34,7 +35,18 @@ std::string stored(const std::string& text) {
 #endif
 }
 
+// The tests of this file run in the temporary directory. On Windows the file of a writer that
+// was killed stays open until the process ends and cannot be removed: there it harms nothing.
+struct intemporarydirectory {
+    std::filesystem::path saved = std::filesystem::current_path();
+    intemporarydirectory() {
+        std::filesystem::current_path(std::filesystem::temp_directory_path());
+    }
+    ~intemporarydirectory() { std::filesystem::current_path(saved); }
+};
+
 struct logfixture : ::testing::Test {
+    intemporarydirectory folder;
     quietdiag quiet;
     std::string name = "desksnap-log-" + std::to_string(GetCurrentProcessId()) + "-" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name();
