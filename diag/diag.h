@@ -4,12 +4,14 @@
 #include "../platform/platform.h"
 #include "../text/text.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <string>
 
-// Which sinks receive output.
-extern std::uint32_t debugflags;
+// Which sinks receive output: a word of the bits below. Atomic, since writers on other threads
+// read it while a switch changes it.
+extern std::atomic<std::uint32_t> debugflags;
 
 constexpr std::uint32_t debugtodebugger = 0x01;
 constexpr std::uint32_t debugtomessagebox = 0x02;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace ownlayer;
+
 namespace {
 
 constexpr unsigned firststring = 0xC000;
@@ -233,7 +235,7 @@ UINT GlobalGetAtomNameA(ATOM atom, LPSTR buffer, int size) {
     return atomname(globaltable, atom, buffer, size, true);
 }
 
-ATOM globaladdstring(LPCSTR name) {
+ATOM ownlayer::globaladdstring(LPCSTR name) {
     nameresult r = classify(name, ERROR_INVALID_PARAMETER, false);
     if (r.form != nameform::text) {
         SetLastError(r.error);
@@ -242,7 +244,7 @@ ATOM globaladdstring(LPCSTR name) {
     return addstring(globaltable, name);
 }
 
-ATOM globalfindstring(LPCSTR name) {
+ATOM ownlayer::globalfindstring(LPCSTR name) {
     if (classify(name, ERROR_INVALID_PARAMETER, false).form != nameform::text)
         return 0;
     std::lock_guard<std::mutex> hold(globaltable.lock);
@@ -250,14 +252,14 @@ ATOM globalfindstring(LPCSTR name) {
     return slot < 0 ? 0 : static_cast<ATOM>(firststring + static_cast<unsigned>(slot));
 }
 
-std::string globalatomname(ATOM atom) {
+std::string ownlayer::globalatomname(ATOM atom) {
     if (atom < firststring)
         return "#" + std::to_string(atom);
     std::lock_guard<std::mutex> hold(globaltable.lock);
     return globaltable.entries[atom - firststring].name;
 }
 
-bool globalreference(ATOM atom) {
+bool ownlayer::globalreference(ATOM atom) {
     if (atom < firststring)
         return atom != 0;
     std::lock_guard<std::mutex> hold(globaltable.lock);
@@ -270,7 +272,7 @@ bool globalreference(ATOM atom) {
     return true;
 }
 
-void posixresetatoms() {
+void ownlayer::posixresetatoms() {
     // Classes and properties hold global atoms, so the desktop goes with the tables.
     posixresetdesktop();
     empty(localtable);

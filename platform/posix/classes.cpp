@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace ownlayer;
+
 namespace {
 
 std::vector<std::shared_ptr<classrecord>> classes;
@@ -94,7 +96,7 @@ HINSTANCE moduleof(HINSTANCE instance) {
 
 } // namespace
 
-std::shared_ptr<classrecord> findclass(LPCSTR name, HINSTANCE instance, bool withlocal) {
+std::shared_ptr<classrecord> ownlayer::findclass(LPCSTR name, HINSTANCE instance, bool withlocal) {
     if (name == nullptr)
         return nullptr;
     makesystemclasses();
@@ -108,7 +110,7 @@ std::shared_ptr<classrecord> findclass(LPCSTR name, HINSTANCE instance, bool wit
     return c;
 }
 
-void resetclasses() {
+void ownlayer::resetclasses() {
     for (const auto& c : classes)
         GlobalDeleteAtom(c->atom);
     classes.clear();

@@ -5,6 +5,9 @@
 
 #include <string>
 
+// Names of the layer itself, apart from the Win32 ones that it provides.
+namespace ownlayer {
+
 // Adds a reference to the string atom of this text, creating it when needed. The text is never
 // read as "#" and a number: a property named "#5" keeps a string atom of that name.
 ATOM globaladdstring(LPCSTR name);
@@ -16,3 +19,5 @@ bool globalreference(ATOM atom);
 // The name of a global atom ("#" and its value for an integer atom; empty for none), without
 // touching the last error.
 std::string globalatomname(ATOM atom);
+
+} // namespace ownlayer

@@ -9,6 +9,9 @@
 #include <functional>
 #include <string>
 
+// Names of the layer itself, apart from the Win32 ones that it provides.
+namespace ownlayer {
+
 // Makes the named call (for instance "GetWindowInfo") fail with `code` from now on, for calls
 // on `target` only (a window, a class name or atom, an atom; null: every call), after letting
 // `skip` matching calls through.
@@ -59,3 +62,20 @@ void posixchanged(const char* call, const void* target, void* record);
 // The module file name of the program's windows from now on (empty: the real one), so that a
 // test can meet a name longer than its buffer. Ended by posixresetdesktop.
 void posixsetmodulename(const std::string& name);
+
+} // namespace ownlayer
+
+// The tests name the controls as they are.
+using ownlayer::posixchangerecord;
+using ownlayer::posixclearfaults;
+using ownlayer::posixfailcall;
+using ownlayer::posixprobecount;
+using ownlayer::posixresetatoms;
+using ownlayer::posixresetdesktop;
+using ownlayer::posixsetclock;
+using ownlayer::posixsetdebuggerobserver;
+using ownlayer::posixsetmessageboxobserver;
+using ownlayer::posixsetmodulename;
+using ownlayer::posixsetmutexobserver;
+using ownlayer::posixsetversion;
+using ownlayer::posixsetwindowprocess;
