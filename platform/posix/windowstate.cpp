@@ -56,7 +56,6 @@ void maximize(windowrecord& w) {
     RECT area = maximizedarea(w);
     LONG frame = static_cast<LONG>(w.border);
     moveto(w, {area.left - frame, area.top - frame, area.right + frame, area.bottom + frame});
-    w.maxposition = {w.area.left, w.area.top};
 }
 
 void restore(windowrecord& w) {
@@ -87,8 +86,17 @@ POINT parentrelative(const windowrecord& w, POINT at) {
     return {r.left, r.top};
 }
 
-std::wstring classname(const windowrecord& w) {
-    return widefromansi(w.windowclass->name.c_str());
+// The class of a window; for a bad handle null with ERROR_INVALID_PARAMETER, as the class name
+// calls of USER32 set it under Wine.
+const classrecord* classof(const char* call, HWND window) {
+    if (posixinjected(call, window))
+        return nullptr;
+    windowrecord* w = lookupwindow(window);
+    if (w == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return w->windowclass.get();
 }
 
 // Whether a window has a style bit; FALSE for a bad handle.
@@ -231,10 +239,9 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
     placement->flags = 0;
     if (w->restoretomaximized)
         placement->flags |= WPF_RESTORETOMAXIMIZED;
-    if (w->minposition.x != -1 || w->minposition.y != -1)
-        placement->flags |= WPF_SETMINPOSITION;
     placement->ptMinPosition = parentrelative(*w, w->minposition);
-    placement->ptMaxPosition = parentrelative(*w, w->maxposition);
+    // A window maximized to its area, the only way here, has no maximized position of its own.
+    placement->ptMaxPosition = {-1, -1};
     placement->rcNormalPosition = parentrelative(*w, w->normal);
     return TRUE;
 }
@@ -271,18 +278,14 @@ int GetClassNameW(HWND window, LPWSTR buffer, int size) {
         return 0;
     }
     std::lock_guard<std::recursive_mutex> hold(desktoplock);
-    windowrecord* w = windowfor("GetClassNameW", window);
-    if (w == nullptr)
-        return 0;
-    return copycut(classname(*w), buffer, size);
+    const classrecord* c = classof("GetClassNameW", window);
+    return c == nullptr ? 0 : copycut(widefromansi(c->name.c_str()), buffer, size);
 }
 
 int GetClassNameA(HWND window, LPSTR buffer, int size) {
     if (size <= 0)
         return 0;
     std::lock_guard<std::recursive_mutex> hold(desktoplock);
-    windowrecord* w = windowfor("GetClassNameA", window);
-    if (w == nullptr)
-        return 0;
-    return copycut(ansifromwide(classname(*w)), buffer, size);
+    const classrecord* c = classof("GetClassNameA", window);
+    return c == nullptr ? 0 : copycut(c->name, buffer, size);
 }
