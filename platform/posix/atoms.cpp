@@ -6,7 +6,6 @@
 #include "platform/posix/globalatoms.h"
 #include "platform/posix/letters.h"
 #include "platform/posix/testhooks.h"
-#include "platform/posix/widetext.h"
 
 #include <cstdio>
 #include <cstring>
@@ -339,8 +338,8 @@ UINT useratomname(ATOM atom, LPSTR buffer, int size) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    // A name that does not fit is cut without an error.
-    return static_cast<UINT>(copycut(e.name, buffer, size));
+    // As in the global table, a name that does not fit is cut, and the call fails.
+    return copyname(e.name.data(), e.name.size(), buffer, size, true);
 }
 
 void posixresetatoms() {

@@ -23,6 +23,6 @@ std::string globalatomname(ATOM atom);
 ATOM useraddname(LPCSTR name);
 // Makes the name of a global class atom a user atom too, with the same value.
 void useraddclass(ATOM atom);
-// Copies the name of a user atom, cut and terminated to fit, and returns its length; 0 for an
-// atom below 0xC000, and 0 with the last error set for a buffer without room or a free atom.
+// Copies the name of a user atom and returns its length; 0 for an atom below 0xC000, and 0 with
+// the last error set for a free atom or a name that does not fit (cut and terminated).
 UINT useratomname(ATOM atom, LPSTR buffer, int size);
