@@ -12,8 +12,14 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-// Toolhelp needs the types of <windows.h> first.
+// Toolhelp and the native types need the types of <windows.h> first.
 #include <tlhelp32.h>
+#include <winternl.h>
+
+// The success of an ntdll call such as RtlGetVersion, which a program finds by name.
+#ifndef STATUS_SUCCESS
+#define STATUS_SUCCESS ((NTSTATUS)0x00000000L)
+#endif
 
 #else // our own layer
 
