@@ -34,11 +34,21 @@ TEST_F(PlatformUserAtoms, MessagesAndFormatsOfOneNameShareAnAtomThatNamesThem) {
     EXPECT_EQ(GetLastError(), untouched);
 }
 
-TEST_F(PlatformUserAtoms, AClassAtomNamesTheClass) {
+TEST_F(PlatformUserAtoms, AClassAtomNamesTheClassWhileItIsRegistered) {
     ATOM atom = registerclass("conform.user class");
     EXPECT_EQ(formatname(atom), "conform.user class");
     // So does a window message of the class's name.
     EXPECT_EQ(RegisterWindowMessageA("conform.user class"), atom);
+
+    WNDCLASSEXA record = testclassrecord("conform.user gone class", 0, 0);
+    ATOM gone = RegisterClassExA(&record);
+    ASSERT_NE(gone, 0);
+    EXPECT_EQ(formatname(gone), "conform.user gone class");
+    ASSERT_TRUE(UnregisterClassA("conform.user gone class", GetModuleHandleA(nullptr)));
+    char name[64];
+    SetLastError(untouched);
+    EXPECT_EQ(GetClipboardFormatNameA(gone, name, sizeof name), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
 // As the global table's: a name that does not fit is cut and terminated, and the call fails.

@@ -319,10 +319,18 @@ void useraddclass(ATOM atom) {
     tablelocks hold(usertable);
     const entry& global = globaltable.entries[atom - firststring];
     entry& user = usertable.entries[atom - firststring];
-    if (user.references == 0 && global.references > 0) {
+    if (user.references == 0)
         user.name = global.name;
-        user.references = 1;
-    }
+    ++user.references;
+}
+
+void userreleaseclass(ATOM atom) {
+    if (atom < firststring)
+        return;
+    std::lock_guard<std::mutex> hold(usertable.lock);
+    entry& user = usertable.entries[atom - firststring];
+    if (user.references > 0 && --user.references == 0)
+        user.name.clear();
 }
 
 UINT useratomname(ATOM atom, LPSTR buffer, int size) {

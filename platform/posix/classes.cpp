@@ -89,6 +89,12 @@ ATOM classatom(LPCSTR name) {
     return GlobalAddAtomA(name);
 }
 
+// A class holds its name in the global table and in the user table.
+void releaseclassatom(ATOM atom) {
+    userreleaseclass(atom);
+    GlobalDeleteAtom(atom);
+}
+
 HINSTANCE moduleof(HINSTANCE instance) {
     return instance ? instance : ownmodulehandle();
 }
@@ -111,7 +117,7 @@ std::shared_ptr<classrecord> findclass(LPCSTR name, HINSTANCE instance, bool wit
 
 void resetclasses() {
     for (const auto& c : classes)
-        GlobalDeleteAtom(c->atom);
+        releaseclassatom(c->atom);
     classes.clear();
     systemclassesmade = false;
 }
@@ -152,7 +158,7 @@ BOOL UnregisterClassA(LPCSTR classname, HINSTANCE instance) {
         SetLastError(ERROR_CLASS_HAS_WINDOWS);
         return FALSE;
     }
-    GlobalDeleteAtom(c->atom);
+    releaseclassatom(c->atom);
     classes.erase(std::find(classes.begin(), classes.end(), c));
     return TRUE;
 }
