@@ -212,6 +212,41 @@ TEST_F(PlatformWindowState, AMaximizedWindowCoversTheWorkAreaAndRestoresToItsPla
     EXPECT_EQ(rectof(windowrect(window)), normal);
 }
 
+TEST_F(PlatformWindowState, AChildIsMinimizedAndMaximizedInsideItsParent) {
+    HWND parent = create(WS_POPUP, nullptr, 100, 100, 300, 200);
+    HWND child = create(WS_CHILD | WS_OVERLAPPEDWINDOW, parent, 10, 10, 150, 100);
+    const std::vector<LONG> normal = {10, 10, 160, 110}; // in the parent's client area
+    ShowWindow(child, SW_MINIMIZE);
+    // At the bottom left of the parent's client area.
+    EXPECT_EQ(rectof(windowrect(child)), (std::vector<LONG>{100, 276, 260, 300}));
+    WINDOWPLACEMENT p = placement(child);
+    EXPECT_EQ(p.ptMinPosition.x, 0);
+    EXPECT_EQ(p.ptMinPosition.y, 176);
+    EXPECT_EQ(rectof(p.rcNormalPosition), normal);
+
+    // The parent's client area with the frame outside it.
+    ShowWindow(child, SW_MAXIMIZE);
+    EXPECT_EQ(rectof(windowrect(child)), (std::vector<LONG>{96, 96, 404, 304}));
+    p = placement(child);
+    EXPECT_EQ(p.ptMaxPosition.x, -4);
+    EXPECT_EQ(p.ptMaxPosition.y, -4);
+    EXPECT_EQ(rectof(p.rcNormalPosition), normal);
+}
+
+TEST_F(PlatformWindowState, UnknownCommandsAndRelationsChangeAndGiveNothing) {
+    HWND window = create(WS_OVERLAPPEDWINDOW, nullptr, 10, 10, 200, 100);
+    SetLastError(untouched);
+    EXPECT_FALSE(ShowWindow(window, 42));
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_EQ(GetWindow(window, 42), nullptr);
+    EXPECT_EQ(GetLastError(), untouched);
+    // The placement's length is written, whatever the caller put there.
+    WINDOWPLACEMENT p{};
+    EXPECT_TRUE(GetWindowPlacement(window, &p));
+    EXPECT_EQ(p.length, sizeof p);
+    EXPECT_EQ(GetLastError(), untouched);
+}
+
 TEST_F(PlatformWindowState, AWindowMadeMinimizedIsMinimizedFromTheStart) {
     HWND window = create(WS_OVERLAPPEDWINDOW | WS_MINIMIZE, nullptr, 60, 70, 200, 100);
     EXPECT_TRUE(IsIconic(window));

@@ -43,9 +43,10 @@ struct windowrecord {
     RECT client{};
     UINT border = 0;
     // The place of a minimized or maximized window when it is restored, and where it went when
-    // last minimized (-1, -1: never).
+    // last minimized and maximized (-1, -1: never).
     RECT normal{};
     POINT minposition{-1, -1};
+    POINT maxposition{-1, -1};
     bool restoretomaximized = false;
     std::vector<unsigned char> extra;
     std::vector<property> properties;

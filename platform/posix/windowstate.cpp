@@ -56,6 +56,7 @@ void maximize(windowrecord& w) {
     RECT area = maximizedarea(w);
     LONG frame = static_cast<LONG>(w.border);
     moveto(w, {area.left - frame, area.top - frame, area.right + frame, area.bottom + frame});
+    w.maxposition = {w.area.left, w.area.top};
 }
 
 void restore(windowrecord& w) {
@@ -153,7 +154,7 @@ HWND GetWindow(HWND window, UINT command) {
     case GW_HWNDPREV:
         return at > siblings.begin() ? *(at - 1) : nullptr;
     default:
-        SetLastError(ERROR_INVALID_PARAMETER);
+        // An unknown relation relates nothing, without an error.
         return nullptr;
     }
 }
@@ -220,8 +221,8 @@ BOOL ShowWindow(HWND window, int command) {
     case SW_SHOWNA:
         break;
     default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+        // An unknown command changes nothing.
+        return wasvisible;
     }
     w->style |= WS_VISIBLE;
     return wasvisible;
@@ -240,8 +241,9 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
     if (w->restoretomaximized)
         placement->flags |= WPF_RESTORETOMAXIMIZED;
     placement->ptMinPosition = parentrelative(*w, w->minposition);
-    // A window maximized to its area, the only way here, has no maximized position of its own.
-    placement->ptMaxPosition = {-1, -1};
+    // A top-level window maximized to the work area, the only way here, has no maximized
+    // position of its own; a child has the place where it was last maximized.
+    placement->ptMaxPosition = w->parent ? parentrelative(*w, w->maxposition) : POINT{-1, -1};
     placement->rcNormalPosition = parentrelative(*w, w->normal);
     return TRUE;
 }
