@@ -12,6 +12,14 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// Toolhelp and the native types need the types of <windows.h> first.
+#include <tlhelp32.h>
+#include <winternl.h>
+
+// The success of an ntdll call such as RtlGetVersion, which a program finds by name.
+#ifndef STATUS_SUCCESS
+#define STATUS_SUCCESS ((NTSTATUS)0x00000000L)
+#endif
 
 #else // our own layer
 
@@ -29,6 +37,8 @@ typedef std::uint32_t DWORD;
 typedef std::int32_t LONG;
 typedef unsigned int UINT;
 typedef char CHAR;
+typedef wchar_t WCHAR;
+typedef std::int32_t NTSTATUS;
 typedef WORD ATOM;
 typedef std::intptr_t INT_PTR;
 typedef std::uintptr_t UINT_PTR;
@@ -39,6 +49,10 @@ typedef std::intptr_t LPARAM;
 typedef std::intptr_t LRESULT;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
+typedef WCHAR* LPWSTR;
+typedef const WCHAR* LPCWSTR;
+typedef BOOL* PBOOL;
+typedef DWORD* PDWORD;
 typedef void* LPVOID;
 typedef const void* LPCVOID;
 typedef DWORD* LPDWORD;
@@ -51,6 +65,11 @@ typedef struct HICON__* HICON;
 typedef HICON HCURSOR;
 typedef struct HBRUSH__* HBRUSH;
 typedef struct HMENU__* HMENU;
+typedef struct HMONITOR__* HMONITOR;
+typedef struct HDC__* HDC;
+typedef INT_PTR(WINAPI* FARPROC)();
+
+#define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
 
 #define TRUE 1
 #define FALSE 0
@@ -63,6 +82,8 @@ typedef struct HMENU__* HMENU;
 #define ERROR_ACCESS_DENIED 5u
 #define ERROR_INVALID_HANDLE 6u
 #define ERROR_NOT_ENOUGH_MEMORY 8u
+#define ERROR_NO_MORE_FILES 18u
+#define ERROR_BUFFER_OVERFLOW 111u
 #define ERROR_INVALID_PARAMETER 87u
 #define ERROR_INVALID_NAME 123u
 #define ERROR_MOD_NOT_FOUND 126u
@@ -72,12 +93,16 @@ typedef struct HMENU__* HMENU;
 #define ERROR_NOT_OWNER 288u
 #define ERROR_INVALID_FLAGS 1004u
 #define ERROR_MR_MID_NOT_FOUND 317u
+#define ERROR_PROC_NOT_FOUND 127u
 #define ERROR_CANNOT_FIND_WND_CLASS 1407u
 #define ERROR_INVALID_WINDOW_HANDLE 1400u
 #define ERROR_CLASS_ALREADY_EXISTS 1410u
 #define ERROR_CLASS_DOES_NOT_EXIST 1411u
 #define ERROR_CLASS_HAS_WINDOWS 1412u
 #define ERROR_INVALID_INDEX 1413u
+#define ERROR_INVALID_MONITOR_HANDLE 1461u
+
+#define STATUS_SUCCESS ((NTSTATUS)0x00000000)
 
 #define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100u
 #define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200u
@@ -93,7 +118,12 @@ typedef struct HMENU__* HMENU;
 #define WAIT_FAILED 0xFFFFFFFFu
 
 #define WS_OVERLAPPED 0x00000000u
+#define WS_MAXIMIZEBOX 0x00010000u
+#define WS_MINIMIZEBOX 0x00020000u
+#define WS_MAXIMIZE 0x01000000u
+#define WS_DISABLED 0x08000000u
 #define WS_VISIBLE 0x10000000u
+#define WS_MINIMIZE 0x20000000u
 #define WS_CHILD 0x40000000u
 #define WS_POPUP 0x80000000u
 #define WS_CAPTION 0x00C00000u
@@ -109,7 +139,47 @@ typedef struct HMENU__* HMENU;
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
 
+#define GW_HWNDFIRST 0
+#define GW_HWNDLAST 1
+#define GW_HWNDNEXT 2
+#define GW_HWNDPREV 3
+#define GW_OWNER 4
+#define GW_CHILD 5
+
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_NORMAL 1
+#define SW_SHOWMINIMIZED 2
+#define SW_SHOWMAXIMIZED 3
+#define SW_MAXIMIZE 3
+#define SW_SHOWNOACTIVATE 4
+#define SW_SHOW 5
+#define SW_MINIMIZE 6
+#define SW_SHOWMINNOACTIVE 7
+#define SW_SHOWNA 8
+#define SW_RESTORE 9
+
+#define WPF_RESTORETOMAXIMIZED 0x0002u
+
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+#define SM_XVIRTUALSCREEN 76
+#define SM_YVIRTUALSCREEN 77
+#define SM_CXVIRTUALSCREEN 78
+#define SM_CYVIRTUALSCREEN 79
+#define SM_CMONITORS 80
+
+#define MONITORINFOF_PRIMARY 0x00000001u
+#define CCHDEVICENAME 32
+
 #define VER_PLATFORM_WIN32_NT 2
+
+#define TH32CS_SNAPPROCESS 0x00000002u
+#define PROCESS_QUERY_INFORMATION 0x0400u
+#define PROCESS_QUERY_LIMITED_INFORMATION 0x1000u
+#define PROCESS_NAME_NATIVE 0x00000001u
+
+#define MAX_COMPUTERNAME_LENGTH 15
 
 typedef struct tagRECT {
     LONG left;
@@ -117,6 +187,11 @@ typedef struct tagRECT {
     LONG right;
     LONG bottom;
 } RECT;
+
+typedef struct tagPOINT {
+    LONG x;
+    LONG y;
+} POINT, *LPPOINT;
 
 typedef struct tagWINDOWINFO {
     DWORD cbSize;
@@ -168,6 +243,66 @@ typedef struct _OSVERSIONINFOA {
     CHAR szCSDVersion[128];
 } OSVERSIONINFOA, *LPOSVERSIONINFOA;
 
+typedef struct _OSVERSIONINFOW {
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    WCHAR szCSDVersion[128];
+} OSVERSIONINFOW, *LPOSVERSIONINFOW, RTL_OSVERSIONINFOW, *PRTL_OSVERSIONINFOW;
+
+typedef struct _OSVERSIONINFOEXW {
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    WCHAR szCSDVersion[128];
+    WORD wServicePackMajor;
+    WORD wServicePackMinor;
+    WORD wSuiteMask;
+    BYTE wProductType;
+    BYTE wReserved;
+} OSVERSIONINFOEXW, *LPOSVERSIONINFOEXW, RTL_OSVERSIONINFOEXW, *PRTL_OSVERSIONINFOEXW;
+
+typedef struct tagWINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+} WINDOWPLACEMENT, *PWINDOWPLACEMENT, *LPWINDOWPLACEMENT;
+
+typedef struct tagMONITORINFO {
+    DWORD cbSize;
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags;
+} MONITORINFO, *LPMONITORINFO;
+
+typedef struct tagMONITORINFOEXW {
+    DWORD cbSize;
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags;
+    WCHAR szDevice[CCHDEVICENAME];
+} MONITORINFOEXW, *LPMONITORINFOEXW;
+
+typedef struct tagPROCESSENTRY32W {
+    DWORD dwSize;
+    DWORD cntUsage;
+    DWORD th32ProcessID;
+    ULONG_PTR th32DefaultHeapID;
+    DWORD th32ModuleID;
+    DWORD cntThreads;
+    DWORD th32ParentProcessID;
+    LONG pcPriClassBase;
+    DWORD dwFlags;
+    WCHAR szExeFile[MAX_PATH];
+} PROCESSENTRY32W, *PPROCESSENTRY32W, *LPPROCESSENTRY32W;
+
 typedef struct _GUID {
     std::uint32_t Data1;
     std::uint16_t Data2;
@@ -179,6 +314,7 @@ typedef struct _SECURITY_ATTRIBUTES SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
 
 typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
 typedef BOOL(CALLBACK* PROPENUMPROCEXA)(HWND, LPSTR, HANDLE, ULONG_PTR);
+typedef BOOL(CALLBACK* MONITORENUMPROC)(HMONITOR, HDC, RECT*, LPARAM);
 
 // Window manager.
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM value);
@@ -206,7 +342,34 @@ BOOL SetPropA(HWND window, LPCSTR name, HANDLE value);
 HANDLE GetPropA(HWND window, LPCSTR name);
 HANDLE RemovePropA(HWND window, LPCSTR name);
 HMODULE GetModuleHandleA(LPCSTR name);
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Window relations and show state. A window made with a parent but without WS_CHILD is owned by
+// the parent's top-level window.
+HWND GetWindow(HWND window, UINT command);
+BOOL IsWindowVisible(HWND window);
+BOOL IsIconic(HWND window);
+BOOL IsZoomed(HWND window);
+BOOL IsWindowEnabled(HWND window);
+BOOL EnableWindow(HWND window, BOOL enable);
+BOOL ShowWindow(HWND window, int command);
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
+int GetWindowTextW(HWND window, LPWSTR buffer, int size);
+int GetWindowTextLengthW(HWND window);
+BOOL SetWindowTextW(HWND window, LPCWSTR text);
+int GetClassNameA(HWND window, LPSTR buffer, int size);
+int GetClassNameW(HWND window, LPWSTR buffer, int size);
+
+// The user atom table: registered window messages, clipboard formats and class names.
+UINT RegisterWindowMessageA(LPCSTR name);
+UINT RegisterClipboardFormatA(LPCSTR name);
+int GetClipboardFormatNameA(UINT format, LPSTR buffer, int size);
+
+// Screen and monitors.
+int GetSystemMetrics(int index);
+BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM value);
+BOOL GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info);
 
 // Atoms.
 ATOM AddAtomA(LPCSTR name);
@@ -239,6 +402,22 @@ DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
 BOOL GetVersionExA(LPOSVERSIONINFOA info);
 void Sleep(DWORD milliseconds);
+void GetSystemTime(LPSYSTEMTIME time);
+NTSTATUS RtlGetVersion(PRTL_OSVERSIONINFOW info);
+BOOL GetComputerNameA(LPSTR buffer, LPDWORD size);
+BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size);
+UINT GetACP();
+UINT GetOEMCP();
+
+// Processes: a Toolhelp snapshot of every process, and the queries of a process handle.
+HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processid);
+BOOL Process32FirstW(HANDLE snapshot, LPPROCESSENTRY32W entry);
+BOOL Process32NextW(HANDLE snapshot, LPPROCESSENTRY32W entry);
+HANDLE GetCurrentProcess();
+HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD processid);
+BOOL ProcessIdToSessionId(DWORD processid, DWORD* sessionid);
+BOOL IsWow64Process(HANDLE process, PBOOL wow64);
+BOOL QueryFullProcessImageNameW(HANDLE process, DWORD flags, LPWSTR buffer, PDWORD size);
 
 #endif // _WIN32
 

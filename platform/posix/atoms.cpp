@@ -1,7 +1,8 @@
-// Local and global atom tables with the Win32 rules: integer atoms 1 to 0xBFFF named "#" and
-// their decimal value, string atoms from 0xC000 up with reference counts and case-insensitive
-// lookup, names of at most 255 characters. Linux has no system-wide table, so the global one
-// is process-wide here.
+// Local, global and user atom tables with the Win32 rules: integer atoms 1 to 0xBFFF named "#"
+// and their decimal value, string atoms from 0xC000 up with reference counts and
+// case-insensitive lookup, names of at most 255 characters. Linux has no system-wide table, so
+// the global one is process-wide here. The user table holds registered window messages,
+// clipboard formats and class names, and its atoms are never freed.
 #include "platform/posix/globalatoms.h"
 #include "platform/posix/letters.h"
 #include "platform/posix/testhooks.h"
@@ -32,6 +33,29 @@ struct atomtable {
 
 atomtable localtable;
 atomtable globaltable;
+atomtable usertable;
+
+// The global and the user table share one range of string atoms, as under Wine, where they are
+// one table: a name has the same atom in both, and an atom of one names nothing else in the
+// other. So a class atom names the class in the user table too, as it does on Windows.
+atomtable* partnerof(atomtable& table) {
+    if (&table == &globaltable)
+        return &usertable;
+    if (&table == &usertable)
+        return &globaltable;
+    return nullptr;
+}
+
+// The locks of a table and of its partner, taken in one order.
+struct tablelocks {
+    explicit tablelocks(atomtable& table)
+        : first(partnerof(table) ? globaltable.lock : table.lock) {
+        if (partnerof(table))
+            second = std::unique_lock<std::mutex>(usertable.lock);
+    }
+    std::unique_lock<std::mutex> first;
+    std::unique_lock<std::mutex> second;
+};
 
 // What a name argument means: an integer atom (0 names nothing, without an error), a string,
 // or an invalid name with the error that it sets.
@@ -85,23 +109,38 @@ int findslot(atomtable& table, LPCSTR name) {
     return -1;
 }
 
-// Adds a reference to the string atom of a text, creating it in the first free slot.
+// The slot for a new name: the partner's slot of that name, else the first slot that is free in
+// the table and in its partner (locks held).
+unsigned newslot(atomtable& table, LPCSTR name) {
+    atomtable* partner = partnerof(table);
+    if (partner != nullptr) {
+        int other = findslot(*partner, name);
+        if (other >= 0)
+            return static_cast<unsigned>(other);
+    }
+    for (unsigned i = 0; i < slots; ++i)
+        if (table.entries[i].references == 0 &&
+            (partner == nullptr || partner->entries[i].references == 0))
+            return i;
+    return slots;
+}
+
+// Adds a reference to the string atom of a text, creating it when needed.
 ATOM addstring(atomtable& table, LPCSTR name) {
-    std::lock_guard<std::mutex> hold(table.lock);
+    tablelocks hold(table);
     int slot = findslot(table, name);
     if (slot >= 0) {
         ++table.entries[static_cast<unsigned>(slot)].references;
         return static_cast<ATOM>(firststring + static_cast<unsigned>(slot));
     }
-    for (unsigned i = 0; i < slots; ++i) {
-        if (table.entries[i].references == 0) {
-            table.entries[i].name = name;
-            table.entries[i].references = 1;
-            return static_cast<ATOM>(firststring + i);
-        }
+    unsigned i = newslot(table, name);
+    if (i == slots) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
     }
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
+    table.entries[i].name = name;
+    table.entries[i].references = 1;
+    return static_cast<ATOM>(firststring + i);
 }
 
 ATOM findstring(atomtable& table, LPCSTR name) {
@@ -272,9 +311,51 @@ bool ownlayer::globalreference(ATOM atom) {
     return true;
 }
 
+ATOM ownlayer::useraddname(LPCSTR name) {
+    return addatom(usertable, name, ERROR_INVALID_PARAMETER);
+}
+
+void ownlayer::useraddclass(ATOM atom) {
+    if (atom < firststring)
+        return;
+    tablelocks hold(usertable);
+    const entry& global = globaltable.entries[atom - firststring];
+    entry& user = usertable.entries[atom - firststring];
+    if (user.references == 0)
+        user.name = global.name;
+    ++user.references;
+}
+
+void ownlayer::userreleaseclass(ATOM atom) {
+    if (atom < firststring)
+        return;
+    std::lock_guard<std::mutex> hold(usertable.lock);
+    entry& user = usertable.entries[atom - firststring];
+    if (user.references > 0 && --user.references == 0)
+        user.name.clear();
+}
+
+UINT ownlayer::useratomname(ATOM atom, LPSTR buffer, int size) {
+    if (atom < firststring)
+        return 0;
+    if (size <= 0) {
+        SetLastError(ERROR_MORE_DATA);
+        return 0;
+    }
+    std::lock_guard<std::mutex> hold(usertable.lock);
+    const entry& e = usertable.entries[atom - firststring];
+    if (e.references == 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    // As in the global table, a name that does not fit is cut, and the call fails.
+    return copyname(e.name.data(), e.name.size(), buffer, size, true);
+}
+
 void ownlayer::posixresetatoms() {
     // Classes and properties hold global atoms, so the desktop goes with the tables.
     posixresetdesktop();
     empty(localtable);
     empty(globaltable);
+    empty(usertable);
 }

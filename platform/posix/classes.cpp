@@ -40,6 +40,7 @@ std::shared_ptr<classrecord> addclass(const WNDCLASSEXA& record, ATOM atom, clas
     c->record = record;
     c->extra.assign(static_cast<std::size_t>(record.cbClsExtra), 0);
     c->name = globalatomname(atom);
+    useraddclass(atom);
     classes.push_back(c);
     return c;
 }
@@ -90,6 +91,12 @@ ATOM classatom(LPCSTR name) {
     return GlobalAddAtomA(name);
 }
 
+// A class holds its name in the global table and in the user table.
+void releaseclassatom(ATOM atom) {
+    userreleaseclass(atom);
+    GlobalDeleteAtom(atom);
+}
+
 HINSTANCE moduleof(HINSTANCE instance) {
     return instance ? instance : ownmodulehandle();
 }
@@ -112,7 +119,7 @@ std::shared_ptr<classrecord> ownlayer::findclass(LPCSTR name, HINSTANCE instance
 
 void ownlayer::resetclasses() {
     for (const auto& c : classes)
-        GlobalDeleteAtom(c->atom);
+        releaseclassatom(c->atom);
     classes.clear();
     systemclassesmade = false;
 }
@@ -153,7 +160,7 @@ BOOL UnregisterClassA(LPCSTR classname, HINSTANCE instance) {
         SetLastError(ERROR_CLASS_HAS_WINDOWS);
         return FALSE;
     }
-    GlobalDeleteAtom(c->atom);
+    releaseclassatom(c->atom);
     classes.erase(std::find(classes.begin(), classes.end(), c));
     return TRUE;
 }

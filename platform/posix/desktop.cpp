@@ -6,6 +6,7 @@
 // destroy windows.
 #include "platform/posix/desktoprecords.h"
 #include "platform/posix/testhooks.h"
+#include "platform/posix/widetext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,17 +33,6 @@ std::uintptr_t key(HWND window) {
     return reinterpret_cast<std::uintptr_t>(window);
 }
 
-// Copies a title, cut and terminated to fit, and returns the length copied.
-int copytitle(const std::string& text, LPSTR buffer, int size) {
-    if (buffer == nullptr || size <= 0)
-        return 0;
-    std::size_t room = static_cast<std::size_t>(size) - 1;
-    std::size_t n = text.size() < room ? text.size() : room;
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = 0;
-    return static_cast<int>(n);
-}
-
 // Copies a module file name as Win32 does: a name that does not fit is cut to the whole buffer,
 // without a terminator, and sets ERROR_INSUFFICIENT_BUFFER; one that fits sets ERROR_SUCCESS.
 UINT copymodulename(const std::string& text, LPSTR buffer, UINT size) {
@@ -58,6 +48,16 @@ UINT copymodulename(const std::string& text, LPSTR buffer, UINT size) {
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     SetLastError(ERROR_SUCCESS);
     return static_cast<UINT>(text.size());
+}
+
+// The top-level window of a window: itself or its last ancestor.
+HWND toplevelof(HWND window) {
+    while (windowrecord* w = lookupwindow(window)) {
+        if (w->parent == nullptr)
+            break;
+        window = w->parent;
+    }
+    return window;
 }
 
 std::string modulepath() {
@@ -123,8 +123,9 @@ void completestyles(windowrecord& w) {
         w.exstyle |= WS_EX_WINDOWEDGE;
 }
 
-// The client area inside the frame and below the caption.
-void placeclient(windowrecord& w) {
+} // namespace
+
+void ownlayer::placeclient(windowrecord& w) {
     LONG frame = 0;
     if (w.style & WS_THICKFRAME)
         frame = thickframe;
@@ -139,6 +140,8 @@ void placeclient(windowrecord& w) {
     w.client.top = std::min(w.area.top + frame + caption, w.area.bottom);
     w.client.bottom = std::max(w.area.bottom - frame, w.client.top);
 }
+
+namespace {
 
 bool extraslot(const std::vector<unsigned char>& extra, int index) {
     return index >= 0 && static_cast<std::size_t>(index) + 4 <= extra.size();
@@ -166,6 +169,12 @@ HINSTANCE ownlayer::ownmodulehandle() {
 windowrecord* ownlayer::lookupwindow(HWND window) {
     auto it = windows.find(key(window));
     return it == windows.end() ? nullptr : &it->second;
+}
+
+const std::vector<HWND>& ownlayer::siblingsof(const windowrecord& w) {
+    if (windowrecord* p = lookupwindow(w.parent))
+        return p->children;
+    return toplevel;
 }
 
 windowrecord* ownlayer::findwindow(HWND window) {
@@ -197,12 +206,13 @@ HWND CreateWindowExA(DWORD exstyle, LPCSTR classname, LPCSTR title, DWORD style,
     nextwindow += 4;
     windowrecord w;
     w.handle = handle;
-    // A parent makes a child window only with WS_CHILD; otherwise it owns a top-level one.
+    // A parent makes a child window only with WS_CHILD; otherwise its top-level window owns a
+    // top-level one.
     bool child = parent != nullptr && (style & WS_CHILD) != 0;
     w.parent = child ? parent : nullptr;
-    w.owner = child ? nullptr : parent;
+    w.owner = child ? nullptr : toplevelof(parent);
     w.windowclass = c;
-    w.title = title ? title : "";
+    w.title = widefromansi(title ? title : "");
     w.style = style;
     w.exstyle = exstyle;
     completestyles(w);
@@ -211,11 +221,13 @@ HWND CreateWindowExA(DWORD exstyle, LPCSTR classname, LPCSTR title, DWORD style,
     w.area.right = w.area.left + (width > 0 ? width : 0);
     w.area.bottom = w.area.top + (height > 0 ? height : 0);
     placeclient(w);
+    w.normal = w.area;
     w.extra.assign(static_cast<std::size_t>(c->record.cbWndExtra), 0);
     w.thread = GetCurrentThreadId();
     w.process = GetCurrentProcessId();
     w.instance = instance;
     ++c->windows;
+    applycreationstate(w);
     windows.emplace(key(handle), std::move(w));
     if (child)
         windows[key(parent)].children.push_back(handle);
@@ -302,7 +314,7 @@ int GetWindowTextA(HWND window, LPSTR buffer, int size) {
     windowrecord* w = findwindow(window);
     if (w == nullptr)
         return 0;
-    return copytitle(w->title, buffer, size);
+    return copycut(ansifromwide(w->title), buffer, size);
 }
 
 BOOL SetWindowTextA(HWND window, LPCSTR text) {
@@ -310,7 +322,7 @@ BOOL SetWindowTextA(HWND window, LPCSTR text) {
     windowrecord* w = findwindow(window);
     if (w == nullptr)
         return FALSE;
-    w->title = text ? text : "";
+    w->title = widefromansi(text ? text : "");
     return TRUE;
 }
 
@@ -418,10 +430,6 @@ DWORD SetClassLongA(HWND window, int index, LONG value) {
     DWORD previous = static_cast<DWORD>(readlong(w->windowclass->extra, index));
     writelong(w->windowclass->extra, index, value);
     return previous;
-}
-
-HMODULE GetModuleHandleA(LPCSTR name) {
-    return name == nullptr ? ownmodulehandle() : nullptr;
 }
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

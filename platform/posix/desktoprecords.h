@@ -37,14 +37,20 @@ struct property {
 struct windowrecord {
     HWND handle = nullptr;
     HWND parent = nullptr; // of a child window
-    HWND owner = nullptr;  // of a top-level window made with a parent
+    HWND owner = nullptr;  // the top-level window of the parent a top-level window was made with
     std::shared_ptr<classrecord> windowclass;
-    std::string title;
+    std::wstring title;
     DWORD style = 0;
     DWORD exstyle = 0;
     RECT area{};
     RECT client{};
     UINT border = 0;
+    // The place of a minimized or maximized window when it is restored, and where it went when
+    // last minimized and maximized (-1, -1: never).
+    RECT normal{};
+    POINT minposition{-1, -1};
+    POINT maxposition{-1, -1};
+    bool restoretomaximized = false;
     std::vector<unsigned char> extra;
     std::vector<property> properties;
     std::vector<HWND> children;
@@ -73,6 +79,14 @@ windowrecord* lookupwindow(HWND window);
 std::shared_ptr<classrecord> findclass(LPCSTR name, HINSTANCE instance, bool withlocal);
 // Forgets every class; the system classes come back on the next lookup.
 void resetclasses();
+
+// The windows of the same parent as `w` (the top-level windows for a top-level one), in Z-order.
+const std::vector<HWND>& siblingsof(const windowrecord& w);
+
+// Places the client area inside the frame and below the caption of the window's rectangle.
+void placeclient(windowrecord& w);
+// Minimizes or maximizes a new window made with WS_MINIMIZE or WS_MAXIMIZE, as Win32 does.
+void applycreationstate(windowrecord& w);
 
 // Releases the atoms that a window's properties hold.
 void releaseproperties(windowrecord& w);

@@ -25,11 +25,14 @@ const errortext errortexts[] = {
     {6, "The handle is not valid.\n"},
     {8, "There is not enough memory for this operation.\n"},
     {14, "There is not enough memory to complete this operation.\n"},
+    {18, "There are no more entries.\n"},
     {87, "A parameter is not valid.\n"},
+    {111, "The name is longer than the buffer given.\n"},
     {120, "This function is not supported here.\n"},
     {122, "The buffer given is too small.\n"},
     {123, "The name is not valid.\n"},
     {126, "The module cannot be found.\n"},
+    {127, "The procedure cannot be found.\n"},
     {234, "More data is available than the buffer holds.\n"},
     {288, "The calling thread does not own this mutex.\n"},
     {317, "No message text exists for this code.\n"},
@@ -41,6 +44,7 @@ const errortext errortexts[] = {
     {1411, "The window class does not exist.\n"},
     {1412, "The window class still has windows.\n"},
     {1413, "The index is not valid.\n"},
+    {1461, "The monitor handle is not valid.\n"},
 };
 
 const char* findtext(DWORD code) {

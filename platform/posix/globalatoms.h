@@ -1,4 +1,5 @@
-// Global atom operations that the desktop's window properties need beyond the Win32 calls.
+// Global and user atom operations that the desktop's window classes and properties and the user
+// atom calls need beyond the Win32 calls.
 #pragma once
 
 #include "platform/platform.h"
@@ -20,4 +21,15 @@ bool globalreference(ATOM atom);
 // touching the last error.
 std::string globalatomname(ATOM atom);
 
+// Adds a name to the user table, where it stays until the tables are reset (registered messages
+// and formats are never freed); the atom, or 0 with the last error set. The rules of names are
+// those of the global table.
+ATOM useraddname(LPCSTR name);
+// Makes the name of a global class atom a user atom too, with the same value, for as long as the
+// class is registered: a class holds a reference, which userreleaseclass gives back.
+void useraddclass(ATOM atom);
+void userreleaseclass(ATOM atom);
+// Copies the name of a user atom and returns its length; 0 for an atom below 0xC000, and 0 with
+// the last error set for a free atom or a name that does not fit (cut and terminated).
+UINT useratomname(ATOM atom, LPSTR buffer, int size);
 } // namespace ownlayer

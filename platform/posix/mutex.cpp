@@ -2,6 +2,7 @@
 // recursive for its owner; a release hands it to the longest waiter; closing a handle leaves
 // the ownership as it is; a mutex whose owning thread ends is abandoned, and the next thread to
 // wait for it owns it and learns so from WAIT_ABANDONED.
+#include "platform/posix/handles.h"
 #include "platform/posix/testhooks.h"
 
 #include <algorithm>
@@ -102,7 +103,6 @@ thread_local ownedmutexes ownedbythisthread;
 
 std::mutex handlelock;
 std::map<HANDLE, std::shared_ptr<mutexobject>> handles;
-std::uintptr_t nexthandle = 0x104;
 
 std::shared_ptr<mutexobject> lookup(HANDLE handle) {
     std::lock_guard<std::mutex> hold(handlelock);
@@ -137,8 +137,7 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialowner, LPCSTR 
     auto object = std::make_shared<mutexobject>();
     {
         std::lock_guard<std::mutex> hold(handlelock);
-        object->handle = reinterpret_cast<HANDLE>(nexthandle);
-        nexthandle += 4;
+        object->handle = newkernelhandle();
         handles[object->handle] = object;
     }
     if (initialowner) {
@@ -206,10 +205,8 @@ BOOL CloseHandle(HANDLE handle) {
     {
         std::lock_guard<std::mutex> hold(handlelock);
         auto it = handles.find(handle);
-        if (it == handles.end()) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return FALSE;
-        }
+        if (it == handles.end())
+            return closekernelobject(handle);
         object = std::move(it->second);
         handles.erase(it);
     }

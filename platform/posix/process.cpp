@@ -1,4 +1,4 @@
-// Process services of the Linux layer: debugger channel, message box, clock, thread id, version.
+// Process services of the Linux layer: debugger channel, message box, clocks, thread id, versions.
 #include "platform/posix/testhooks.h"
 
 #include <atomic>
@@ -24,6 +24,32 @@ DWORD chosenmajor = 0, chosenminor = 0;
 std::atomic<bool> clockset{false};
 SYSTEMTIME chosentime{};
 DWORD chosentick = 0;
+
+// The kernel release's numbers, or the version that a test set.
+void kernelversion(DWORD& major, DWORD& minor, DWORD& build) {
+    utsname name{};
+    unsigned a = 0, b = 0, c = 0;
+    if (uname(&name) == 0)
+        std::sscanf(name.release, "%u.%u.%u", &a, &b, &c);
+    major = a;
+    minor = b;
+    build = c;
+    if (chosenmajor != 0 || chosenminor != 0) {
+        major = chosenmajor;
+        minor = chosenminor;
+    }
+}
+
+void splittime(const tm& parts, long nanoseconds, LPSYSTEMTIME time) {
+    time->wYear = static_cast<WORD>(parts.tm_year + 1900);
+    time->wMonth = static_cast<WORD>(parts.tm_mon + 1);
+    time->wDayOfWeek = static_cast<WORD>(parts.tm_wday);
+    time->wDay = static_cast<WORD>(parts.tm_mday);
+    time->wHour = static_cast<WORD>(parts.tm_hour);
+    time->wMinute = static_cast<WORD>(parts.tm_min);
+    time->wSecond = static_cast<WORD>(parts.tm_sec);
+    time->wMilliseconds = static_cast<WORD>(nanoseconds / 1000000);
+}
 
 void writeall(int fd, const char* text) {
     std::size_t left = std::strlen(text);
@@ -110,14 +136,20 @@ void GetLocalTime(LPSYSTEMTIME time) {
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
     localtime_r(&now.tv_sec, &local);
-    time->wYear = static_cast<WORD>(local.tm_year + 1900);
-    time->wMonth = static_cast<WORD>(local.tm_mon + 1);
-    time->wDayOfWeek = static_cast<WORD>(local.tm_wday);
-    time->wDay = static_cast<WORD>(local.tm_mday);
-    time->wHour = static_cast<WORD>(local.tm_hour);
-    time->wMinute = static_cast<WORD>(local.tm_min);
-    time->wSecond = static_cast<WORD>(local.tm_sec);
-    time->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1000000);
+    splittime(local, now.tv_nsec, time);
+}
+
+// A time set by a test is the time of both clocks, as in a zone without offset.
+void GetSystemTime(LPSYSTEMTIME time) {
+    if (clockset) {
+        *time = chosentime;
+        return;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm utc{};
+    gmtime_r(&now.tv_sec, &utc);
+    splittime(utc, now.tv_nsec, time);
 }
 
 DWORD GetTickCount() {
@@ -149,20 +181,29 @@ BOOL GetVersionExA(LPOSVERSIONINFOA info) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    utsname name{};
-    unsigned major = 0, minor = 0, build = 0;
-    if (uname(&name) == 0)
-        std::sscanf(name.release, "%u.%u.%u", &major, &minor, &build);
-    if (chosenmajor != 0 || chosenminor != 0) {
-        major = chosenmajor;
-        minor = chosenminor;
-    }
-    info->dwMajorVersion = major;
-    info->dwMinorVersion = minor;
-    info->dwBuildNumber = build;
+    kernelversion(info->dwMajorVersion, info->dwMinorVersion, info->dwBuildNumber);
     info->dwPlatformId = VER_PLATFORM_WIN32_NT;
     info->szCSDVersion[0] = 0;
     return TRUE;
+}
+
+// The true version, where GetVersionExA may report an older one on Windows. As ntdll's, it
+// checks no size but fills the fields of the extended record when the size is that record's.
+NTSTATUS RtlGetVersion(PRTL_OSVERSIONINFOW info) {
+    if (posixinjected("RtlGetVersion", nullptr))
+        return static_cast<NTSTATUS>(0xC0000001); // STATUS_UNSUCCESSFUL
+    kernelversion(info->dwMajorVersion, info->dwMinorVersion, info->dwBuildNumber);
+    info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+    info->szCSDVersion[0] = 0;
+    if (info->dwOSVersionInfoSize == sizeof(OSVERSIONINFOEXW)) {
+        auto ex = reinterpret_cast<PRTL_OSVERSIONINFOEXW>(info);
+        ex->wServicePackMajor = 0;
+        ex->wServicePackMinor = 0;
+        ex->wSuiteMask = 0;
+        ex->wProductType = 1; // a workstation
+        ex->wReserved = 0;
+    }
+    return STATUS_SUCCESS;
 }
 
 void Sleep(DWORD milliseconds) {

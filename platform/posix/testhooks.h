@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Names of the layer itself, apart from the Win32 ones that it provides.
 namespace ownlayer {
@@ -63,19 +64,52 @@ void posixchanged(const char* call, const void* target, void* record);
 // test can meet a name longer than its buffer. Ended by posixresetdesktop.
 void posixsetmodulename(const std::string& name);
 
+// One monitor of the layer's screen.
+struct posixmonitor {
+    RECT rect;
+    RECT work;
+    bool primary;
+};
+// The monitors from now on, in the order of their enumeration (empty: one primary monitor of
+// 1280 by 1024 whose work area is all of it).
+void posixsetmonitors(const std::vector<posixmonitor>& monitors);
+
+// The computer name from now on (empty: the host's name, as NetBIOS has it).
+void posixsetcomputername(const std::string& name);
+
+// One process of a Toolhelp snapshot, as a test sets it.
+struct posixprocess {
+    DWORD pid;
+    DWORD parent;
+    DWORD threads;
+    DWORD session;
+    BOOL wow64;
+    std::wstring name;
+    // The full image path; empty: OpenProcess fails with ERROR_ACCESS_DENIED.
+    std::wstring image;
+};
+// The processes that the process calls see from now on, instead of those of the system (null:
+// the system's again).
+void posixsetprocesses(const std::vector<posixprocess>* processes);
+
 } // namespace ownlayer
 
 // The tests name the controls as they are.
 using ownlayer::posixchangerecord;
 using ownlayer::posixclearfaults;
 using ownlayer::posixfailcall;
+using ownlayer::posixmonitor;
 using ownlayer::posixprobecount;
+using ownlayer::posixprocess;
 using ownlayer::posixresetatoms;
 using ownlayer::posixresetdesktop;
 using ownlayer::posixsetclock;
+using ownlayer::posixsetcomputername;
 using ownlayer::posixsetdebuggerobserver;
 using ownlayer::posixsetmessageboxobserver;
 using ownlayer::posixsetmodulename;
+using ownlayer::posixsetmonitors;
 using ownlayer::posixsetmutexobserver;
+using ownlayer::posixsetprocesses;
 using ownlayer::posixsetversion;
 using ownlayer::posixsetwindowprocess;
