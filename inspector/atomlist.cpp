@@ -1,6 +1,7 @@
 // The atom listings of the report.
 #include "diag/diag.h"
 #include "inspector/inspector.h"
+#include "report/grammar.h"
 #include "text/text.h"
 
 namespace {
@@ -40,10 +41,9 @@ void listatoms(const char* header, atomnamecall namecall, const char* line) {
 }
 
 void listlocalatoms() {
-    listatoms("\n\n------------------------local atoms:\n\n", GetAtomNameA, "atom %04x : %s\n");
+    listatoms(grammar::localatomsheader, GetAtomNameA, grammar::localatomformat);
 }
 
 void listglobalatoms() {
-    listatoms("\n\n------------------------global atoms:\n\n", GlobalGetAtomNameA,
-              "globalatom %04x : %s\n");
+    listatoms(grammar::globalatomsheader, GlobalGetAtomNameA, grammar::globalatomformat);
 }

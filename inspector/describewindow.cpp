@@ -1,7 +1,9 @@
 // The description of one window: its ids, its window and class records in hex, the window's
 // and the class's extra bytes, and the class text for the class line.
 #include "diag/diag.h"
+#include "inspector/handlevalue.h"
 #include "inspector/inspector.h"
+#include "report/grammar.h"
 #include "text/text.h"
 
 #include <cstring>
@@ -9,17 +11,17 @@
 namespace {
 
 static_assert(sizeof(WINDOWINFO) == 60, "the window record is 60 bytes on every target");
+static_assert(sizeof(WINDOWINFO) == 4 * grammar::windowinfounits, "the wi: line's units");
 #ifdef _WIN32
 static_assert(sizeof(WNDCLASSEXA) == 48, "the 32-bit class record is 48 bytes");
+static_assert(sizeof(WNDCLASSEXA) == 4 * grammar::classinfounits, "the wc: line's units");
+#else
+static_assert(sizeof(WNDCLASSEXA) == 4 * grammar::classinfounits64, "the wc: line's units");
 #endif
 
 constexpr std::size_t windowrecordsize = sizeof(WINDOWINFO);
 constexpr std::size_t classrecordsize = sizeof(WNDCLASSEXA);
 constexpr int atombuffersize = 1024;
-
-unsigned long handlevalue(HWND window) {
-    return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(window));
-}
 
 // Resizes the buffer (added bytes are zero) and sets the record's cbSize to the whole size.
 void sizebuffer(bytevector& buffer, std::size_t size) {
@@ -55,13 +57,13 @@ std::string extrabytes(const bytevector& buffer, std::size_t recordsize, int cou
 std::string classtext(unsigned atomwindowtype, const WNDCLASSEXA& record) {
     std::uintptr_t name = reinterpret_cast<std::uintptr_t>(record.lpszClassName);
     if (name > 0xFFFF)
-        return stringformat("%04x: '%s'", atomwindowtype, record.lpszClassName);
+        return stringformat(grammar::classnamedformat, atomwindowtype, record.lpszClassName);
     unsigned atom = static_cast<unsigned>(name);
     char atomname[atombuffersize] = {};
     if (GlobalGetAtomNameA(static_cast<ATOM>(atom), atomname, atombuffersize) == 0)
-        return stringformat("%04x: %04x", atomwindowtype, atom);
+        return stringformat(grammar::classatomformat, atomwindowtype, atom);
     atomname[atombuffersize - 1] = 0;
-    return stringformat("%04x: %04x: '%s'", atomwindowtype, atom, atomname);
+    return stringformat(grammar::classatomnamedformat, atomwindowtype, atom, atomname);
 }
 
 } // namespace
@@ -69,26 +71,30 @@ std::string classtext(unsigned atomwindowtype, const WNDCLASSEXA& record) {
 std::string describewindow(HWND window) {
     DWORD processid = 0;
     DWORD threadid = GetWindowThreadProcessId(window, &processid);
-    debugprint("hw=%08lx: pid=%08lx tid=%08lx\n", handlevalue(window),
-               static_cast<unsigned long>(processid), static_cast<unsigned long>(threadid));
+    return describewindow(window, processid, threadid);
+}
+
+std::string describewindow(HWND window, DWORD processid, DWORD threadid) {
+    debugprint(grammar::idslineformat, handlevalue(window), static_cast<unsigned long>(processid),
+               static_cast<unsigned long>(threadid));
 
     bytevector windowbuffer;
     sizebuffer(windowbuffer, windowrecordsize);
     if (!querywindow(window, windowbuffer)) {
-        debugerror("GetWindowInfo(wnd%08lx)", handlevalue(window));
-        return "-nowindowinfo-";
+        debugerror(grammar::windowinfoerror, handlevalue(window));
+        return std::string(grammar::nowindowinfo);
     }
-    debugprint("wi: %s\n", hexdumpvector(windowbuffer, 4).c_str());
+    debugprint(grammar::windowinfoformat, hexdumpvector(windowbuffer, 4).c_str());
     ATOM atom = readrecord<WINDOWINFO>(windowbuffer).atomWindowType;
     unsigned atomvalue = atom;
 
     bytevector classbuffer;
     sizebuffer(classbuffer, classrecordsize);
     if (!queryclass(atom, classbuffer)) {
-        debugerror("GetClassInfoEx(%04x)", atomvalue);
-        return "-noclassinfo-";
+        debugerror(grammar::classinfoerror, atomvalue);
+        return std::string(grammar::noclassinfo);
     }
-    debugprint("wc: %s\n", hexdumpvector(classbuffer, 4).c_str());
+    debugprint(grammar::classinfoformat, hexdumpvector(classbuffer, 4).c_str());
     WNDCLASSEXA classrecord = readrecord<WNDCLASSEXA>(classbuffer);
 
     // Negative counts are no sizes; the platform never registers a class with them.
@@ -97,21 +103,21 @@ std::string describewindow(HWND window) {
     if (wndextra > 0) {
         sizebuffer(windowbuffer, windowrecordsize + static_cast<std::size_t>(wndextra));
         if (!querywindow(window, windowbuffer)) {
-            debugerror("GetWindowInfo#2(wnd%08lx)", handlevalue(window));
-            return "-nowindowinfo2-";
+            debugerror(grammar::windowinfo2error, handlevalue(window));
+            return std::string(grammar::nowindowinfo2);
         }
-        debugprint("wnd extra=%04x %s\n", static_cast<unsigned>(wndextra),
+        debugprint(grammar::wndextraformat, static_cast<unsigned>(wndextra),
                    extrabytes(windowbuffer, windowrecordsize, wndextra).c_str());
     }
     if (clsextra > 0) {
         sizebuffer(classbuffer, classrecordsize + static_cast<std::size_t>(clsextra));
         if (!queryclass(atom, classbuffer)) {
-            debugerror("GetClassInfoEx#2(%04x)", atomvalue);
-            return "-noclassinfo2-";
+            debugerror(grammar::classinfo2error, atomvalue);
+            return std::string(grammar::noclassinfo2);
         }
         classrecord = readrecord<WNDCLASSEXA>(classbuffer);
         // The refreshed record gives the count; no more bytes are shown than were asked for.
-        debugprint("cls extra=%04x %s\n", static_cast<unsigned>(classrecord.cbClsExtra),
+        debugprint(grammar::clsextraformat, static_cast<unsigned>(classrecord.cbClsExtra),
                    extrabytes(classbuffer, classrecordsize, classrecord.cbClsExtra).c_str());
     }
     return classtext(atomvalue, classrecord);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A name call of an atom table, as GetAtomNameA and GlobalGetAtomNameA.
 typedef UINT(WINAPI* atomnamecall)(ATOM atom, LPSTR buffer, int size);
@@ -17,12 +18,16 @@ void listglobalatoms();
 
 // The window tree: every top-level window and, nested below it, its descendants.
 void listwindows();
+// The same, appending the handle of every window listed, in the order of listing.
+void listwindows(std::vector<HWND>* handles);
 
-// One level of the window walk: the windows listed so far under `parent` at nesting `depth`.
+// One level of the window walk: the windows listed so far under `parent` at nesting `depth`,
+// and where the walk gathers the handles it lists (null: nowhere).
 struct windowenumcontext {
     std::int32_t count;
     std::uint32_t depth;
     HWND parent;
+    std::vector<HWND>* handles = nullptr;
 };
 
 // One window's property listing: the properties listed so far, their lines at `depth`, and
@@ -44,6 +49,8 @@ BOOL CALLBACK enumpropproc(HWND window, LPSTR name, HANDLE value, ULONG_PTR cont
 std::string windowtitle(HWND window);
 std::string windowmodule(HWND window);
 std::string describewindow(HWND window);
+// The same with the window's ids that the caller already has, so that they are asked once.
+std::string describewindow(HWND window, DWORD processid, DWORD threadid);
 
 // Guarded value rendering: every address is probed before a byte of it is read.
 // A property name as quoted text, or its value in hex when it is no readable address.
@@ -59,11 +66,28 @@ bool isnarrowtext(const void* address);
 bool iswidetext(const void* address);
 // The number of leading readable bytes, at most `limit`.
 std::uint32_t readablecount(const void* address, std::uint32_t limit);
-// The probing walks behind the tests above, also giving the text that they walked.
-bool readnarrowtext(const void* address, std::string& text);
-bool readwidetext(const void* address, std::wstring& text);
-// The bytes from `address` up to its first zero byte or its first unreadable byte.
-std::string readabletext(const void* address);
 
 // The whole report to standard output.
 int inspectormain();
+
+// The extended report's sections (their forms in report/grammar.h).
+// A wide text of `count` UTF-16 units as a quoted text with escapes that lose no character.
+std::string quotewide(const wchar_t* text, std::size_t count);
+// "useratom" lines: every index from 0xC000 to 0xFFFF that GetClipboardFormatNameA names.
+void listuseratoms();
+// "process" lines: every process of a Toolhelp snapshot.
+void listprocesses();
+// "window" lines: each window of `windows` once, in the order of its first appearance.
+void listwindowstates(const std::vector<HWND>& windows);
+// The snapshot lines: the tool and `version`, the time `utc`, machine, system and screens.
+void listsnapshot(const SYSTEMTIME& utc, const char* version);
+
+// Which report a run writes.
+enum class reportkind {
+    plain,    // the window tree, the local and the global atoms
+    extended, // the same, then user atoms, processes, windows and snapshot
+    atoms,    // the local, global and user atoms, processes and snapshot: no window tree
+};
+// Writes one report of `kind` to the enabled sinks; `endline` closes it with the end line
+// (always so for every kind but plain). `version` is the tool's, for the snapshot.
+void writereport(reportkind kind, const char* version, bool endline);

@@ -44,30 +44,18 @@ bool walkwidetext(probecursor cursor, std::wstring& text) {
     }
 }
 
-bool readnarrowtext(const void* address, std::string& text) {
-    return walknarrowtext(probecursor(address), text);
-}
-
-bool readwidetext(const void* address, std::wstring& text) {
-    return walkwidetext(probecursor(address), text);
-}
-
 std::uint32_t readablecount(const void* address, std::uint32_t limit) {
     return walkreadable(probecursor(address), limit);
 }
 
-std::string readabletext(const void* address) {
-    return walktext(probecursor(address));
-}
-
 bool isnarrowtext(const void* address) {
     std::string text;
-    return readnarrowtext(address, text);
+    return walknarrowtext(probecursor(address), text);
 }
 
 bool iswidetext(const void* address) {
     std::wstring text;
-    return readwidetext(address, text);
+    return walkwidetext(probecursor(address), text);
 }
 
 std::uint32_t walkreadable(probecursor cursor, std::uint32_t limit) {

@@ -1,17 +1,15 @@
 // Property names and values as printable text, whatever they point to.
+#include "inspector/handlevalue.h"
 #include "inspector/inspector.h"
 #include "inspector/probecursor.h"
+#include "report/grammar.h"
 #include "text/text.h"
 
 namespace {
 
-unsigned long addressvalue(const void* address) {
-    return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(address));
-}
-
 // The fallback keeps tab, line ends and both quotes visible as escapes.
-const std::string fallbackescapes = "\r\n\t\"'";
-constexpr std::uint32_t fallbacklimit = 16;
+const std::string fallbackescapes(grammar::valueescapes);
+constexpr std::uint32_t fallbacklimit = grammar::valuesamplelimit;
 
 } // namespace
 
@@ -20,14 +18,14 @@ constexpr std::uint32_t fallbacklimit = 16;
 std::string rendername(const char* name) {
     probecursor start(name);
     if (!start.readable(4))
-        return stringformat("%08lx", addressvalue(name));
+        return stringformat(grammar::numberformat, handlevalue(name));
     // The name is shown as far as it is readable: a text that runs into unreadable memory
     // before its terminator is cut there rather than read beyond the probes.
-    return stringformat("'%s'", walktext(start).c_str());
+    return stringformat(grammar::quotedformat, walktext(start).c_str());
 }
 
 std::string renderforeignvalue(HANDLE value) {
-    return stringformat("%08lx", addressvalue(value));
+    return stringformat(grammar::numberformat, handlevalue(value));
 }
 
 std::string rendervalue(HANDLE value) {
@@ -36,13 +34,13 @@ std::string rendervalue(HANDLE value) {
         return renderforeignvalue(value);
     std::wstring wide;
     if (walkwidetext(start, wide))
-        return stringformat("L'%ls'", wide.c_str());
+        return stringformat(grammar::widevalueformat, wide.c_str());
     std::string narrow;
     if (walknarrowtext(start, narrow))
-        return stringformat("'%s'", narrow.c_str());
+        return stringformat(grammar::quotedformat, narrow.c_str());
     std::uint32_t n = walkreadable(start, fallbacklimit);
     const unsigned char* bytes = static_cast<const unsigned char*>(value);
     bytevector sample(bytes, bytes + n);
-    return stringformat("%08lx: ", addressvalue(value)) +
+    return stringformat(grammar::bytesvalueformat, handlevalue(value)) +
            escapebytes(sample, fallbackescapes, false);
 }

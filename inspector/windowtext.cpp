@@ -1,5 +1,6 @@
 // The title and module texts of a window's lines.
 #include "inspector/inspector.h"
+#include "report/grammar.h"
 #include "text/text.h"
 
 namespace {
@@ -11,16 +12,16 @@ constexpr int textbuffersize = 1024;
 std::string windowtitle(HWND window) {
     char title[textbuffersize] = {};
     if (GetWindowTextA(window, title, textbuffersize) == 0)
-        return "-";
+        return std::string(grammar::notitle);
     title[textbuffersize - 1] = 0;
-    return stringformat("'%s'", title);
+    return stringformat(grammar::quotedformat, title);
 }
 
 std::string windowmodule(HWND window) {
     char module[textbuffersize] = {};
     if (GetWindowModuleFileNameA(window, module, textbuffersize) == 0)
-        return "-nomoduleinfo-";
+        return std::string(grammar::nomoduleinfo);
     // A name that fills the buffer may come back without its terminator.
     module[textbuffersize - 1] = 0;
-    return stringformat("'%s'", module);
+    return stringformat(grammar::quotedformat, module);
 }

@@ -1,25 +1,26 @@
 // The window tree walk: every top-level window and, nested below it, every descendant that the
 // child enumeration delivers, each as an indented block of its lines, properties and children.
 #include "diag/diag.h"
+#include "inspector/handlevalue.h"
 #include "inspector/inspector.h"
+#include "report/grammar.h"
 
 namespace {
 
-unsigned long handlevalue(HWND window) {
-    return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(window));
-}
-
-// Three blanks per nesting level.
 int indent(std::uint32_t level) {
-    return static_cast<int>(3 * level);
+    return static_cast<int>(grammar::indentwidth * level);
 }
 
 } // namespace
 
 void listwindows() {
-    windowenumcontext top = {0, 0, nullptr};
+    listwindows(nullptr);
+}
+
+void listwindows(std::vector<HWND>* handles) {
+    windowenumcontext top = {0, 0, nullptr, handles};
     if (!EnumWindows(enumwindowproc, reinterpret_cast<LPARAM>(&top)))
-        debugerror("EnumWindows");
+        debugerror(grammar::enumwindowserror);
 }
 
 BOOL CALLBACK enumwindowproc(HWND window, LPARAM value) {
@@ -28,40 +29,40 @@ BOOL CALLBACK enumwindowproc(HWND window, LPARAM value) {
     int width = indent(depth);
     unsigned long handle = handlevalue(window);
 
+    if (level.handles != nullptr)
+        level.handles->push_back(window);
     if (level.count == 0 && depth > 0)
-        debugprint("%*schildren of wnd%08lx {\n", indent(depth - 1), "", handlevalue(level.parent));
+        debugprint(grammar::childrenheaderformat, indent(depth - 1), "", handlevalue(level.parent));
 
     DWORD processid = 0;
     DWORD threadid = GetWindowThreadProcessId(window, &processid);
     std::string title = windowtitle(window);
-    debugprint("%*swin%02d  wnd%08lx : tid=%08lx pid=%08lx %s\n", width, "", level.count, handle,
+    debugprint(grammar::windowlineformat, width, "", level.count, handle,
                static_cast<unsigned long>(threadid), static_cast<unsigned long>(processid),
                title.c_str());
 
-    std::string classtext = describewindow(window);
-    debugprint("%*swin%02d  wnd%08lx : class %s\n", width, "", level.count, handle,
-               classtext.c_str());
+    std::string classtext = describewindow(window, processid, threadid);
+    debugprint(grammar::classlineformat, width, "", level.count, handle, classtext.c_str());
 
     std::string module = windowmodule(window);
-    debugprint("%*swin%02d  wnd%08lx : module %s\n", width, "", level.count, handle,
-               module.c_str());
+    debugprint(grammar::modulelineformat, width, "", level.count, handle, module.c_str());
 
     // A window whose process is not known to be ours gets no value probed.
     propenumcontext properties = {depth + 1, 0, processid == GetCurrentProcessId()};
     if (EnumPropsExA(window, enumpropproc, reinterpret_cast<LPARAM>(&properties)) == -1)
-        debugprint("%*s- no properties found\n", width, "");
+        debugprint(grammar::nopropertiesformat, width, "");
     if (properties.count != 0)
-        debugprint("%*s}\n", width, "");
+        debugprint(grammar::blockcloseformat, width, "");
 
     // A window without children makes the enumeration return 0 with the last error as it
     // was; only a last error set by the call itself tells a failure.
-    windowenumcontext children = {0, depth + 1, window};
+    windowenumcontext children = {0, depth + 1, window, level.handles};
     SetLastError(ERROR_SUCCESS);
     if (!EnumChildWindows(window, enumwindowproc, reinterpret_cast<LPARAM>(&children)) &&
         GetLastError() != ERROR_SUCCESS)
-        debugerror("%*sEnumChildWindows(%08lx)\n", width, "", handle);
+        debugerror(grammar::enumchilderror, width, "", handle);
     if (children.count != 0)
-        debugprint("%*s}\n", width, "");
+        debugprint(grammar::blockcloseformat, width, "");
 
     ++level.count;
     return TRUE;
@@ -71,10 +72,10 @@ BOOL CALLBACK enumpropproc(HWND window, LPSTR name, HANDLE value, ULONG_PTR cont
     propenumcontext& properties = *reinterpret_cast<propenumcontext*>(context);
     std::uint32_t depth = properties.depth;
     if (properties.count == 0 && depth > 0)
-        debugprint("%*sproperties of wnd%08lx {\n", indent(depth - 1), "", handlevalue(window));
+        debugprint(grammar::propertiesheaderformat, indent(depth - 1), "", handlevalue(window));
     std::string valuetext = properties.ownprocess ? rendervalue(value) : renderforeignvalue(value);
     std::string nametext = rendername(name);
-    debugprint("%*sproperty%02d %s=%s\n", indent(depth), "", properties.count, nametext.c_str(),
+    debugprint(grammar::propertylineformat, indent(depth), "", properties.count, nametext.c_str(),
                valuetext.c_str());
     ++properties.count;
     return TRUE;

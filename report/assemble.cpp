@@ -1,4 +1,5 @@
 // The last steps of reading: the tree from the true parents, and class names from the atoms.
+#include "report/grammar.h"
 #include "report/linesplitter.h"
 #include "report/report.h"
 
@@ -8,8 +9,8 @@ namespace deskreport {
 
 void linkwindows(report& model) {
     const std::size_t none = SIZE_MAX;
-    // A window line of level L starts with 3 L blanks and fits in one line of the report.
-    const std::size_t deepest = linelimit / 3;
+    // A window line of level L starts with its indentation and fits in one line of the report.
+    const std::size_t deepest = linelimit / grammar::indentwidth;
     std::size_t count = model.windows.size();
     std::unordered_map<std::uint32_t, std::size_t> byhandle;
     for (std::size_t i = 0; i < count; ++i)

@@ -1,9 +1,16 @@
 // Recognising the line forms of a report.
 #include "report/lineforms.h"
 
+#include "report/grammar.h"
+
 namespace deskreport {
 
 namespace {
+
+// A wide value's opening: the prefix and the quote.
+constexpr std::string_view widequote = grammar::joined<grammar::wideprefix, grammar::quote>::view;
+// The end of a quoted property name and the equals sign behind it.
+constexpr std::string_view nameend = grammar::joined<grammar::quote, grammar::propertyequals>::view;
 
 int hexdigit(char c) {
     if (c >= '0' && c <= '9')
@@ -30,7 +37,7 @@ bool readdecimal(std::string_view& text, std::uint32_t& value) {
     value = 0;
     while (n < text.size() && n < 9 && text[n] >= '0' && text[n] <= '9')
         value = value * 10 + static_cast<std::uint32_t>(text[n++] - '0');
-    if (n < 2) // "%02d": at least two digits
+    if (n < grammar::indexdigits)
         return false;
     text.remove_prefix(n);
     return true;
@@ -41,19 +48,19 @@ bool readdecimal(std::string_view& text, std::uint32_t& value) {
 bool readvalue(std::string_view value, bool printable, valuekind& kind) {
     std::string_view rest = value;
     std::uint32_t number;
-    if (readhex(rest, 8, number)) {
+    if (readhex(rest, grammar::handledigits, number)) {
         if (rest.empty()) {
             kind = valuekind::number;
             return true;
         }
         kind = valuekind::bytes;
-        return readliteral(rest, ": ") && !rest.empty() && printable;
+        return readliteral(rest, grammar::fieldseparator) && !rest.empty() && printable;
     }
-    if (value.size() >= 3 && value.substr(0, 2) == "L'" && value.back() == '\'') {
+    if (value.size() >= 3 && startswith(value, widequote) && value.back() == '\'') {
         kind = valuekind::wide;
         return printable;
     }
-    if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') {
+    if (value.size() >= 2 && startswith(value, grammar::quote) && value.back() == '\'') {
         kind = valuekind::narrow;
         return printable;
     }
@@ -64,11 +71,12 @@ bool readvalue(std::string_view value, bool printable, valuekind& kind) {
 bool readcutvalue(std::string_view value, bool printable, valuekind& kind) {
     std::string_view rest = value;
     std::uint32_t number;
-    if (readhex(rest, 8, number) && readliteral(rest, ": ")) {
+    if (readhex(rest, grammar::handledigits, number) &&
+        readliteral(rest, grammar::fieldseparator)) {
         kind = valuekind::bytes;
-    } else if (value.substr(0, 2) == "L'") {
+    } else if (startswith(value, widequote)) {
         kind = valuekind::wide;
-    } else if (value.substr(0, 1) == "'") {
+    } else if (startswith(value, grammar::quote)) {
         kind = valuekind::narrow;
     } else {
         return false;
@@ -98,25 +106,28 @@ bool readliteral(std::string_view& text, std::string_view literal) {
 }
 
 bool readwindowlead(std::string_view line, windowlead& lead) {
-    return readliteral(line, "win") && readdecimal(line, lead.index) &&
-           readliteral(line, "  wnd") && readhex(line, 8, lead.handle) &&
-           readliteral(line, " : ") && (lead.rest = line, true);
+    return readliteral(line, grammar::windowprefix) && readdecimal(line, lead.index) &&
+           readliteral(line, grammar::windowhandleprefix) &&
+           readhex(line, grammar::handledigits, lead.handle) &&
+           readliteral(line, grammar::windowleadend) && (lead.rest = line, true);
 }
 
 bool readwindowline(std::string_view rest, windowline& line) {
-    if (!(readliteral(rest, "tid=") && readhex(rest, 8, line.tid) && readliteral(rest, " pid=") &&
-          readhex(rest, 8, line.pid) && readliteral(rest, " ")))
+    if (!(readliteral(rest, grammar::tidprefix) && readhex(rest, grammar::handledigits, line.tid) &&
+          readliteral(rest, grammar::pidprefix) && readhex(rest, grammar::handledigits, line.pid) &&
+          readliteral(rest, grammar::titleseparator)))
         return false;
-    if (rest != "-" && rest.substr(0, 1) != "'")
+    if (rest != grammar::notitle && !startswith(rest, grammar::quote))
         return false;
     line.title = rest;
     return true;
 }
 
 bool readidsline(std::string_view line, idsline& ids) {
-    return readliteral(line, "hw=") && readhex(line, 8, ids.handle) &&
-           readliteral(line, ": pid=") && readhex(line, 8, ids.pid) && readliteral(line, " tid=") &&
-           readhex(line, 8, ids.tid) && line.empty();
+    return readliteral(line, grammar::idsprefix) &&
+           readhex(line, grammar::handledigits, ids.handle) && readliteral(line, grammar::idspid) &&
+           readhex(line, grammar::handledigits, ids.pid) && readliteral(line, grammar::idstid) &&
+           readhex(line, grammar::handledigits, ids.tid) && line.empty();
 }
 
 bool readunits(std::string_view line, std::string_view prefix, std::uint32_t* units,
@@ -124,7 +135,8 @@ bool readunits(std::string_view line, std::string_view prefix, std::uint32_t* un
     if (!readliteral(line, prefix))
         return false;
     for (std::size_t i = 0; i < count; ++i)
-        if (!readliteral(line, " ") || !readhex(line, 8, units[i]))
+        if (!readliteral(line, grammar::unitlead) ||
+            !readhex(line, grammar::handledigits, units[i]))
             return false;
     return line.empty();
 }
@@ -146,7 +158,7 @@ windowinfo decodewindowinfo(const std::uint32_t* u) {
 }
 
 classinfo decodeclassinfo(const std::uint32_t* u, std::size_t count) {
-    if (count == 12)
+    if (count == grammar::classinfounits)
         return {u[0], u[1], u[2], u[3], u[4], u[5], u[6], u[7], u[8], u[9], u[10], u[11]};
     auto wide = [u](std::size_t i) { return u[i] | static_cast<std::uint64_t>(u[i + 1]) << 32; };
     return {u[0],    u[1],     wide(2),  u[4],     u[5],     wide(6),
@@ -154,8 +166,8 @@ classinfo decodeclassinfo(const std::uint32_t* u, std::size_t count) {
 }
 
 bool readclassunits(std::string_view line, std::uint32_t* units, std::size_t& count) {
-    for (std::size_t width : {12, 20}) {
-        if (readunits(line, "wc: ", units, width)) {
+    for (std::size_t width : {grammar::classinfounits, grammar::classinfounits64}) {
+        if (readunits(line, grammar::classinfoprefix, units, width)) {
             count = width;
             return true;
         }
@@ -165,13 +177,14 @@ bool readclassunits(std::string_view line, std::uint32_t* units, std::size_t& co
 
 bool readextra(std::string_view line, std::string_view prefix, extrabytes& extra) {
     std::uint32_t count;
-    if (!readliteral(line, prefix) || !readhex(line, 4, count, true) || !readliteral(line, " "))
+    if (!readliteral(line, prefix) || !readhex(line, grammar::atomdigits, count, true) ||
+        !readliteral(line, grammar::extracountend))
         return false;
     extra.present = true;
     extra.bytes.clear();
     while (!line.empty()) {
         std::uint32_t byte;
-        if (!readliteral(line, " ") || !readhex(line, 2, byte))
+        if (!readliteral(line, grammar::unitlead) || !readhex(line, 2, byte))
             return false;
         extra.bytes.push_back(static_cast<unsigned char>(byte));
     }
@@ -186,15 +199,14 @@ bool unquote(std::string_view text, std::string_view& inner) {
 }
 
 bool readclasstext(std::string_view rest, windowclass& cls) {
-    for (std::string_view placeholder :
-         {"-nowindowinfo-", "-noclassinfo-", "-nowindowinfo2-", "-noclassinfo2-"}) {
+    for (std::string_view placeholder : grammar::classplaceholders) {
         if (rest == placeholder) {
             cls.placeholder = std::string(placeholder);
             return true;
         }
     }
     std::uint32_t atom;
-    if (!readhex(rest, 4, atom) || !readliteral(rest, ": "))
+    if (!readhex(rest, grammar::atomdigits, atom) || !readliteral(rest, grammar::fieldseparator))
         return false;
     cls.hasatom = true;
     cls.atom = static_cast<std::uint16_t>(atom);
@@ -206,13 +218,13 @@ bool readclasstext(std::string_view rest, windowclass& cls) {
         return true;
     }
     std::uint32_t nameatom;
-    if (!readhex(rest, 4, nameatom))
+    if (!readhex(rest, grammar::atomdigits, nameatom))
         return false;
     cls.hasnameatom = true;
     cls.nameatom = static_cast<std::uint16_t>(nameatom);
     if (rest.empty())
         return true;
-    if (!readliteral(rest, ": ") || !unquote(rest, name))
+    if (!readliteral(rest, grammar::fieldseparator) || !unquote(rest, name))
         return false;
     cls.hasname = true;
     cls.name = std::string(name);
@@ -230,22 +242,22 @@ bool readproperty(std::string_view body, bool cut, property& prop) {
     };
     std::string_view rest = body;
     std::uint32_t atom;
-    if (readhex(rest, 8, atom) && readliteral(rest, "=")) {
+    if (readhex(rest, grammar::handledigits, atom) && readliteral(rest, grammar::propertyequals)) {
         prop.nameform = namekind::atom;
-        prop.name = std::string(body.substr(0, 8));
+        prop.name = std::string(body.substr(0, grammar::handledigits));
         prop.value = std::string(rest);
-        return readany(9, prop.kind);
+        return readany(body.size() - rest.size(), prop.kind);
     }
-    if (body.substr(0, 1) != "'")
+    if (!startswith(body, grammar::quote))
         return false;
     // A name is any text, a value one of the regular forms: the first split that leaves a
     // value of those forms is taken.
-    for (std::size_t at = body.find("'=", 1); at != std::string_view::npos;
-         at = body.find("'=", at + 1)) {
-        if (readany(at + 2, prop.kind)) {
+    for (std::size_t at = body.find(nameend, 1); at != std::string_view::npos;
+         at = body.find(nameend, at + 1)) {
+        if (readany(at + nameend.size(), prop.kind)) {
             prop.nameform = namekind::text;
             prop.name = std::string(body.substr(1, at - 1));
-            prop.value = std::string(body.substr(at + 2));
+            prop.value = std::string(body.substr(at + nameend.size()));
             return true;
         }
     }
@@ -254,7 +266,8 @@ bool readproperty(std::string_view body, bool cut, property& prop) {
 
 bool readatomline(std::string_view line, std::string_view prefix, atom& entry) {
     std::uint32_t index;
-    if (!readliteral(line, prefix) || !readhex(line, 4, index) || !readliteral(line, " : "))
+    if (!readliteral(line, prefix) || !readhex(line, grammar::atomdigits, index) ||
+        !readliteral(line, grammar::atomseparator))
         return false;
     entry.index = static_cast<std::uint16_t>(index);
     entry.name = std::string(line);
@@ -262,7 +275,8 @@ bool readatomline(std::string_view line, std::string_view prefix, atom& entry) {
 }
 
 bool readblockheader(std::string_view line, std::string_view prefix, std::uint32_t& handle) {
-    return readliteral(line, prefix) && readhex(line, 8, handle) && line == " {";
+    return readliteral(line, prefix) && readhex(line, grammar::handledigits, handle) &&
+           line == grammar::blockopen;
 }
 
 } // namespace deskreport

@@ -3,6 +3,8 @@
 // text of the report goes on behind it on the same line.
 #pragma once
 
+#include "report/grammar.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -10,7 +12,7 @@
 
 namespace deskreport {
 
-constexpr std::size_t linelimit = 16384;
+constexpr std::size_t linelimit = grammar::linelimit;
 
 class linesplitter {
   public:

@@ -1,6 +1,7 @@
 // Placing the lines of a report into the model, one line at a time.
 #include "report/parser.h"
 
+#include "report/grammar.h"
 #include "report/report.h"
 
 #include <functional>
@@ -9,8 +10,8 @@ namespace deskreport {
 
 namespace {
 
-const std::string_view localheader = "------------------------local atoms:";
-const std::string_view globalheader = "------------------------global atoms:";
+const std::string_view localheader = grammar::localatomsline;
+const std::string_view globalheader = grammar::globalatomsline;
 // The longest title that the tool can write, with its quotes, and a line break per character.
 constexpr std::size_t titlemost = 1026;
 
@@ -83,7 +84,7 @@ void parserstate::endtitle(bool closed) {
     if (!listing_.first || w == nullptr)
         return;
     std::string_view inner;
-    if (title_ == "-") {
+    if (title_ == grammar::notitle) {
         w->hastitle = false;
     } else if (unquote(title_, inner)) {
         w->hastitle = true;
@@ -99,7 +100,7 @@ void parserstate::endtitle(bool closed) {
 void parserstate::place(std::string_view line, bool cut) {
     if (inerror_) {
         inerror_ = false;
-        if (startswith(line, " - ")) {
+        if (startswith(line, grammar::errortextlead)) {
             std::string text = errorhead_ + std::string(line);
             if (!text.empty() && text.back() == '\r')
                 text.pop_back();
@@ -117,7 +118,7 @@ void parserstate::place(std::string_view line, bool cut) {
     if (indent == std::string_view::npos)
         return; // an empty line carries nothing: the reports and sections end with them
     std::string_view body = line.substr(indent);
-    if (cut && !startswith(body, "property")) {
+    if (cut && !startswith(body, grammar::propertyprefix)) {
         unplaced(line, "a line cut at the line limit");
         return;
     }
@@ -129,29 +130,29 @@ void parserstate::place(std::string_view line, bool cut) {
     }
     switch (body[0]) {
     case 'w':
-        if (startswith(body, "win")) {
+        if (startswith(body, grammar::windowprefix)) {
             placewindowlead(body, indent);
             return;
         }
         break;
     case 'E':
-        if (startswith(body, "ERROR: ")) {
+        if (startswith(body, grammar::errorlead)) {
             placeerror(body);
             return;
         }
         break;
     case 'p':
-        if (startswith(body, "property")) {
+        if (startswith(body, grammar::propertyprefix)) {
             placeproperty(body, cut);
             return;
         }
-        if (startswith(body, "properties of wnd")) {
+        if (startswith(body, grammar::propertiesprefix)) {
             placeheader(body, false);
             return;
         }
         break;
     case 'c':
-        if (startswith(body, "children of wnd")) {
+        if (startswith(body, grammar::childrenprefix)) {
             placeheader(body, true);
             return;
         }
@@ -163,7 +164,7 @@ void parserstate::place(std::string_view line, bool cut) {
         }
         break;
     case '-':
-        if (body == "- no properties found" && listing_.active) {
+        if (body == grammar::noproperties && listing_.active) {
             digest(body);
             ++model_.placed;
             return;
@@ -200,7 +201,7 @@ bool parserstate::placesection(std::string_view body) {
 void parserstate::placeatomline(std::string_view body) {
     atom entry;
     bool local = section_ == section::local;
-    if (readatomline(body, local ? "atom " : "globalatom ", entry)) {
+    if (readatomline(body, local ? grammar::localatomprefix : grammar::globalatomprefix, entry)) {
         (local ? model_.localatoms : model_.globalatoms).push_back(std::move(entry));
         ++model_.placed;
         return;

@@ -2,9 +2,18 @@
 // reports, its property and children blocks.
 #include "report/parser.h"
 
+#include "report/grammar.h"
 #include "report/report.h"
 
 namespace deskreport {
+
+namespace {
+
+// The report of a failed top-level enumeration, up to the system's text.
+constexpr std::string_view enumwindowsreport =
+    grammar::joined<grammar::enumwindowscontext, grammar::errortextlead>::view;
+
+} // namespace
 
 void parserstate::placewindowlead(std::string_view body, std::size_t indent) {
     windowlead lead;
@@ -15,14 +24,14 @@ void parserstate::placewindowlead(std::string_view body, std::size_t indent) {
             unplaced(body, "not a line of a report");
         return;
     }
-    if (startswith(lead.rest, "tid=")) {
+    if (startswith(lead.rest, grammar::tidprefix)) {
         placewindowline(lead, indent);
         return;
     }
     window* w = current();
-    bool classline = startswith(lead.rest, "class ");
+    bool classline = startswith(lead.rest, grammar::classprefix);
     if (w == nullptr || w->handle != lead.handle ||
-        !(classline || startswith(lead.rest, "module "))) {
+        !(classline || startswith(lead.rest, grammar::moduleprefix))) {
         unplaced(body, "a window line out of its block");
         return;
     }
@@ -30,7 +39,8 @@ void parserstate::placewindowlead(std::string_view body, std::size_t indent) {
     digest(lead.rest);
     if (!listing_.first)
         return;
-    std::string_view text = lead.rest.substr(classline ? 6 : 7);
+    std::string_view text =
+        lead.rest.substr(classline ? grammar::classprefix.size() : grammar::moduleprefix.size());
     if (classline) {
         if (!readclasstext(text, w->classname))
             unplaced(body, "not a class text");
@@ -40,7 +50,7 @@ void parserstate::placewindowlead(std::string_view body, std::size_t indent) {
     if (unquote(text, inner)) {
         w->hasmodule = true;
         w->module = std::string(inner);
-    } else if (text != "-nomoduleinfo-") {
+    } else if (text != grammar::nomoduleinfo) {
         unplaced(body, "not a module text");
     }
 }
@@ -109,17 +119,17 @@ void parserstate::placedescription(std::string_view body) {
     if (readidsline(body, ids)) {
         if (ids.handle != w.handle)
             unplaced(body, "the ids of another window");
-    } else if (readunits(body, "wi: ", units, 15)) {
+    } else if (readunits(body, grammar::windowinfoprefix, units, grammar::windowinfounits)) {
         w.haswindowinfo = true;
         w.info = decodewindowinfo(units);
     } else if (readclassunits(body, units, count)) {
         w.hasclassinfo = true;
         w.cls = decodeclassinfo(units, count);
-    } else if (startswith(body, "wnd extra=")) {
-        if (!readextra(body, "wnd extra=", w.wndextra))
+    } else if (startswith(body, grammar::wndextraprefix)) {
+        if (!readextra(body, grammar::wndextraprefix, w.wndextra))
             unplaced(body, "not a window extra line");
-    } else if (startswith(body, "cls extra=")) {
-        if (!readextra(body, "cls extra=", w.clsextra))
+    } else if (startswith(body, grammar::clsextraprefix)) {
+        if (!readextra(body, grammar::clsextraprefix, w.clsextra))
             unplaced(body, "not a class extra line");
     } else {
         --model_.placed;
@@ -128,29 +138,31 @@ void parserstate::placedescription(std::string_view body) {
 }
 
 void parserstate::placeerror(std::string_view body) {
-    std::string_view context = body.substr(7);
+    std::string_view context = body.substr(grammar::errorlead.size());
     std::size_t lead = context.find_first_not_of(' ');
     std::string_view named = lead == std::string_view::npos ? context : context.substr(lead);
     std::uint32_t handle = 0;
     std::string_view inner = named;
     ++model_.placed;
-    if (readliteral(inner, "EnumChildWindows(") && readhex(inner, 8, handle) && inner == ")") {
+    if (readliteral(inner, grammar::enumchildprefix) &&
+        readhex(inner, grammar::handledigits, handle) && inner == grammar::contextend) {
         // Its context ends in a line break: the system's text follows on the next line.
         inerror_ = true;
-        errorhead_ = "ERROR: " + std::string(named);
+        errorhead_ = std::string(grammar::errorlead) + std::string(named);
         errorhandle_ = handle;
         return;
     }
     std::string text(body);
     if (!text.empty() && text.back() == '\r')
         text.pop_back();
-    if (startswith(named, "EnumWindows - ")) {
+    if (startswith(named, enumwindowsreport)) {
         model_.errors.push_back(std::move(text));
         return;
     }
     inner = named;
-    if ((readliteral(inner, "GetWindowInfo(wnd") || readliteral(inner, "GetWindowInfo#2(wnd")) &&
-        readhex(inner, 8, handle)) {
+    if ((readliteral(inner, grammar::windowinfocontext) ||
+         readliteral(inner, grammar::windowinfo2context)) &&
+        readhex(inner, grammar::handledigits, handle)) {
         auto found = byhandle_.find(handle);
         if (found != byhandle_.end() && (!listing_.active || found->second != listing_.window)) {
             attacherror(found->second, std::move(text), false);
@@ -177,7 +189,8 @@ void parserstate::attacherror(std::size_t index, std::string text, bool fromlist
 
 void parserstate::placeheader(std::string_view body, bool children) {
     std::uint32_t handle;
-    if (!readblockheader(body, children ? "children of wnd" : "properties of wnd", handle)) {
+    if (!readblockheader(body, children ? grammar::childrenprefix : grammar::propertiesprefix,
+                         handle)) {
         unplaced(body, "not a block header");
         return;
     }

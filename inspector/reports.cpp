@@ -1,0 +1,26 @@
+// The reports of one run: the plain one, the extended one and the atoms alone.
+#include "diag/diag.h"
+#include "inspector/inspector.h"
+#include "report/grammar.h"
+
+#include <vector>
+
+void writereport(reportkind kind, const char* version, bool endline) {
+    // The moment of the snapshot is when it begins.
+    SYSTEMTIME utc = {};
+    GetSystemTime(&utc);
+    std::vector<HWND> windows;
+    if (kind != reportkind::atoms)
+        listwindows(kind == reportkind::extended ? &windows : nullptr);
+    listlocalatoms();
+    listglobalatoms();
+    if (kind != reportkind::plain) {
+        listuseratoms();
+        listprocesses();
+        if (kind == reportkind::extended)
+            listwindowstates(windows);
+        listsnapshot(utc, version);
+    }
+    if (endline || kind != reportkind::plain)
+        debugprint("%hs", grammar::endheader);
+}

@@ -1,0 +1,212 @@
+"""desksnap.exe --extended on a desktop of known facts (tests/e2e/statedesk.exe): owners, what is
+on screen, the Unicode title, the user atoms, the processes and the snapshot; the plain report
+beside it as it was; and the command line: --help, --version, an unknown argument, --atoms and
+a series of --every."""
+import datetime
+import json
+import re
+import subprocess
+
+from same_report import masked
+from wineharness import Helper, expect, main, program, sections
+
+NEW_SECTIONS = [b"user atoms", b"processes", b"windows", b"snapshot"]
+END = b"\n\n------------------------end:\n\n"
+
+
+def header(name):
+    return b"\n\n------------------------" + name + b":\n\n"
+
+
+def run(builddir, *arguments, timeout=600):
+    result = subprocess.run(["wine", program(builddir, "desksnap"), *arguments],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+    return (result.returncode, result.stdout.replace(b"\r\n", b"\n"),
+            result.stderr.replace(b"\r\n", b"\n"))
+
+
+def widetext(quoted):
+    """The text of a quoted wide text: a JSON string."""
+    expect(quoted.startswith(b'"') and quoted.endswith(b'"'), f"not a quoted text: {quoted!r}")
+    return json.loads(quoted.decode("utf-8"))
+
+
+def fields(rest):
+    """name=value fields of a line, a quoted value taken whole."""
+    found = {}
+    for match in re.finditer(rb'(\w+)=("(?:[^"\\]|\\.)*"|\S+)', rest):
+        found[match.group(1).decode()] = match.group(2)
+    return found
+
+
+def newsections(report, names):
+    """The lines of each new section, in the order given, and the report before them."""
+    at = report.find(header(names[0]))
+    expect(at >= 0, f"no {names[0]!r} section")
+    plain, rest = report[:at], report[at:]
+    found = {}
+    for i, name in enumerate(names):
+        expect(rest.startswith(header(name)), f"expected the {name!r} section: {rest[:80]!r}")
+        rest = rest[len(header(name)):]
+        end = rest.find(header(names[i + 1])) if i + 1 < len(names) else rest.find(END)
+        expect(end >= 0, f"the {name!r} section is not followed by the next one")
+        found[name.decode()] = rest[:end].splitlines()
+        rest = rest[end:]
+    expect(rest == END, f"the report does not end in its end line: {rest[-80:]!r}")
+    return plain, found
+
+
+class Desk:
+    def __init__(self, output):
+        self.windows, self.normal, self.atoms = {}, {}, {}
+        for line in output.splitlines():
+            parts = line.split(b" ")
+            if parts[0] == b"ids":
+                self.pid = int(parts[1], 16)
+            elif parts[0] == b"window":
+                self.windows[parts[1].decode()] = (int(parts[2], 16), int(parts[3], 16))
+            elif parts[0] == b"normal":
+                self.normal[parts[1].decode()] = b",".join(parts[2:])
+            elif parts[0] in (b"message", b"format"):
+                self.atoms[int(parts[1], 16)] = parts[2]
+        expect(len(self.windows) == 8 and len(self.atoms) == 2, f"statedesk made {output!r}")
+
+
+def checkwindows(desk, lines):
+    states = {}
+    for line in lines:
+        match = re.match(rb"window ([0-9a-f]{8}) : (.*)$", line)
+        expect(match, f"not a window line: {line!r}")
+        handle = int(match.group(1), 16)
+        expect(handle not in states, f"window {handle:08x} listed twice")
+        states[handle] = fields(match.group(2))
+    flags = {  # visible, minimized, maximized, enabled
+        "owner": b"1001", "popup": b"1001", "hidden": b"0001", "child": b"0001",
+        "minimized": b"1101", "maximized": b"1011", "disabled": b"1000", "unicode": b"1001"}
+    for role, (handle, owner) in desk.windows.items():
+        expect(handle in states, f"no window line of {role}")
+        state = states[handle]
+        got = b"".join(state[f] for f in ("visible", "minimized", "maximized", "enabled"))
+        expect(got == flags[role], f"{role}: visible, minimized, maximized, enabled {got!r}")
+        expect(int(state["owner"], 16) == owner, f"{role}: owner {state['owner']!r}")
+        expect(widetext(state["class"]) == "DesksnapE2EStates", f"{role}: {state['class']!r}")
+        want = "snow \u2603 \u0416" if role == "unicode" else role
+        expect(widetext(state["title"]) == want, f"{role}: title {state['title']!r}")
+        # Of a child window Wine gives the rectangle on the screen, not in its parent, and of a
+        # minimized or maximized window its place in that state: the others keep the rectangle
+        # they were made with.
+        expect(re.fullmatch(rb"-?\d+,-?\d+,-?\d+,-?\d+", state["normal"]),
+               f"{role}: normal {state['normal']!r}")
+        if role not in ("child", "minimized", "maximized"):
+            expect(state["normal"] == desk.normal[role], f"{role}: normal {state['normal']!r}")
+    expect(desk.windows["popup"][1] == desk.windows["owner"][0], "the popup has its owner")
+    return len(states)
+
+
+def checkprocesses(desk, lines):
+    ours = [fields(line) for line in lines if line.startswith(b"process %08x : " % desk.pid)]
+    expect(len(ours) == 1, f"statedesk's process line: {ours}")
+    ours = ours[0]
+    expect(widetext(ours["exe"]).lower() == "statedesk.exe", f"exe {ours['exe']!r}")
+    expect(widetext(ours["image"]).lower().endswith("\\statedesk.exe"), f"image {ours['image']!r}")
+    expect(ours["bits"] == b"32" and int(ours["threads"], 16) >= 1, f"statedesk: {ours}")
+    expect(re.fullmatch(rb"[0-9a-f]{8}", ours["session"]), f"session {ours['session']!r}")
+    return len(lines)
+
+
+def checksnapshot(lines):
+    lines = [line.decode() for line in lines]
+    expect(re.fullmatch(r"tool desksnap \d+\.\d+\.\d+", lines[0]), f"tool line {lines[0]!r}")
+    match = re.fullmatch(r"time (\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)", lines[1])
+    expect(match, f"time line {lines[1]!r}")
+    taken = datetime.datetime.strptime(match.group(1), "%Y-%m-%dT%H:%M:%SZ")
+    now = datetime.datetime.now(datetime.timezone.utc).replace(tzinfo=None)
+    expect(abs((now - taken).total_seconds()) < 300, f"time {taken} is not now ({now})")
+    expect(re.fullmatch(r'computer ".+"', lines[2]), f"computer line {lines[2]!r}")
+    expect(re.fullmatch(r"session [0-9a-f]{8}", lines[3]), f"session line {lines[3]!r}")
+    expect(re.fullmatch(r"os \d+\.\d+\.\d+", lines[4]), f"os line {lines[4]!r}")
+    expect(re.fullmatch(r"codepages ansi=\d+ oem=\d+", lines[5]), f"code pages {lines[5]!r}")
+    # The private display of the checks is one screen of 1280 by 1024.
+    expect(lines[6] == "screen 0,0,1280,1024", f"screen line {lines[6]!r}")
+    monitors = lines[7:]
+    expect(monitors and monitors[0].startswith("monitor 00 0,0,1280,1024 work=") and
+           monitors[0].endswith(" primary=1"), f"monitor lines {monitors}")
+    return taken
+
+
+def checkextended(builddir):
+    helper = Helper(program(builddir, "statedesk"))
+    try:
+        helper.wait_ready()
+        plaincode, plain, _ = run(builddir)
+        code, report, err = run(builddir, "--extended")
+    finally:
+        helper.finish()
+    desk = Desk(helper.output())
+    expect(plaincode == 0 and code == 0, f"exit codes {plaincode} and {code}")
+    expect(err == b"", f"--extended wrote to standard error: {err[:200]!r}")
+    before, found = newsections(report, NEW_SECTIONS)
+    # The plain report: its three sections and nothing more, the same as the extended one's.
+    tree, local, glob = sections(plain)
+    expect(all(header(name) not in plain for name in NEW_SECTIONS) and END not in plain,
+           "the plain report has sections of the extended one")
+    expect(masked(before) == masked(plain), "the extended report does not begin with the plain one")
+    windows = checkwindows(desk, found["windows"])
+    handles = set(int(h, 16) for h in re.findall(rb"^ *win\d+  wnd([0-9a-f]{8}) : tid", tree, re.M))
+    expect(len(handles) == windows, f"{windows} window lines for {len(handles)} windows of the tree")
+    users = {}
+    for line in found["user atoms"]:
+        match = re.fullmatch(rb"useratom ([0-9a-f]{4}) : (.*)", line)
+        expect(match and int(match.group(1), 16) >= 0xC000, f"not a user atom line: {line!r}")
+        users[int(match.group(1), 16)] = match.group(2)
+    for value, name in desk.atoms.items():
+        expect(users.get(value) == name, f"user atom {value:04x}: {users.get(value)!r}")
+    processes = checkprocesses(desk, found["processes"])
+    checksnapshot(found["snapshot"])
+    return (f"{windows} windows, {len(users)} user atoms, {processes} processes, the plain "
+            f"report as before")
+
+
+def checkcommandline(builddir):
+    code, out, err = run(builddir, "--help")
+    expect(code == 0 and b"--extended" in out and b"--every" in out and
+           b"local atoms" not in out, f"--help: exit {code}, {out[:200]!r}")
+    code, out, err = run(builddir, "--version")
+    expect(code == 0 and re.fullmatch(rb"desksnap \d+\.\d+\.\d+\n", out), f"--version: {out!r}")
+    for wrong in (["--extnded"], ["--every"], ["--every", "0"], ["--count", "2"],
+                  ["--atoms", "--extended"], ["extra"]):
+        code, out, err = run(builddir, *wrong)
+        expect(code == 2 and out == b"" and b"Usage" in err,
+               f"{wrong}: exit {code}, {len(out)} bytes of report, {err[:200]!r}")
+    code, out, err = run(builddir, "--atoms")
+    expect(code == 0 and out.startswith(b"\n\n------------------------local atoms:\n\n"),
+           f"--atoms: exit {code}, {out[:100]!r}")
+    expect(b"\nwin00  wnd" not in out and b"hw=" not in out, "--atoms wrote a window tree")
+    expect(header(b"windows") not in out, "--atoms wrote the windows section")
+    atoms = out[len(b"\n\n------------------------local atoms:\n\n"):]
+    expect(atoms.find(header(b"global atoms")) >= 0, "--atoms has no global atoms")
+    newsections(out, [b"user atoms", b"processes", b"snapshot"])
+    code, out, err = run(builddir, "--atoms", "--every", "1", "--count", "3")
+    expect(code == 0, f"--every: exit {code}")
+    reports = out.split(END)
+    expect(len(reports) == 4 and reports[3] == b"", f"--every 1 --count 3: {len(reports) - 1} "
+           f"end lines, {reports[-1][-80:]!r} after the last")
+    times = []
+    for one in reports[:3]:
+        expect(one.startswith(b"\n\n------------------------local atoms:\n\n"), "a report's start")
+        _, found = newsections(one + END, [b"user atoms", b"processes", b"snapshot"])
+        times.append(checksnapshot(found["snapshot"]))
+    expect(times[0] < times[1] < times[2], f"the snapshot times of the series: {times}")
+    code, out, _ = run(builddir, "--extended", "--every", "1", "--count", "2")
+    expect(code == 0 and out.count(END) == 2 and out.count(header(b"windows")) == 2,
+           f"--extended --every: exit {code}, {out.count(END)} end lines")
+    return "--help, --version, 6 wrong command lines, --atoms, two series"
+
+
+def check(builddir):
+    print("   " + checkextended(builddir))
+    print("   " + checkcommandline(builddir))
+
+
+if __name__ == "__main__":
+    main(check)

@@ -1,0 +1,355 @@
+// The sections of the extended report: the quoted form of wide texts, and the lines of the user
+// atoms, windows, processes and snapshot, on the Linux layer's desktop and on a real one; natively
+// also every failed call that a line shows as "-" or an error report, and the reports' order.
+#include "inspector/inspector.h"
+#include "report/grammar.h"
+#include "support/desktop.h"
+#include "text/text.h"
+
+#include <algorithm>
+
+#ifndef _WIN32
+#include "platform/posix/testhooks.h"
+#endif
+
+namespace {
+
+std::wstring units(std::initializer_list<unsigned> list) {
+    std::wstring text;
+    for (unsigned u : list)
+        text.push_back(static_cast<wchar_t>(u));
+    return text;
+}
+
+TEST(QuoteWide, EveryCharacterKeepsItsUnits) {
+    struct example {
+        std::wstring text;
+        std::string quoted;
+    };
+    const example examples[] = {
+        {L"", "\"\""},
+        {L"plain ASCII ~", "\"plain ASCII ~\""},
+        {L"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {units({0x01, 0x09, 0x0A, 0x0D, 0x1F, 0x7F, 0x20}), "\"\\u0001\\u0009\\u000a\\u000d"
+                                                            "\\u001f\\u007f \""},
+        {units({0xE9, 0xFF}), "\"\xC3\xA9\xC3\xBF\""},
+        // "snow ☃ Ж": a character of three bytes and one of two.
+        {units({'s', 'n', 'o', 'w', ' ', 0x2603, ' ', 0x0416}), "\"snow \xE2\x98\x83 \xD0\x96\""},
+        {units({0x800, 0xFFFF}), "\"\xE0\xA0\x80\xEF\xBF\xBF\""},
+        // A surrogate pair is the one character it makes; a half of none is its unit.
+        {units({0xD83D, 0xDE00}), "\"\xF0\x9F\x98\x80\""},
+        {units({0xD83D}), "\"\\ud83d\""},
+        {units({0xDE00, 0xD83D}), "\"\\ude00\\ud83d\""},
+        {units({0xD83D, 'x'}), "\"\\ud83dx\""},
+        {units({0xDBFF, 0xDFFF}), "\"\xF4\x8F\xBF\xBF\""},
+    };
+    for (const example& e : examples)
+        EXPECT_EQ(quotewide(e.text.data(), e.text.size()), e.quoted) << "case " << (&e - examples);
+    // A zero unit inside the count is a character like any other.
+    std::wstring withzero = units({'a', 0, 'b'});
+    EXPECT_EQ(quotewide(withzero.data(), withzero.size()), "\"a\\u0000b\"");
+}
+
+class Extended : public desktoptest {
+  protected:
+    void TearDown() override {
+#ifndef _WIN32
+        posixsetprocesses(nullptr);
+        posixsetmonitors({});
+        posixsetcomputername("");
+#endif
+        desktoptest::TearDown();
+    }
+
+    HWND top(const char* title, DWORD style, HWND parent = nullptr) {
+        HWND window = CreateWindowExA(0, "extendedclass", title, style, 30, 40, 200, 100, parent,
+                                      nullptr, nullptr, nullptr);
+        EXPECT_NE(window, nullptr) << title;
+        toplevels.push_back(window);
+        return window;
+    }
+
+    // The line of each window, in the order given.
+    std::vector<std::string> statelines(const std::vector<HWND>& windows) {
+        std::vector<std::string> lines = splitlines(recorded([&] { listwindowstates(windows); }));
+        EXPECT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines[2], "------------------------windows:");
+        return std::vector<std::string>(lines.begin() + std::min<std::size_t>(4, lines.size()),
+                                        lines.end());
+    }
+
+    std::string stateline(HWND window, HWND owner, const char* flags, const std::string& rest) {
+        return "window " + hexof(window) + " : owner=" + hexof(owner) + " " + flags + " " + rest;
+    }
+};
+
+TEST_F(Extended, WindowLinesTellOwnerScreenStateTitleAndClass) {
+    registerclass("extendedclass");
+    HWND owner = top("owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND popup = top("popup", WS_POPUP | WS_VISIBLE, owner);
+    HWND hidden = top("hidden", WS_OVERLAPPEDWINDOW);
+    HWND child = CreateWindowExA(0, "extendedclass", "child", WS_CHILD | WS_VISIBLE, 5, 6, 50, 60,
+                                 hidden, nullptr, nullptr, nullptr);
+    HWND disabled = top("disabled", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    EnableWindow(disabled, FALSE);
+    HWND unicode = top(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    std::wstring title = units({'s', 'n', 'o', 'w', ' ', 0x2603, ' ', 0x0416, '"'});
+    SetWindowTextW(unicode, title.c_str());
+
+    std::vector<std::string> lines =
+        statelines({owner, popup, hidden, child, disabled, unicode, owner, child});
+    const std::string made = "normal=30,40,230,140 class=\"extendedclass\"";
+    std::vector<std::string> want = {
+        stateline(owner, nullptr, "visible=1 minimized=0 maximized=0 enabled=1",
+                  made + " title=\"owner\""),
+        stateline(popup, owner, "visible=1 minimized=0 maximized=0 enabled=1",
+                  made + " title=\"popup\""),
+        stateline(hidden, nullptr, "visible=0 minimized=0 maximized=0 enabled=1",
+                  made + " title=\"hidden\""),
+        // Shown itself, but not on screen: its parent is hidden.
+        stateline(child, nullptr, "visible=0 minimized=0 maximized=0 enabled=1",
+                  "normal=5,6,55,66 class=\"extendedclass\" title=\"child\""),
+        stateline(disabled, nullptr, "visible=1 minimized=0 maximized=0 enabled=0",
+                  made + " title=\"disabled\""),
+        stateline(unicode, nullptr, "visible=1 minimized=0 maximized=0 enabled=1",
+                  made + " title=\"snow \xE2\x98\x83 \xD0\x96\\\"\""),
+    };
+    // Each window once, however often the list names it.
+    EXPECT_EQ(lines, want);
+}
+
+TEST_F(Extended, MinimizedAndMaximizedWindowsKeepTheirRestoredRectangle) {
+    registerclass("extendedclass");
+    HWND minimized = top("min", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ShowWindow(minimized, SW_MINIMIZE);
+    HWND maximized = top("max", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ShowWindow(maximized, SW_MAXIMIZE);
+    std::vector<std::string> lines = statelines({minimized, maximized});
+    const std::string made = "normal=30,40,230,140 class=\"extendedclass\"";
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  stateline(minimized, nullptr, "visible=1 minimized=1 maximized=0 enabled=1",
+                            made + " title=\"min\""),
+                  stateline(maximized, nullptr, "visible=1 minimized=0 maximized=1 enabled=1",
+                            made + " title=\"max\""),
+              }));
+}
+
+TEST_F(Extended, TheWalkGathersEveryWindowItLists) {
+    registerclass("extendedclass");
+    HWND a = makewindow("extendedclass", "a");
+    HWND b = makewindow("extendedclass", "b", a);
+    HWND c = makewindow("extendedclass", "c", b);
+    std::vector<HWND> gathered;
+    recorded([&] {
+        windowenumcontext level = {0, 0, nullptr, &gathered};
+        enumwindowproc(a, reinterpret_cast<LPARAM>(&level));
+    });
+    // The grandchild is listed twice, as the tree lists it: in a's children and in b's.
+    EXPECT_EQ(gathered, (std::vector<HWND>{a, b, c, c}));
+}
+
+#ifndef _WIN32
+
+TEST_F(Extended, AFailedWindowQueryShowsItsPlaceholder) {
+    registerclass("extendedclass");
+    HWND window = top("failing", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    posixfailcall("GetWindowPlacement", ERROR_INVALID_WINDOW_HANDLE, window);
+    posixfailcall("GetClassNameW", ERROR_INVALID_WINDOW_HANDLE, window);
+    posixfailcall("GetWindowTextW", ERROR_INVALID_WINDOW_HANDLE, window);
+    EXPECT_EQ(statelines({window}),
+              std::vector<std::string>{stateline(window, nullptr,
+                                                 "visible=1 minimized=0 maximized=0 enabled=1",
+                                                 "normal=- class=- title=\"\"")});
+}
+
+TEST_F(Extended, UserAtomsAreTheRegisteredNamesFrom0xC000Up) {
+    UINT message = RegisterWindowMessageA("extended.message");
+    UINT format = RegisterClipboardFormatA("Extended Format %s");
+    ASSERT_GE(message, 0xC000u);
+    ASSERT_GE(format, 0xC000u);
+    std::vector<std::string> lines = splitlines(recorded(listuseratoms));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "------------------------user atoms:");
+    std::vector<std::string> atoms(lines.begin() + 4, lines.end());
+    EXPECT_NE(std::find(atoms.begin(), atoms.end(),
+                        stringformat("useratom %04x : extended.message", message)),
+              atoms.end());
+    EXPECT_NE(std::find(atoms.begin(), atoms.end(),
+                        stringformat("useratom %04x : Extended Format %%s", format)),
+              atoms.end());
+    // A name call that fails leaves its index out, as an index without a name.
+    posixfailcall("GetClipboardFormatNameA", ERROR_INVALID_PARAMETER,
+                  reinterpret_cast<const void*>(static_cast<std::uintptr_t>(message)));
+    std::string again = recorded(listuseratoms);
+    EXPECT_EQ(again.find("extended.message"), std::string::npos);
+    EXPECT_NE(again.find("Extended Format"), std::string::npos);
+}
+
+class Processes : public Extended {
+  protected:
+    void SetUp() override {
+        Extended::SetUp();
+        list = {
+            {0x10, 0, 3, 1, FALSE, L"system.exe", L"C:\\windows\\system.exe"},
+            {0x24, 0x10, 0x12345, 2, TRUE, units({'s', 0x2603, '.', 'e', 'x', 'e'}),
+             L"C:\\a \"quoted\" path\\s.exe"},
+            // Its image is not readable: OpenProcess fails.
+            {0x30, 0x24, 1, 1, FALSE, L"guarded.exe", L""},
+        };
+        posixsetprocesses(&list);
+    }
+
+    std::vector<std::string> lines() {
+        std::vector<std::string> all = splitlines(recorded(listprocesses));
+        EXPECT_GE(all.size(), 4u);
+        EXPECT_EQ(all[2], "------------------------processes:");
+        return std::vector<std::string>(all.begin() + 4, all.end());
+    }
+
+    std::vector<posixprocess> list;
+};
+
+TEST_F(Processes, OneLinePerProcessWithItsImageWhereItOpens) {
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "process 00000010 : parent=00000000 threads=0003 session=00000001 "
+                           "bits=64 exe=\"system.exe\" image=\"C:\\\\windows\\\\system.exe\"",
+                           "process 00000024 : parent=00000010 threads=12345 session=00000002 "
+                           "bits=32 exe=\"s\xE2\x98\x83.exe\" "
+                           "image=\"C:\\\\a \\\"quoted\\\" path\\\\s.exe\"",
+                           "process 00000030 : parent=00000024 threads=0001 session=00000001 "
+                           "bits=- exe=\"guarded.exe\" image=-",
+                       }));
+}
+
+TEST_F(Processes, AFailedCallShowsItsPlaceholder) {
+    posixfailcall("ProcessIdToSessionId", ERROR_ACCESS_DENIED,
+                  reinterpret_cast<const void*>(std::uintptr_t(0x10)));
+    posixfailcall("GetProcAddress QueryFullProcessImageNameW", ERROR_PROC_NOT_FOUND);
+    std::vector<std::string> got = lines();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0], "process 00000010 : parent=00000000 threads=0003 session=- bits=64 "
+                      "exe=\"system.exe\" image=-");
+    EXPECT_EQ(got[1].substr(got[1].find("bits=")), "bits=32 exe=\"s\xE2\x98\x83.exe\" image=-");
+}
+
+TEST_F(Processes, WithoutWow64EveryProcessIsOfUnknownBitsOnA64BitTool) {
+    posixfailcall("GetProcAddress IsWow64Process", ERROR_PROC_NOT_FOUND);
+    for (const std::string& line : lines())
+        EXPECT_NE(line.find(sizeof(void*) == 8 ? " bits=- " : " bits=32 "), std::string::npos)
+            << line;
+}
+
+TEST_F(Processes, AFailedSnapshotIsReportedAndListsNothing) {
+    posixfailcall("CreateToolhelp32Snapshot", ERROR_NOT_ENOUGH_MEMORY);
+    // The error report, whose system text ends in a line end of its own.
+    std::vector<std::string> got = lines();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].rfind("ERROR: CreateToolhelp32Snapshot - ", 0), 0u) << got[0];
+    EXPECT_EQ(got[1], "");
+}
+
+class Snapshot : public Extended {
+  protected:
+    std::vector<std::string> lines() {
+        SYSTEMTIME utc = {};
+        utc.wYear = 2026;
+        utc.wMonth = 12;
+        utc.wDay = 21;
+        utc.wHour = 17;
+        utc.wMinute = 0;
+        utc.wSecond = 5;
+        std::vector<std::string> all = splitlines(recorded([&] { listsnapshot(utc, "9.8.7"); }));
+        EXPECT_GE(all.size(), 4u);
+        EXPECT_EQ(all[2], "------------------------snapshot:");
+        return std::vector<std::string>(all.begin() + 4, all.end());
+    }
+};
+
+TEST_F(Snapshot, ToolTimeMachineSystemAndScreens) {
+    posixsetcomputername("DESKBOX");
+    posixsetmonitors({{{-1024, 0, 0, 768}, {-1024, 0, 0, 740}, false},
+                      {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}});
+    std::vector<std::string> got = lines();
+    ASSERT_EQ(got.size(), 9u);
+    EXPECT_EQ(got[0], "tool desksnap 9.8.7");
+    EXPECT_EQ(got[1], "time 2026-12-21T17:00:05Z");
+    EXPECT_EQ(got[2], "computer \"DESKBOX\"");
+    DWORD session = 0;
+    ASSERT_TRUE(ProcessIdToSessionId(GetCurrentProcessId(), &session));
+    EXPECT_EQ(got[3], stringformat("session %08lx", static_cast<unsigned long>(session)));
+    RTL_OSVERSIONINFOW version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+    ASSERT_EQ(RtlGetVersion(&version), 0);
+    EXPECT_EQ(got[4],
+              stringformat("os %lu.%lu.%lu", static_cast<unsigned long>(version.dwMajorVersion),
+                           static_cast<unsigned long>(version.dwMinorVersion),
+                           static_cast<unsigned long>(version.dwBuildNumber)));
+    EXPECT_EQ(got[5], stringformat("codepages ansi=%u oem=%u", GetACP(), GetOEMCP()));
+    EXPECT_EQ(got[6], "screen -1024,0,1920,1080");
+    EXPECT_EQ(got[7], "monitor 00 -1024,0,0,768 work=-1024,0,0,740 primary=0");
+    EXPECT_EQ(got[8], "monitor 01 0,0,1920,1080 work=0,0,1920,1040 primary=1");
+}
+
+TEST_F(Snapshot, AFailedCallShowsItsPlaceholder) {
+    posixsetmonitors({{{0, 0, 800, 600}, {0, 0, 800, 600}, true},
+                      {{800, 0, 1600, 600}, {800, 0, 1600, 600}, false}});
+    posixfailcall("GetComputerNameW", ERROR_NOT_ENOUGH_MEMORY);
+    posixfailcall("ProcessIdToSessionId", ERROR_ACCESS_DENIED);
+    posixfailcall("GetProcAddress RtlGetVersion", ERROR_PROC_NOT_FOUND);
+    // The second monitor's information cannot be read.
+    posixfailcall("GetMonitorInfoW", ERROR_INVALID_MONITOR_HANDLE, nullptr, 1);
+    std::vector<std::string> got = lines();
+    ASSERT_EQ(got.size(), 9u);
+    EXPECT_EQ(got[2], "computer -");
+    EXPECT_EQ(got[3], "session -");
+    EXPECT_EQ(got[4], "os -");
+    EXPECT_EQ(got[7], "monitor 00 0,0,800,600 work=0,0,800,600 primary=1");
+    EXPECT_EQ(got[8], "monitor 01 -");
+}
+
+TEST_F(Snapshot, AFailedMonitorEnumerationIsReported) {
+    posixfailcall("EnumDisplayMonitors", ERROR_INVALID_PARAMETER);
+    std::vector<std::string> got = lines();
+    ASSERT_EQ(got.size(), 9u);
+    EXPECT_EQ(got[7].rfind("ERROR: EnumDisplayMonitors - ", 0), 0u) << got[7];
+    EXPECT_EQ(got[8], "");
+}
+
+// The section headers of a report, in order.
+std::vector<std::string> headers(const std::string& report) {
+    std::vector<std::string> found;
+    for (const std::string& line : splitlines(report))
+        if (line.rfind("------------------------", 0) == 0)
+            found.push_back(line.substr(24));
+    return found;
+}
+
+TEST_F(Extended, EachReportHasItsSectionsInOrder) {
+    registerclass("extendedclass");
+    HWND window = top("listed", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    using list = std::vector<std::string>;
+    std::string plain = recorded([] { writereport(reportkind::plain, "1.0", false); });
+    EXPECT_EQ(headers(plain), (list{"local atoms:", "global atoms:"}));
+    std::string series = recorded([] { writereport(reportkind::plain, "1.0", true); });
+    EXPECT_EQ(series, plain + "\n\n------------------------end:\n\n");
+
+    std::string extended = recorded([] { writereport(reportkind::extended, "1.0", false); });
+    EXPECT_EQ(headers(extended), (list{"local atoms:", "global atoms:", "user atoms:", "processes:",
+                                       "windows:", "snapshot:", "end:"}));
+    EXPECT_EQ(extended.substr(0, plain.size()), plain);
+    EXPECT_NE(extended.find("\nwindow " + hexof(window) + " : owner="), std::string::npos);
+    const std::string end = grammar::endheader;
+    EXPECT_EQ(extended.substr(extended.size() - end.size()), end);
+
+    std::string atoms = recorded([] { writereport(reportkind::atoms, "1.0", false); });
+    EXPECT_EQ(
+        headers(atoms),
+        (list{"local atoms:", "global atoms:", "user atoms:", "processes:", "snapshot:", "end:"}));
+    EXPECT_EQ(atoms.find("wnd" + hexof(window)), std::string::npos) << "no window tree";
+    EXPECT_EQ(atoms.rfind("\n\n------------------------local atoms:\n\n", 0), 0u);
+}
+
+#endif
+
+} // namespace
