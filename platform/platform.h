@@ -241,5 +241,3 @@ BOOL GetVersionExA(LPOSVERSIONINFOA info);
 void Sleep(DWORD milliseconds);
 
 #endif // _WIN32
-
-#include "format.h"

@@ -2,9 +2,9 @@
 // padding, written to a boundedout.
 #pragma once
 
-#include "platform/formatdirective.h"
-#include "platform/formatfloat.h"
-#include "platform/formatwriter.h"
+#include "text/formatdirective.h"
+#include "text/formatfloat.h"
+#include "text/formatwriter.h"
 
 #include <cstdint>
 #include <cstring>

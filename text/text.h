@@ -1,7 +1,7 @@
 // Text utilities: formatted strings, conversions, hex and escaped rendering, the tokenizer.
 #pragma once
 
-#include "../platform/platform.h"
+#include "format.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -9,6 +9,11 @@
 #include <vector>
 
 typedef std::vector<unsigned char> bytevector;
+
+// The platform's GUID record, named here without the platform header: only guidtostring reads
+// its fields.
+struct _GUID;
+typedef struct _GUID GUID;
 
 // Formatted strings. The result has exactly the formatted length, NULs included.
 std::string stringformat(const char* format, ...);
