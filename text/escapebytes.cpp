@@ -7,6 +7,7 @@
 // themselves inside an open run are copied whole, found by vector code where the processor
 // has it.
 #include "text/escapespans.h"
+#include "text/escapetextline.h"
 #include "text/hexpairs.h"
 #include "text/text.h"
 
@@ -108,23 +109,30 @@ constexpr lead leads[4][8] = {
 constexpr std::size_t chunk = 512;
 constexpr std::size_t blocksize = chunk * 7 + 64;
 
-} // namespace
-
-std::string escapebytes(const bytevector& bytes, const std::string& escapeset, bool splitlines) {
-    bytetable texts = basetexts;
+// The texts of every byte and the spans that stand as themselves, for one escape set.
+struct escaper {
+    bytetable texts;
     spanfinder spans;
-    spans.start();
+};
+
+escaper makeescaper(const std::string& escapeset) {
+    escaper e;
+    e.texts = basetexts;
+    e.spans.start();
     for (char c : escapeset) {
         unsigned char b = static_cast<unsigned char>(c);
-        texts.entries[b] = escapeitem(b);
+        e.texts.entries[b] = escapeitem(b);
         if (b >= 32 && b <= 126)
-            spans.exclude(b);
+            e.spans.exclude(b);
     }
+    return e;
+}
 
+std::string escape(const unsigned char* data, std::size_t n, const escaper& e, bool splitlines) {
+    const bytetable& texts = e.texts;
+    const spanfinder& spans = e.spans;
     std::string out;
-    const std::size_t n = bytes.size();
     out.reserve(n < chunk ? n + n / 4 + 16 : 7 * chunk + 64);
-    const unsigned char* data = bytes.data();
     char block[blocksize];
     unsigned state = 2; // nothing written yet
     unsigned afterlineend = 0;
@@ -164,4 +172,15 @@ std::string escapebytes(const bytevector& bytes, const std::string& escapeset, b
     if (state == 1)
         out.push_back('"');
     return out;
+}
+
+} // namespace
+
+std::string escapebytes(const bytevector& bytes, const std::string& escapeset, bool splitlines) {
+    return escape(bytes.data(), bytes.size(), makeescaper(escapeset), splitlines);
+}
+
+std::string escapetextline(const unsigned char* data, std::size_t n) {
+    static const escaper lineescaper = makeescaper(textlineescapes);
+    return escape(data, n, lineescaper, false);
 }
