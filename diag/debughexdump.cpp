@@ -3,6 +3,7 @@
 // the sinks as debugprint would hand it: cut at debugtextlimit characters.
 #include "diag/diag.h"
 #include "diag/state.h"
+#include "text/dumphexline.h"
 #include "text/dumprow.h"
 #include "text/hexpairs.h"
 

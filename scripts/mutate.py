@@ -138,7 +138,7 @@ MUTATIONS = [
     ("diag/timestamp.cpp", "@%08x(+%4d)", "@%08x(+%d)", "the timestamp delta is not padded"),
     ("diag/timestamp.cpp", "DWORD previous = lasttimestamptick.exchange(tick);",
      "DWORD previous = lasttimestamptick.load();", "every delta counts from the first timestamp"),
-    ("text/dumphexline.cpp",
+    ("text/dumphexline.h",
      "std::memset(p, ' ', linebytes - n);\n            p += linebytes - n;",
      "std::memset(p, ' ', (linebytes - n) >> unitsize);\n"
      "            p += (linebytes - n) >> unitsize;",
@@ -153,7 +153,7 @@ MUTATIONS = [
      "if (!(flags & dumpnoendline))", "every dump ends with an end-address line"),
     ("diag/debughexdump.cpp", "flags & ~(dumpflags(1) << dumpmodeshift)", "flags",
      "the form without an address keeps mode 1"),
-    ("text/dumphexline.cpp", "if (p != line) {", "if (true) {",
+    ("text/dumphexline.h", "if (p != line) {", "if (true) {",
      "a character-only dump line starts with two blanks"),
     ("text/dumpunits.cpp", "for (std::size_t k = have; k-- > 0;)",
      "for (std::size_t k = 0; k < have; ++k)", "dump rows show multi-byte units big-endian"),

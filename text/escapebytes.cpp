@@ -132,7 +132,10 @@ std::string escape(const unsigned char* data, std::size_t n, const escaper& e, b
     const bytetable& texts = e.texts;
     const spanfinder& spans = e.spans;
     std::string out;
-    out.reserve(n < chunk ? n + n / 4 + 16 : 7 * chunk + 64);
+    // A text of one piece is appended once, at its own size; a longer one gets room for its
+    // first piece, then for the rest at that piece's rate.
+    if (n > chunk)
+        out.reserve(7 * chunk + 64);
     char block[blocksize];
     unsigned state = 2; // nothing written yet
     unsigned afterlineend = 0;
@@ -142,9 +145,10 @@ std::string escape(const unsigned char* data, std::size_t n, const escaper& e, b
         char* p = block;
         for (std::size_t i = from; i < to;) {
             const bytetext& t = texts.entries[data[i]];
-            if (state == 1 && !afterlineend && t.kind == plain) {
+            if (state == 1 && !afterlineend && t.kind == plain && i + 1 < to &&
+                spans.stands[data[i + 1]]) {
                 // Inside an open run with no line break due, bytes that stand as themselves
-                // are copied as they are.
+                // are copied as they are; a single one goes by the table, which is quicker.
                 std::size_t same = spans.copy(p, data + i, to - i);
                 p += same;
                 i += same;
