@@ -166,6 +166,9 @@ std::string escape(const unsigned char* data, std::size_t n, const escaper& e, b
             afterlineend = t.lineend;
             ++i;
         }
+        // The last piece closes an open run.
+        if (to == n && state == 1)
+            *p++ = '"';
         out.append(block, static_cast<std::size_t>(p - block));
         if (from == 0 && to < n) {
             // Room for the rest at the rate of the first piece, with an eighth to spare.
@@ -173,8 +176,6 @@ std::string escape(const unsigned char* data, std::size_t n, const escaper& e, b
             out.reserve(out.size() + rest / chunk * out.size() + rest / 8 + 64);
         }
     }
-    if (state == 1)
-        out.push_back('"');
     return out;
 }
 
