@@ -5,8 +5,7 @@
 Ours: the BM_HexDumpBlock* cases of desksnap_bench, each of which reads the file, renders it
 and writes the text to /dev/null, in one call over the whole file or in one call per 64 KiB of
 input. The limit beside each: the same reads and writes with the rendering replaced by a copy
-of finished text of the output's size; for the one call also a copy into room reserved as ours
-is (on large pages where Linux offers them), which leaves the cost of the rendering alone. The
+of finished text of the output's size. The
 peer: xxd with 1-byte groups, 16 per line, to /dev/null. Each side runs three times; the best
 time counts.
 
@@ -24,7 +23,7 @@ import tempfile
 import time
 
 SIZE = 64 << 20
-CASES = ["BM_HexDumpBlockFile", "BM_HexDumpBlockFileCopy", "BM_HexDumpBlockFileCopyLarge",
+CASES = ["BM_HexDumpBlockFile", "BM_HexDumpBlockFileCopy",
          "BM_HexDumpBlockStream", "BM_HexDumpBlockStreamCopy"]
 
 
@@ -98,8 +97,6 @@ def main():
         ("hexdumpblock 64 MiB, one call, vs xxd -g1", "BM_HexDumpBlockFile", peer, note),
         ("the same vs a copy of the output's size (the limit)", "BM_HexDumpBlockFile",
          ours["BM_HexDumpBlockFileCopy"], ""),
-        ("the same vs that copy into room on large pages, as ours", "BM_HexDumpBlockFile",
-         ours["BM_HexDumpBlockFileCopyLarge"], ""),
         ("hexdumpblock 64 MiB, one call per 64 KiB, vs xxd -g1", "BM_HexDumpBlockStream", peer,
          note),
         ("the same vs a copy of each call's output size (the limit)", "BM_HexDumpBlockStream",

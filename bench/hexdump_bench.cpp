@@ -2,7 +2,6 @@
 // file named by DESKSNAP_BENCH_INPUT (bench/compare_hexdump.py sets it), the text to
 // DESKSNAP_BENCH_OUTPUT or else /dev/null. Beside each case, the limit: the same reads and
 // writes with the rendering replaced by a copy of text of the output's size.
-#include "text/largetext.h"
 #include "text/text.h"
 
 #include <benchmark/benchmark.h>
@@ -56,30 +55,16 @@ const std::string& wholetext(benchmark::State& state) {
     return text;
 }
 
-// How the whole-file limit gets its room: a plain copy of the finished text, or a copy into
-// room reserved as hexdumpblock reserves its own (on large pages where the system has them).
-enum class limitroom { none, plain, large };
-
-std::string copied(const std::string& finished, limitroom room) {
-    if (room == limitroom::plain)
-        return std::string(finished);
-    std::string text;
-    reservelargetext(text, finished.size());
-    text.append(finished);
-    return text;
-}
-
-// One call over the whole file; with a limit room, the text is copied from a finished one.
-void wholefile(benchmark::State& state, limitroom room) {
+// One call over the whole file; with `copy`, the text is copied from a finished one (the limit).
+void wholefile(benchmark::State& state, bool copy) {
     static const std::string none;
-    const std::string& finished = room != limitroom::none ? wholetext(state) : none;
+    const std::string& finished = copy ? wholetext(state) : none;
     std::vector<unsigned char> bytes;
     std::size_t total = 0;
     for (auto _ : state) {
         if (!readinput(state, bytes))
             return;
-        std::string text =
-            room != limitroom::none ? copied(finished, room) : render(bytes, 0, bytes.size());
+        std::string text = copy ? std::string(finished) : render(bytes, 0, bytes.size());
         FILE* out = openoutput();
         std::fwrite(text.data(), 1, text.size(), out);
         std::fclose(out);
@@ -115,19 +100,14 @@ void streamed(benchmark::State& state, bool copy) {
 }
 
 void BM_HexDumpBlockFile(benchmark::State& state) {
-    wholefile(state, limitroom::none);
+    wholefile(state, false);
 }
 BENCHMARK(BM_HexDumpBlockFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_HexDumpBlockFileCopy(benchmark::State& state) {
-    wholefile(state, limitroom::plain);
+    wholefile(state, true);
 }
 BENCHMARK(BM_HexDumpBlockFileCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_HexDumpBlockFileCopyLarge(benchmark::State& state) {
-    wholefile(state, limitroom::large);
-}
-BENCHMARK(BM_HexDumpBlockFileCopyLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_HexDumpBlockStream(benchmark::State& state) {
     streamed(state, false);

@@ -59,5 +59,10 @@ const char* logdirprefix() {
         debugerror("GetVersionEx");
         return nullptr;
     }
+    // The current directory, in the folder notation of the target.
+#ifdef _WIN32
     return ".\\";
+#else
+    return "./";
+#endif
 }

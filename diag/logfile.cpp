@@ -1,19 +1,24 @@
 // The log-file sink and its setup: the path under logdirprefix and the mutex that serialises
 // the writes of this process's threads.
 //
-// The log can be switched off or to another name while other threads write, and no thread then
-// waits for long or writes to a path half set:
+// The log can be switched off or to another name while other threads write, and a writer that
+// ends at any point (waiting for the mutex, owning it, inside its text) holds up no switch and
+// no other writer:
 // - A writer takes the mutex, the path and their generation together under a short lock. Once
 //   it owns the mutex it writes only when its generation is still the current one, so the
 //   waiters of a state that was switched away skip their text.
-// - A switch publishes the new state with its new mutex owned, waits until the one text that
-//   may be under way ends, and then releases the new mutex to its writers. So one text at most
-//   is written at any time, whatever the switches.
+// - A switch publishes the new state with its new mutex owned, then waits for the mutex of the
+//   state it replaced, and only then releases the new mutex to its writers. Owning the old
+//   mutex means that no text under the old state is under way, and every later owner of it
+//   skips its text. So one text at most is written at any time, whatever the switches.
+// - The mutex is the only thing that a writer holds while it waits or writes, and a thread
+//   that ends while it owns the mutex abandons it to the next waiter, who owns it then: no
+//   mark of a text under way can be left behind by a writer that never comes back.
 // - No mutex is closed while a thread may still wait on it: every thread that took its handle
-//   counts as a holder, the published state too, and the last holder closes it.
+//   counts as a holder, the published state too, and the last holder closes it. A writer that
+//   is ended without unwinding never lets go, and its mutex then stays open.
 #include "diag/state.h"
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -34,8 +39,6 @@ struct mutexholders {
 std::mutex statelock;
 std::uint64_t loggeneration = 0;
 std::vector<mutexholders> holders;
-bool textunderway = false;
-std::condition_variable textended;
 
 // One more holder of `mutex` (statelock held).
 void holdmutex(HANDLE mutex) {
@@ -61,82 +64,116 @@ bool droppedlastholder(HANDLE mutex) {
     return false;
 }
 
-// Gives up one hold on `mutex`; the last holder closes it.
-void letgo(HANDLE mutex) {
-    bool last;
-    {
-        std::lock_guard<std::mutex> hold(statelock);
-        last = droppedlastholder(mutex);
+// One hold on a mutex, given up when it goes out of scope, also when its thread is unwound;
+// the last holder closes the mutex.
+class mutexhold {
+  public:
+    explicit mutexhold(HANDLE mutex) : mutex(mutex) {}
+    mutexhold(const mutexhold&) = delete;
+    mutexhold& operator=(const mutexhold&) = delete;
+    ~mutexhold() {
+        if (mutex == nullptr)
+            return;
+        bool last;
+        {
+            std::lock_guard<std::mutex> hold(statelock);
+            last = droppedlastholder(mutex);
+        }
+        if (last)
+            CloseHandle(mutex);
     }
-    if (last)
-        CloseHandle(mutex);
-}
 
-// True, and the text marked as under way, when `generation` is still the current state.
-bool startstext(std::uint64_t generation) {
+  private:
+    HANDLE mutex;
+};
+
+bool iscurrent(std::uint64_t generation) {
     std::lock_guard<std::mutex> hold(statelock);
-    if (generation != loggeneration)
-        return false;
-    textunderway = true;
-    return true;
+    return generation == loggeneration;
 }
 
-void endtext() {
-    std::lock_guard<std::mutex> hold(statelock);
-    textunderway = false;
-    textended.notify_all();
+// Waits for the mutex of a state that was switched away, so that its text under way ends
+// first, and gives it up again at once.
+void drain(HANDLE old) {
+    if (old == nullptr)
+        return;
+    mutexhold hold(old);
+    DWORD result = WaitForSingleObject(old, INFINITE);
+    if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED)
+        ReleaseMutex(old);
 }
 
-// Makes `mutex` and `path` the log state, waits until a text under the old state has ended,
-// and returns the mutex that the state held, whose hold passes to the caller. Switched off,
-// the flag is cleared before the state changes; switched on, it is set once the path is whole.
-HANDLE switchstate(HANDLE mutex, const char* path, bool on) {
+// The file's own sink. The text is appended with the file opened and closed around it.
+class logsink final : public ownsink {
+  public:
+    void write(const char* text, std::size_t) override {
+        HANDLE mutex;
+        std::uint64_t generation;
+        char path[sizeof logpath];
+        {
+            std::lock_guard<std::mutex> hold(statelock);
+            mutex = logmutex;
+            if (mutex == nullptr)
+                return;
+            holdmutex(mutex);
+            generation = loggeneration;
+            std::memcpy(path, logpath, sizeof path);
+        }
+        mutexhold hold(mutex);
+        DWORD result = WaitForSingleObject(mutex, INFINITE);
+        // An abandoned mutex is owned all the same: it is released, and the text skipped, since
+        // the file may end in a text that its writer left unfinished.
+        if (result == WAIT_OBJECT_0 && iscurrent(generation))
+            append(path, text);
+        if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED)
+            ReleaseMutex(mutex);
+    }
+
+  private:
+    struct closer {
+        FILE* file;
+        ~closer() { std::fclose(file); }
+    };
+
+    static void append(const char* path, const char* text) {
+        if (FILE* file = std::fopen(path, "a+")) {
+            closer close{file};
+            std::fputs(text, file);
+        }
+    }
+};
+
+logsink logfile;
+
+// Makes `mutex` and `path` the log state and returns the mutex of the state it replaced,
+// whose published hold passes to the caller, and the new state's generation. Switched off,
+// the flag is cleared, before and with the change.
+HANDLE publish(HANDLE mutex, const char* path, bool on, std::uint64_t& generation) {
     if (!on)
         debugflags &= ~debugtologfile;
-    HANDLE old;
-    {
-        std::unique_lock<std::mutex> hold(statelock);
-        old = logmutex;
-        if (mutex != nullptr)
-            holdmutex(mutex);
-        logmutex = mutex;
-        std::memcpy(logpath, path, sizeof logpath);
-        ++loggeneration;
-        textended.wait(hold, [] { return !textunderway; });
-    }
-    if (on)
-        debugflags |= debugtologfile;
+    std::lock_guard<std::mutex> hold(statelock);
+    if (!on)
+        debugflags &= ~debugtologfile;
+    HANDLE old = logmutex;
+    if (mutex != nullptr)
+        holdmutex(mutex);
+    logmutex = mutex;
+    std::memcpy(logpath, path, sizeof logpath);
+    generation = ++loggeneration;
     return old;
+}
+
+// Switched on, the flag is set once the path is whole, unless another switch came since.
+void switchon(std::uint64_t generation) {
+    std::lock_guard<std::mutex> hold(statelock);
+    if (generation == loggeneration)
+        debugflags |= debugtologfile;
 }
 
 } // namespace
 
-void tologfile(const char* text) {
-    HANDLE mutex;
-    std::uint64_t generation;
-    char path[sizeof logpath];
-    {
-        std::lock_guard<std::mutex> hold(statelock);
-        mutex = logmutex;
-        if (mutex == nullptr)
-            return;
-        holdmutex(mutex);
-        generation = loggeneration;
-        std::memcpy(path, logpath, sizeof path);
-    }
-    DWORD result = WaitForSingleObject(mutex, INFINITE);
-    // An abandoned mutex is owned all the same: it is released, and the text skipped, since
-    // the file may hold a text that its writer left unfinished.
-    if (result == WAIT_OBJECT_0 && startstext(generation)) {
-        if (FILE* file = std::fopen(path, "a+")) {
-            std::fputs(text, file);
-            std::fclose(file);
-        }
-        endtext();
-    }
-    if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED)
-        ReleaseMutex(mutex);
-    letgo(mutex);
+ownsink& logfilesink() {
+    return logfile;
 }
 
 void debugsetlogfile(const char* name) {
@@ -150,9 +187,18 @@ void debugsetlogfile(const char* name) {
         textformat(path, MAX_PATH, "%hs%hs", prefix ? prefix : "", name);
         path[MAX_PATH] = 0;
     }
-    HANDLE old = switchstate(mutex, path, name != nullptr);
+    // The switch's own hold keeps the new mutex open until it has released it, whatever a
+    // later switch does with the published state meanwhile.
+    if (mutex != nullptr) {
+        std::lock_guard<std::mutex> hold(statelock);
+        holdmutex(mutex);
+    }
+    mutexhold own(mutex);
+    std::uint64_t generation;
+    HANDLE old = publish(mutex, path, name != nullptr, generation);
+    drain(old);
+    if (name != nullptr)
+        switchon(generation);
     if (mutex != nullptr)
         ReleaseMutex(mutex);
-    if (old != nullptr)
-        letgo(old);
 }

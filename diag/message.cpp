@@ -1,5 +1,5 @@
 // Formatted messages: bounded at debugtextlimit characters and cut at the first NUL.
-#include "diag/diag.h"
+#include "diag/state.h"
 
 #include <cstdint>
 #include <cstring>
@@ -29,8 +29,9 @@ void debugvprint(const char* format, va_list args) {
     if ((debugflags & debugallsinks) == 0)
         return;
     char buffer[debugtextlimit + 1];
-    buffer[boundedlength(buffer, format, args)] = 0;
-    debugoutput(buffer);
+    std::size_t length = boundedlength(buffer, format, args);
+    buffer[length] = 0;
+    debugoutputlength(buffer, length);
 }
 
 void debugprint(const char* format, ...) {

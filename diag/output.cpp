@@ -1,11 +1,17 @@
-// The five sinks and the switches that select them.
+// The five sinks, each a debugsink, and the switches that select them.
 #include "diag/state.h"
 
 #include <cstdio>
 #include <cstring>
 
-std::uint32_t debugflags = 0;
-debugsink* installedsink = nullptr;
+// A plain word to every reader: its loads and stores take no lock.
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free, "debugflags takes a lock");
+std::atomic<std::uint32_t> debugflags{0};
+std::atomic<debugsink*> installedsink{nullptr};
+
+void ownsink::output(const char* text) {
+    write(text, std::strlen(text));
+}
 
 void debugsetsink(debugsink* sink) {
     // The bit is never set while the pointer is null.
@@ -39,17 +45,54 @@ void debugstdoutoff() {
 
 namespace {
 
-void todebugger(const char* text, std::size_t length) {
-    char piece[debugchunksize + 1];
-    for (std::size_t offset = 0; offset < length; offset += debugchunksize) {
-        std::size_t n = length - offset < static_cast<std::size_t>(debugchunksize)
-                            ? length - offset
-                            : static_cast<std::size_t>(debugchunksize);
-        std::memcpy(piece, text + offset, n);
-        piece[n] = 0;
-        OutputDebugStringA(piece);
+// The debugger's channel, in pieces of at most debugchunksize characters.
+class debuggersink final : public ownsink {
+  public:
+    void write(const char* text, std::size_t length) override {
+        char piece[debugchunksize + 1];
+        for (std::size_t offset = 0; offset < length; offset += debugchunksize) {
+            std::size_t n = length - offset < static_cast<std::size_t>(debugchunksize)
+                                ? length - offset
+                                : static_cast<std::size_t>(debugchunksize);
+            std::memcpy(piece, text + offset, n);
+            piece[n] = 0;
+            OutputDebugStringA(piece);
+        }
     }
-}
+};
+
+class messageboxsink final : public ownsink {
+  public:
+    void write(const char* text, std::size_t) override {
+        MessageBoxA(nullptr, text, "debug", MB_OK);
+    }
+};
+
+// The caller's sink object, whichever is installed when the text comes; none is skipped.
+class callersink final : public ownsink {
+  public:
+    void write(const char* text, std::size_t) override {
+        if (debugsink* sink = installedsink)
+            sink->output(text);
+    }
+};
+
+class stdoutsink final : public ownsink {
+  public:
+    void write(const char* text, std::size_t length) override {
+        std::fwrite(text, 1, length, stdout);
+    }
+};
+
+debuggersink debugger;
+messageboxsink messagebox;
+callersink caller;
+stdoutsink standardoutput;
+
+struct sinkslot {
+    std::uint32_t bit;
+    ownsink* sink;
+};
 
 } // namespace
 
@@ -58,16 +101,14 @@ void debugoutput(const char* text) {
 }
 
 void debugoutputlength(const char* text, std::size_t length) {
-    if (debugflags & debugtodebugger)
-        todebugger(text, length);
-    if (debugflags & debugtomessagebox)
-        MessageBoxA(nullptr, text, "debug", MB_OK);
-    if (debugflags & debugtosink) {
-        if (debugsink* sink = installedsink)
-            sink->output(text);
+    // The fixed order of the sinks; each bit is read afresh before its sink.
+    const sinkslot sinks[] = {{debugtodebugger, &debugger},
+                              {debugtomessagebox, &messagebox},
+                              {debugtosink, &caller},
+                              {debugtostdout, &standardoutput},
+                              {debugtologfile, &logfilesink()}};
+    for (const sinkslot& slot : sinks) {
+        if (debugflags & slot.bit)
+            slot.sink->write(text, length);
     }
-    if (debugflags & debugtostdout)
-        std::fwrite(text, 1, length, stdout);
-    if (debugflags & debugtologfile)
-        tologfile(text);
 }

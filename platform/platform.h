@@ -12,8 +12,14 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-// Toolhelp needs the types of <windows.h> first.
+// Toolhelp and the native types need the types of <windows.h> first.
 #include <tlhelp32.h>
+#include <winternl.h>
+
+// The success of an ntdll call such as RtlGetVersion, which a program finds by name.
+#ifndef STATUS_SUCCESS
+#define STATUS_SUCCESS ((NTSTATUS)0x00000000L)
+#endif
 
 #else // our own layer
 
@@ -153,7 +159,6 @@ typedef INT_PTR(WINAPI* FARPROC)();
 #define SW_SHOWNA 8
 #define SW_RESTORE 9
 
-#define WPF_SETMINPOSITION 0x0001u
 #define WPF_RESTORETOMAXIMIZED 0x0002u
 
 #define SM_CXSCREEN 0
@@ -415,5 +420,3 @@ BOOL IsWow64Process(HANDLE process, PBOOL wow64);
 BOOL QueryFullProcessImageNameW(HANDLE process, DWORD flags, LPWSTR buffer, PDWORD size);
 
 #endif // _WIN32
-
-#include "format.h"

@@ -23,10 +23,10 @@ enum class jsonlayout { indented, compact };
 // `more`, when it is an object, follow the model's own, each value on one line.
 void writereportjson(std::ostream& out, const report& model, codepage page,
                      jsonlayout layout = jsonlayout::indented, const jsondoc& more = nullptr);
-// The windows `list` (indices into `model.windows`) as a JSON array, indented, each with the
-// members it has in the model's document but its children.
-void writewindowsjson(std::ostream& out, const report& model, const std::vector<std::size_t>& list,
-                      codepage page);
+// The windows at `windows` (indexes into the model's windows), each without its children, as
+// one indented JSON array and a line end.
+void writewindowsjson(std::ostream& out, const report& model,
+                      const std::vector<std::size_t>& windows, codepage page);
 jsondoc atomsummaryjson(const report& model, codepage page);
 
 // Writes a JSON document, never failing on bytes that are not UTF-8.

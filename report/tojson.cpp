@@ -458,16 +458,18 @@ void writereportjson(std::ostream& out, const report& model, codepage page, json
     }
 }
 
-void writewindowsjson(std::ostream& out, const report& model, const std::vector<std::size_t>& list,
-                      codepage page) {
+void writewindowsjson(std::ostream& out, const report& model,
+                      const std::vector<std::size_t>& windows, codepage page) {
     jsonstream stream(out);
     rapidjson::PrettyWriter<jsonstream> w(stream);
     w.SetIndent(' ', 1);
-    reportwriter<rapidjson::PrettyWriter<jsonstream>> windows(w, stream, model, page);
+    reportwriter<rapidjson::PrettyWriter<jsonstream>> writer(w, stream, model, page);
     w.StartArray();
-    for (std::size_t index : list)
-        windows.single(index);
+    for (std::size_t index : windows)
+        writer.single(index);
     w.EndArray();
+    stream.Put('\n');
+    stream.Flush();
 }
 
 } // namespace deskreport

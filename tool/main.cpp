@@ -5,6 +5,12 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // The runtime leaves standard output unbuffered on a character device (a console, NUL,
+    // /dev/null under Wine), so that every piece of a line became a write of its own. A full
+    // buffer makes those as cheap as a file; the error lines go through the same stream, so the
+    // order stays; a series flushes after each report, and the runtime flushes at exit.
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     // Without arguments, the run is the plain report and nothing else.
     if (argc <= 1)
         return inspectormain();

@@ -102,7 +102,6 @@ void addfindcommand(CLI::App& app, viewsettings& settings) {
         bool written = writeoutput({}, [&](std::ostream& out) {
             if (given->json) {
                 writewindowsjson(out, model, found, page);
-                out << '\n';
                 return;
             }
             std::vector<showstate> states = showstates(model);

@@ -6,13 +6,14 @@
 #include "platform/posix/globalatoms.h"
 #include "platform/posix/letters.h"
 #include "platform/posix/testhooks.h"
-#include "platform/posix/widetext.h"
 
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
+
+using namespace ownlayer;
 
 namespace {
 
@@ -273,7 +274,7 @@ UINT GlobalGetAtomNameA(ATOM atom, LPSTR buffer, int size) {
     return atomname(globaltable, atom, buffer, size, true);
 }
 
-ATOM globaladdstring(LPCSTR name) {
+ATOM ownlayer::globaladdstring(LPCSTR name) {
     nameresult r = classify(name, ERROR_INVALID_PARAMETER, false);
     if (r.form != nameform::text) {
         SetLastError(r.error);
@@ -282,7 +283,7 @@ ATOM globaladdstring(LPCSTR name) {
     return addstring(globaltable, name);
 }
 
-ATOM globalfindstring(LPCSTR name) {
+ATOM ownlayer::globalfindstring(LPCSTR name) {
     if (classify(name, ERROR_INVALID_PARAMETER, false).form != nameform::text)
         return 0;
     std::lock_guard<std::mutex> hold(globaltable.lock);
@@ -290,14 +291,14 @@ ATOM globalfindstring(LPCSTR name) {
     return slot < 0 ? 0 : static_cast<ATOM>(firststring + static_cast<unsigned>(slot));
 }
 
-std::string globalatomname(ATOM atom) {
+std::string ownlayer::globalatomname(ATOM atom) {
     if (atom < firststring)
         return "#" + std::to_string(atom);
     std::lock_guard<std::mutex> hold(globaltable.lock);
     return globaltable.entries[atom - firststring].name;
 }
 
-bool globalreference(ATOM atom) {
+bool ownlayer::globalreference(ATOM atom) {
     if (atom < firststring)
         return atom != 0;
     std::lock_guard<std::mutex> hold(globaltable.lock);
@@ -310,23 +311,31 @@ bool globalreference(ATOM atom) {
     return true;
 }
 
-ATOM useraddname(LPCSTR name) {
+ATOM ownlayer::useraddname(LPCSTR name) {
     return addatom(usertable, name, ERROR_INVALID_PARAMETER);
 }
 
-void useraddclass(ATOM atom) {
+void ownlayer::useraddclass(ATOM atom) {
     if (atom < firststring)
         return;
     tablelocks hold(usertable);
     const entry& global = globaltable.entries[atom - firststring];
     entry& user = usertable.entries[atom - firststring];
-    if (user.references == 0 && global.references > 0) {
+    if (user.references == 0)
         user.name = global.name;
-        user.references = 1;
-    }
+    ++user.references;
 }
 
-UINT useratomname(ATOM atom, LPSTR buffer, int size) {
+void ownlayer::userreleaseclass(ATOM atom) {
+    if (atom < firststring)
+        return;
+    std::lock_guard<std::mutex> hold(usertable.lock);
+    entry& user = usertable.entries[atom - firststring];
+    if (user.references > 0 && --user.references == 0)
+        user.name.clear();
+}
+
+UINT ownlayer::useratomname(ATOM atom, LPSTR buffer, int size) {
     if (atom < firststring)
         return 0;
     if (size <= 0) {
@@ -339,11 +348,11 @@ UINT useratomname(ATOM atom, LPSTR buffer, int size) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    // A name that does not fit is cut without an error.
-    return static_cast<UINT>(copycut(e.name, buffer, size));
+    // As in the global table, a name that does not fit is cut, and the call fails.
+    return copyname(e.name.data(), e.name.size(), buffer, size, true);
 }
 
-void posixresetatoms() {
+void ownlayer::posixresetatoms() {
     // Classes and properties hold global atoms, so the desktop goes with the tables.
     posixresetdesktop();
     empty(localtable);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace ownlayer;
+
 namespace {
 
 std::vector<std::shared_ptr<classrecord>> classes;
@@ -89,13 +91,19 @@ ATOM classatom(LPCSTR name) {
     return GlobalAddAtomA(name);
 }
 
+// A class holds its name in the global table and in the user table.
+void releaseclassatom(ATOM atom) {
+    userreleaseclass(atom);
+    GlobalDeleteAtom(atom);
+}
+
 HINSTANCE moduleof(HINSTANCE instance) {
     return instance ? instance : ownmodulehandle();
 }
 
 } // namespace
 
-std::shared_ptr<classrecord> findclass(LPCSTR name, HINSTANCE instance, bool withlocal) {
+std::shared_ptr<classrecord> ownlayer::findclass(LPCSTR name, HINSTANCE instance, bool withlocal) {
     if (name == nullptr)
         return nullptr;
     makesystemclasses();
@@ -109,9 +117,9 @@ std::shared_ptr<classrecord> findclass(LPCSTR name, HINSTANCE instance, bool wit
     return c;
 }
 
-void resetclasses() {
+void ownlayer::resetclasses() {
     for (const auto& c : classes)
-        GlobalDeleteAtom(c->atom);
+        releaseclassatom(c->atom);
     classes.clear();
     systemclassesmade = false;
 }
@@ -152,7 +160,7 @@ BOOL UnregisterClassA(LPCSTR classname, HINSTANCE instance) {
         SetLastError(ERROR_CLASS_HAS_WINDOWS);
         return FALSE;
     }
-    GlobalDeleteAtom(c->atom);
+    releaseclassatom(c->atom);
     classes.erase(std::find(classes.begin(), classes.end(), c));
     return TRUE;
 }

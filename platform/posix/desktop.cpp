@@ -12,7 +12,9 @@
 #include <cstring>
 #include <unistd.h>
 
-std::recursive_mutex desktoplock;
+using namespace ownlayer;
+
+std::recursive_mutex ownlayer::desktoplock;
 
 namespace {
 
@@ -123,7 +125,7 @@ void completestyles(windowrecord& w) {
 
 } // namespace
 
-void placeclient(windowrecord& w) {
+void ownlayer::placeclient(windowrecord& w) {
     LONG frame = 0;
     if (w.style & WS_THICKFRAME)
         frame = thickframe;
@@ -160,22 +162,22 @@ void writelong(std::vector<unsigned char>& extra, int index, LONG value) {
 
 } // namespace
 
-HINSTANCE ownmodulehandle() {
+HINSTANCE ownlayer::ownmodulehandle() {
     return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x00400000));
 }
 
-windowrecord* lookupwindow(HWND window) {
+windowrecord* ownlayer::lookupwindow(HWND window) {
     auto it = windows.find(key(window));
     return it == windows.end() ? nullptr : &it->second;
 }
 
-const std::vector<HWND>& siblingsof(const windowrecord& w) {
+const std::vector<HWND>& ownlayer::siblingsof(const windowrecord& w) {
     if (windowrecord* p = lookupwindow(w.parent))
         return p->children;
     return toplevel;
 }
 
-windowrecord* findwindow(HWND window) {
+windowrecord* ownlayer::findwindow(HWND window) {
     windowrecord* w = lookupwindow(window);
     if (w == nullptr)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -438,12 +440,12 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
     return 0;
 }
 
-void posixsetmodulename(const std::string& name) {
+void ownlayer::posixsetmodulename(const std::string& name) {
     std::lock_guard<std::recursive_mutex> hold(desktoplock);
     modulename = name;
 }
 
-void posixresetdesktop() {
+void ownlayer::posixresetdesktop() {
     std::lock_guard<std::recursive_mutex> hold(desktoplock);
     for (auto& entry : windows)
         releaseproperties(entry.second);
@@ -454,7 +456,7 @@ void posixresetdesktop() {
     clearrecordchanges();
 }
 
-void posixsetwindowprocess(HWND window, DWORD processid) {
+void ownlayer::posixsetwindowprocess(HWND window, DWORD processid) {
     std::lock_guard<std::recursive_mutex> hold(desktoplock);
     if (windowrecord* w = findwindow(window))
         w->process = processid;

@@ -11,6 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
+// Names of the layer itself, apart from the Win32 ones that it provides.
+namespace ownlayer {
+
 // Where a class is found: local classes only for their own module, global classes and the
 // system's own classes for every module.
 enum class classscope { local, global, system };
@@ -89,3 +92,5 @@ void applycreationstate(windowrecord& w);
 void releaseproperties(windowrecord& w);
 // Ends every record change of posixchangerecord.
 void clearrecordchanges();
+
+} // namespace ownlayer

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace ownlayer;
+
 namespace {
 
 thread_local DWORD lasterror = 0;

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+using namespace ownlayer;
+
 namespace {
 
 struct fault {
@@ -19,19 +21,20 @@ bool anyfault = false;
 
 } // namespace
 
-void posixfailcall(const std::string& call, DWORD code, const void* target, unsigned skip) {
+void ownlayer::posixfailcall(const std::string& call, DWORD code, const void* target,
+                             unsigned skip) {
     std::lock_guard<std::mutex> hold(faultlock);
     faults.push_back({call, code, target, skip});
     anyfault = true;
 }
 
-void posixclearfaults() {
+void ownlayer::posixclearfaults() {
     std::lock_guard<std::mutex> hold(faultlock);
     faults.clear();
     anyfault = false;
 }
 
-bool posixinjected(const char* call, const void* target) {
+bool ownlayer::posixinjected(const char* call, const void* target) {
     std::lock_guard<std::mutex> hold(faultlock);
     if (!anyfault)
         return false;

@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+using namespace ownlayer;
+
 namespace {
 
 std::atomic<std::uintptr_t> nexthandle{0x104};
@@ -13,24 +15,24 @@ std::map<HANDLE, std::shared_ptr<kernelobject>> objects;
 
 } // namespace
 
-HANDLE newkernelhandle() {
+HANDLE ownlayer::newkernelhandle() {
     return reinterpret_cast<HANDLE>(nexthandle.fetch_add(4));
 }
 
-HANDLE addkernelobject(std::shared_ptr<kernelobject> object) {
+HANDLE ownlayer::addkernelobject(std::shared_ptr<kernelobject> object) {
     HANDLE handle = newkernelhandle();
     std::lock_guard<std::mutex> hold(tablelock);
     objects[handle] = std::move(object);
     return handle;
 }
 
-std::shared_ptr<kernelobject> findkernelobject(HANDLE handle) {
+std::shared_ptr<kernelobject> ownlayer::findkernelobject(HANDLE handle) {
     std::lock_guard<std::mutex> hold(tablelock);
     auto it = objects.find(handle);
     return it == objects.end() ? nullptr : it->second;
 }
 
-BOOL closekernelobject(HANDLE handle) {
+BOOL ownlayer::closekernelobject(HANDLE handle) {
     // Closing the pseudo handle of the current process does nothing and succeeds.
     if (handle == GetCurrentProcess())
         return TRUE;

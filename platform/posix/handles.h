@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace ownlayer {
+
 struct kernelobject {
     virtual ~kernelobject() = default;
 };
@@ -19,3 +21,5 @@ std::shared_ptr<kernelobject> findkernelobject(HANDLE handle);
 // Closes a handle of an object, or the current process's pseudo handle; FALSE with
 // ERROR_INVALID_HANDLE for any other value.
 BOOL closekernelobject(HANDLE handle);
+
+} // namespace ownlayer

@@ -5,6 +5,9 @@
 
 #include <string>
 
+// Names of the layer itself, apart from the Win32 ones that it provides.
+namespace ownlayer {
+
 // The upper-case byte of a code page 1252 byte; bytes without case stand as they are.
 inline unsigned char upperletter(unsigned char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
@@ -32,3 +35,5 @@ inline bool sameletters(const std::string& a, const char* b) {
     }
     return b[n] == 0;
 }
+
+} // namespace ownlayer

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <unistd.h>
 
+using namespace ownlayer;
+
 namespace {
 
 std::mutex namelock;
@@ -48,7 +50,7 @@ BOOL copyname(const std::basic_string<unit>& name, unit* buffer, LPDWORD size) {
 
 } // namespace
 
-void posixsetcomputername(const std::string& name) {
+void ownlayer::posixsetcomputername(const std::string& name) {
     std::lock_guard<std::mutex> hold(namelock);
     chosenname = name;
 }

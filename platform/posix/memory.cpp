@@ -9,6 +9,8 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+using namespace ownlayer;
+
 namespace {
 
 std::atomic<std::uint64_t> probes{0};
@@ -82,7 +84,7 @@ bool readthroughpipe(const void* address, std::size_t size) {
 
 } // namespace
 
-std::uint64_t posixprobecount() {
+std::uint64_t ownlayer::posixprobecount() {
     return probes.load();
 }
 

@@ -7,6 +7,8 @@
 
 #include <string>
 
+using namespace ownlayer;
+
 namespace {
 
 struct module {

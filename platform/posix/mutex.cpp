@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+using namespace ownlayer;
+
 namespace {
 
 // A thread that waits for a mutex, woken alone when the mutex is handed to it.
@@ -58,6 +60,32 @@ void handtonextwaiter(mutexobject& object) {
     next->handedover.notify_one();
 }
 
+// A waiter's place in the queue for the length of its wait. A wait that ends without the
+// mutex, by a time-out or because the thread ends while it waits (cancelled), takes the waiter
+// out of the queue; a mutex that a release had already handed to a thread that ends goes on to
+// the next waiter, so that a thread that ended never owns it. Destroyed with statelock held.
+struct queuedwaiter {
+    mutexobject& object;
+    waiter me;
+    bool owns = false;
+
+    queuedwaiter(mutexobject& object, std::thread::id self) : object(object), me{self, {}} {
+        object.waiters.push_back(&me);
+    }
+    queuedwaiter(const queuedwaiter&) = delete;
+    queuedwaiter& operator=(const queuedwaiter&) = delete;
+    ~queuedwaiter() {
+        if (owns)
+            return;
+        auto& queue = object.waiters;
+        auto place = std::find(queue.begin(), queue.end(), &me);
+        if (place != queue.end())
+            queue.erase(place);
+        else if (object.owner == me.thread)
+            handtonextwaiter(object);
+    }
+};
+
 // Abandons every mutex that a thread still owns when that thread ends. The references also
 // keep a mutex alive after its handle is closed, as the owner's hold does on Win32.
 struct ownedmutexes {
@@ -95,7 +123,8 @@ DWORD takeownership(const std::shared_ptr<mutexobject>& object) {
 
 } // namespace
 
-void posixsetmutexobserver(std::function<void(HANDLE mutex, const char* event)> newobserver) {
+void ownlayer::posixsetmutexobserver(
+    std::function<void(HANDLE mutex, const char* event)> newobserver) {
     std::lock_guard<std::mutex> hold(observerlock);
     observer = std::move(newobserver);
 }
@@ -139,17 +168,14 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
         object->depth = 1;
         return takeownership(object);
     }
-    waiter me{self, {}};
-    object->waiters.push_back(&me);
+    queuedwaiter entry(*object, self);
     tellobserver(*object, "waiting");
     auto ownsit = [&] { return object->owner == self; };
-    if (milliseconds == INFINITE) {
-        me.handedover.wait(hold, ownsit);
-    } else if (!me.handedover.wait_for(hold, std::chrono::milliseconds(milliseconds), ownsit)) {
-        auto& queue = object->waiters;
-        queue.erase(std::find(queue.begin(), queue.end(), &me));
+    if (milliseconds == INFINITE)
+        entry.me.handedover.wait(hold, ownsit);
+    else if (!entry.me.handedover.wait_for(hold, std::chrono::milliseconds(milliseconds), ownsit))
         return WAIT_TIMEOUT;
-    }
+    entry.owns = true;
     return takeownership(object);
 }
 

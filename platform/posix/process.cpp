@@ -11,6 +11,8 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+using namespace ownlayer;
+
 namespace {
 
 std::mutex observerlock;
@@ -62,22 +64,22 @@ void writeall(int fd, const char* text) {
 
 } // namespace
 
-void posixsetdebuggerobserver(std::function<void(const char*)> observer) {
+void ownlayer::posixsetdebuggerobserver(std::function<void(const char*)> observer) {
     std::lock_guard<std::mutex> hold(observerlock);
     debuggerobserver = std::move(observer);
 }
 
-void posixsetmessageboxobserver(std::function<void(const char*, const char*)> observer) {
+void ownlayer::posixsetmessageboxobserver(std::function<void(const char*, const char*)> observer) {
     std::lock_guard<std::mutex> hold(observerlock);
     messageboxobserver = std::move(observer);
 }
 
-void posixsetversion(DWORD major, DWORD minor) {
+void ownlayer::posixsetversion(DWORD major, DWORD minor) {
     chosenmajor = major;
     chosenminor = minor;
 }
 
-void posixsetclock(const SYSTEMTIME* time, DWORD tick) {
+void ownlayer::posixsetclock(const SYSTEMTIME* time, DWORD tick) {
     clockset = false;
     if (time == nullptr)
         return;

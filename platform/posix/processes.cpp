@@ -17,6 +17,8 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+using namespace ownlayer;
+
 namespace {
 
 struct snapshotobject : kernelobject {
@@ -243,7 +245,7 @@ BOOL nextentry(HANDLE snapshot, LPPROCESSENTRY32W entry, bool first) {
 
 } // namespace
 
-void posixsetprocesses(const std::vector<posixprocess>* processes) {
+void ownlayer::posixsetprocesses(const std::vector<posixprocess>* processes) {
     std::lock_guard<std::mutex> hold(chosenlock);
     processeschosen = processes != nullptr;
     chosenprocesses = processes ? *processes : std::vector<posixprocess>();

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+using namespace ownlayer;
+
 namespace {
 
 constexpr std::size_t longestname = 255;
@@ -61,7 +63,7 @@ ATOM referencedatom(LPCSTR name) {
 
 } // namespace
 
-void releaseproperties(windowrecord& w) {
+void ownlayer::releaseproperties(windowrecord& w) {
     for (property& p : w.properties)
         if (p.atom != 0)
             GlobalDeleteAtom(p.atom);

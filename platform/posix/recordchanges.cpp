@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+using namespace ownlayer;
+
 namespace {
 
 struct recordchange {
@@ -20,13 +22,13 @@ std::vector<recordchange> changes;
 
 } // namespace
 
-void posixchangerecord(const std::string& call, const void* target, unsigned skip,
-                       std::function<void(void* record)> change) {
+void ownlayer::posixchangerecord(const std::string& call, const void* target, unsigned skip,
+                                 std::function<void(void* record)> change) {
     std::lock_guard<std::mutex> hold(changelock);
     changes.push_back({call, target, skip, std::move(change)});
 }
 
-void posixchanged(const char* call, const void* target, void* record) {
+void ownlayer::posixchanged(const char* call, const void* target, void* record) {
     std::vector<std::function<void(void*)>> due;
     {
         std::lock_guard<std::mutex> hold(changelock);
@@ -43,7 +45,7 @@ void posixchanged(const char* call, const void* target, void* record) {
         change(record);
 }
 
-void clearrecordchanges() {
+void ownlayer::clearrecordchanges() {
     std::lock_guard<std::mutex> hold(changelock);
     changes.clear();
 }

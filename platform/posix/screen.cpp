@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+using namespace ownlayer;
+
 namespace {
 
 const std::vector<posixmonitor> defaultmonitors = {
@@ -69,16 +71,16 @@ bool intersect(const RECT& a, const RECT& b, RECT& both) {
 
 } // namespace
 
-void posixsetmonitors(const std::vector<posixmonitor>& chosen) {
+void ownlayer::posixsetmonitors(const std::vector<posixmonitor>& chosen) {
     std::lock_guard<std::mutex> hold(monitorlock);
     monitors = chosen.empty() ? defaultmonitors : chosen;
 }
 
-RECT primarymonitor() {
+RECT ownlayer::primarymonitor() {
     return primary().rect;
 }
 
-RECT primaryworkarea() {
+RECT ownlayer::primaryworkarea() {
     return primary().work;
 }
 

@@ -3,6 +3,10 @@
 
 #include "platform/platform.h"
 
+namespace ownlayer {
+
 // The rectangle and the work area of the primary monitor.
 RECT primarymonitor();
 RECT primaryworkarea();
+
+} // namespace ownlayer

@@ -10,9 +10,15 @@
 #include <string>
 #include <vector>
 
+// Names of the layer itself, apart from the Win32 ones that it provides.
+namespace ownlayer {
+
 // Makes the named call (for instance "GetWindowInfo") fail with `code` from now on, for calls
-// on `target` only (a window, a class name or atom, an atom; null: every call), after letting
-// `skip` matching calls through.
+// on `target` only (null: every call), after letting `skip` matching calls through. The target
+// is what the call is about: a window, a class name or atom, an atom, a clipboard format, a
+// process id (OpenProcess, ProcessIdToSessionId), a process or snapshot handle, a monitor, a
+// GetSystemMetrics index. "GetProcAddress NAME" makes the lookup of NAME fail, as on a system
+// without that call.
 void posixfailcall(const std::string& call, DWORD code, const void* target = nullptr,
                    unsigned skip = 0);
 // Ends every injected fault.
@@ -88,3 +94,25 @@ struct posixprocess {
 // The processes that the process calls see from now on, instead of those of the system (null:
 // the system's again).
 void posixsetprocesses(const std::vector<posixprocess>* processes);
+
+} // namespace ownlayer
+
+// The tests name the controls as they are.
+using ownlayer::posixchangerecord;
+using ownlayer::posixclearfaults;
+using ownlayer::posixfailcall;
+using ownlayer::posixmonitor;
+using ownlayer::posixprobecount;
+using ownlayer::posixprocess;
+using ownlayer::posixresetatoms;
+using ownlayer::posixresetdesktop;
+using ownlayer::posixsetclock;
+using ownlayer::posixsetcomputername;
+using ownlayer::posixsetdebuggerobserver;
+using ownlayer::posixsetmessageboxobserver;
+using ownlayer::posixsetmodulename;
+using ownlayer::posixsetmonitors;
+using ownlayer::posixsetmutexobserver;
+using ownlayer::posixsetprocesses;
+using ownlayer::posixsetversion;
+using ownlayer::posixsetwindowprocess;

@@ -3,6 +3,8 @@
 #include "platform/posix/globalatoms.h"
 #include "platform/posix/testhooks.h"
 
+using namespace ownlayer;
+
 namespace {
 
 const void* formattarget(UINT format) {

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <iconv.h>
 
+using namespace ownlayer;
+
 namespace {
 
 // The characters of the bytes 0x80 to 0x9F; the others stand for themselves.
@@ -29,14 +31,14 @@ char ansichar(wchar_t c) {
 
 } // namespace
 
-std::wstring widefromansi(const char* text) {
+std::wstring ownlayer::widefromansi(const char* text) {
     std::wstring wide;
     for (const char* p = text; *p; ++p)
         wide.push_back(widebyte(static_cast<unsigned char>(*p)));
     return wide;
 }
 
-std::string ansifromwide(const std::wstring& text) {
+std::string ownlayer::ansifromwide(const std::wstring& text) {
     std::string narrow;
     narrow.reserve(text.size());
     for (wchar_t c : text)
@@ -44,7 +46,7 @@ std::string ansifromwide(const std::wstring& text) {
     return narrow;
 }
 
-std::wstring widefromutf8(const std::string& text) {
+std::wstring ownlayer::widefromutf8(const std::string& text) {
     iconv_t convert = iconv_open("WCHAR_T", "UTF-8");
     if (convert == reinterpret_cast<iconv_t>(-1))
         return widefromansi(text.c_str());

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace ownlayer {
+
 // A text of code page 1252 as wide text; every byte has a character.
 std::wstring widefromansi(const char* text);
 // Wide text in code page 1252; a character that the code page lacks becomes "?".
@@ -23,3 +25,5 @@ template <typename unit> int copycut(const std::basic_string<unit>& text, unit* 
     buffer[n] = 0;
     return static_cast<int>(n);
 }
+
+} // namespace ownlayer

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using namespace ownlayer;
+
 namespace {
 
 // Where Win32 hides minimized top-level windows, and the size that it gives them.
@@ -87,8 +89,17 @@ POINT parentrelative(const windowrecord& w, POINT at) {
     return {r.left, r.top};
 }
 
-std::wstring classname(const windowrecord& w) {
-    return widefromansi(w.windowclass->name.c_str());
+// The class of a window; for a bad handle null with ERROR_INVALID_PARAMETER, as the class name
+// calls of USER32 set it under Wine.
+const classrecord* classof(const char* call, HWND window) {
+    if (posixinjected(call, window))
+        return nullptr;
+    windowrecord* w = lookupwindow(window);
+    if (w == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return w->windowclass.get();
 }
 
 // Whether a window has a style bit; FALSE for a bad handle.
@@ -115,7 +126,7 @@ BOOL changestyle(const char* call, HWND window, DWORD bits, bool set) {
 
 } // namespace
 
-void applycreationstate(windowrecord& w) {
+void ownlayer::applycreationstate(windowrecord& w) {
     if (w.style & WS_MINIMIZE) {
         w.style &= ~WS_MINIMIZE;
         minimize(w);
@@ -145,7 +156,7 @@ HWND GetWindow(HWND window, UINT command) {
     case GW_HWNDPREV:
         return at > siblings.begin() ? *(at - 1) : nullptr;
     default:
-        SetLastError(ERROR_INVALID_PARAMETER);
+        // An unknown relation relates nothing, without an error.
         return nullptr;
     }
 }
@@ -212,8 +223,8 @@ BOOL ShowWindow(HWND window, int command) {
     case SW_SHOWNA:
         break;
     default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+        // An unknown command changes nothing.
+        return wasvisible;
     }
     w->style |= WS_VISIBLE;
     return wasvisible;
@@ -231,10 +242,10 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
     placement->flags = 0;
     if (w->restoretomaximized)
         placement->flags |= WPF_RESTORETOMAXIMIZED;
-    if (w->minposition.x != -1 || w->minposition.y != -1)
-        placement->flags |= WPF_SETMINPOSITION;
     placement->ptMinPosition = parentrelative(*w, w->minposition);
-    placement->ptMaxPosition = parentrelative(*w, w->maxposition);
+    // A top-level window maximized to the work area, the only way here, has no maximized
+    // position of its own; a child has the place where it was last maximized.
+    placement->ptMaxPosition = w->parent ? parentrelative(*w, w->maxposition) : POINT{-1, -1};
     placement->rcNormalPosition = parentrelative(*w, w->normal);
     return TRUE;
 }
@@ -271,18 +282,14 @@ int GetClassNameW(HWND window, LPWSTR buffer, int size) {
         return 0;
     }
     std::lock_guard<std::recursive_mutex> hold(desktoplock);
-    windowrecord* w = windowfor("GetClassNameW", window);
-    if (w == nullptr)
-        return 0;
-    return copycut(classname(*w), buffer, size);
+    const classrecord* c = classof("GetClassNameW", window);
+    return c == nullptr ? 0 : copycut(widefromansi(c->name.c_str()), buffer, size);
 }
 
 int GetClassNameA(HWND window, LPSTR buffer, int size) {
     if (size <= 0)
         return 0;
     std::lock_guard<std::recursive_mutex> hold(desktoplock);
-    windowrecord* w = windowfor("GetClassNameA", window);
-    if (w == nullptr)
-        return 0;
-    return copycut(ansifromwide(classname(*w)), buffer, size);
+    const classrecord* c = classof("GetClassNameA", window);
+    return c == nullptr ? 0 : copycut(c->name, buffer, size);
 }

@@ -31,6 +31,13 @@ class quietdiag {
     std::uint32_t savedflags;
 };
 
+// The folder before a log file's bare name on this target: the current directory.
+#ifdef _WIN32
+constexpr const char* logfolder = ".\\";
+#else
+constexpr const char* logfolder = "./";
+#endif
+
 // A fresh file name in the temporary directory.
 std::string temporaryname(const char* stem);
 // The whole content of a file, read in binary, or "" when it cannot be read.

@@ -248,7 +248,7 @@ TEST(OsVersion, PacksMajorAndMinor) {
     const DWORD version = osversion();
     EXPECT_EQ(version >> 16, info.dwMajorVersion);
     EXPECT_EQ(version & 0xFFFF, info.dwMinorVersion);
-    EXPECT_STREQ(logdirprefix(), ".\\");
+    EXPECT_STREQ(logdirprefix(), logfolder);
 }
 
 #ifndef _WIN32

@@ -5,7 +5,10 @@
 #include "text/text.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
@@ -32,11 +35,22 @@ std::string stored(const std::string& text) {
 #endif
 }
 
+// The tests of this file run in the temporary directory. On Windows the file of a writer that
+// was killed stays open until the process ends and cannot be removed: there it harms nothing.
+struct intemporarydirectory {
+    std::filesystem::path saved = std::filesystem::current_path();
+    intemporarydirectory() {
+        std::filesystem::current_path(std::filesystem::temp_directory_path());
+    }
+    ~intemporarydirectory() { std::filesystem::current_path(saved); }
+};
+
 struct logfixture : ::testing::Test {
+    intemporarydirectory folder;
     quietdiag quiet;
     std::string name = "desksnap-log-" + std::to_string(GetCurrentProcessId()) + "-" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::string path = std::string(".\\") + name;
+    std::string path = std::string(logfolder) + name;
     // The file names of a test: its own and the ones it makes by a suffix.
     std::vector<std::string> files() const {
         std::vector<std::string> all = {path};
@@ -70,7 +84,7 @@ TEST_F(logfixture, PathIsTheCurrentDirectoryAndTheName) {
 TEST_F(logfixture, LongNamesAreCutTo260Characters) {
     std::string longname(300, 'n');
     debugsetlogfile(longname.c_str());
-    EXPECT_EQ(std::string(logpath), ".\\" + longname.substr(0, 258));
+    EXPECT_EQ(std::string(logpath), logfolder + longname.substr(0, 258));
 }
 
 TEST_F(logfixture, OffWithoutALogFileLeavesThePathEmpty) {
@@ -89,9 +103,9 @@ TEST_F(logfixture, EveryTextIsInTheFileAsSoonAsItIsWritten) {
     std::string other = name + "-other";
     debugsetlogfile(other.c_str());
     debugprint("elsewhere");
-    EXPECT_EQ(readbinary(".\\" + other), "elsewhere");
+    EXPECT_EQ(readbinary(logfolder + other), "elsewhere");
     EXPECT_EQ(readbinary(path), stored("first line\nsecond 2"));
-    std::remove((".\\" + other).c_str());
+    std::remove((logfolder + other).c_str());
 }
 
 TEST_F(logfixture, AnUnopenableFileIsSkippedAndTriedAgain) {
@@ -214,7 +228,7 @@ TEST_F(logfixture, ASecondNameClosesTheFirstMutex) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     // The second mutex is free for the writers, and closed with the log.
     debugprint("to the second");
-    EXPECT_EQ(readbinary(".\\" + other), "to the second");
+    EXPECT_EQ(readbinary(logfolder + other), "to the second");
     debugsetlogfile(nullptr);
     EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_FAILED);
 }
@@ -252,7 +266,7 @@ long filesize(const std::string& path) {
 TEST_F(logfixture, SwitchingTheLogUnderWritersHangsNobody) {
     const int threads = 8, switches = 1000;
     std::string names[2] = {name + "-a", name + "-b"};
-    std::string paths[2] = {".\\" + names[0], ".\\" + names[1]};
+    std::string paths[2] = {logfolder + names[0], logfolder + names[1]};
 #ifndef _WIN32
     // No log mutex is closed while a thread waits for it.
     std::mutex observed;
@@ -336,6 +350,93 @@ TEST_F(logfixture, SwitchingTheLogUnderWritersHangsNobody) {
     }
     EXPECT_EQ(done.size(), static_cast<std::size_t>(threads));
     EXPECT_GE(seen.size(), static_cast<std::size_t>(threads));
+}
+
+// A text far beyond debugprint's limit, which debugoutput hands on whole: the file sink takes
+// long enough over it for a test to end its writer inside it.
+std::string largetext() {
+    std::string text(64u << 20, 'x');
+    text.back() = '\n';
+    return text;
+}
+
+// Waits until the file has grown to a megabyte, the sign that a large text is under way.
+bool textunderway(const std::string& path) {
+    return holdswithin([&] { return filesize(path) >= (1 << 20); }, std::chrono::seconds(20));
+}
+
+// Bounds for what must not hang: a wait for a file, a switch or a writer takes a small part
+// of them, and an expired one ends the run (runthreads) rather than hang it.
+constexpr std::chrono::seconds bound(10);
+
+// After a writer has ended, the log goes on as if it never was: a switch returns at once, and
+// then writers of other threads return and write.
+void logcarrieson(const std::string& othername, const std::string& otherpath) {
+    runthreads({[&] { debugsetlogfile(othername.c_str()); }}, "a switch after the ended writer",
+               bound);
+    runthreads({[] { debugprint("one writer\n"); }}, "a writer after the switch", bound);
+    runthreads({[] { debugprint("another writer\n"); }}, "a second writer after the switch", bound);
+    EXPECT_EQ(readbinary(otherpath), stored("one writer\nanother writer\n"));
+}
+
+// A writer ended inside a large text, while it owns the log mutex, holds up no switch and no
+// other writer: the mutex is abandoned, and nothing else of the writer is waited for.
+TEST_F(logfixture, AWriterEndedInsideALargeTextHoldsUpNobody) {
+    debugsetlogfile(name.c_str());
+    const std::string text = largetext();
+    killablethread writer([&] { debugoutput(text.c_str()); });
+    ASSERT_TRUE(textunderway(path)) << "the large text never began";
+    ASSERT_FALSE(writer.finished()) << "the text ended before the writer could be ended";
+    ASSERT_TRUE(writer.kill());
+    logcarrieson(name + "-other", logfolder + name + "-other");
+}
+
+// A writer ended while it waits for the log mutex leaves no trace: the mutex goes to the
+// next writer when its owner releases it, never to the thread that ended.
+TEST_F(logfixture, AWriterEndedWhileItWaitsHoldsUpNobody) {
+    debugsetlogfile(name.c_str());
+    HANDLE mutex = logmutex;
+    ASSERT_EQ(WaitForSingleObject(mutex, INFINITE), WAIT_OBJECT_0);
+    {
+        waitwatch watch(mutex);
+        std::atomic<int> begun{0};
+        killablethread writer([&] {
+            ++begun;
+            debugprint("never written\n");
+        });
+        ASSERT_TRUE(watch.waitforwaiters(1, begun)) << "the writer never waited";
+        ASSERT_TRUE(writer.kill());
+    }
+    ReleaseMutex(mutex);
+    runthreads({[] { debugprint("written\n"); }}, "a writer after the ended waiter", bound);
+    EXPECT_EQ(readbinary(path), stored("written\n"));
+    logcarrieson(name + "-other", logfolder + name + "-other");
+}
+
+// Two threads switch the log at once, to two names, while a large text is under way. Neither
+// returns before that text has ended whole in its file; the log is then one of the two names,
+// and the next text goes there alone.
+TEST_F(logfixture, TwoSwitchesAtOnceWaitForTheTextUnderWay) {
+    debugsetlogfile(name.c_str());
+    const std::string text = largetext();
+    killablethread writer([&] { debugoutput(text.c_str()); });
+    ASSERT_TRUE(textunderway(path)) << "the large text never began";
+    const std::string names[2] = {name + "-a", name + "-b"};
+    runthreads(
+        {[&] { debugsetlogfile(names[0].c_str()); }, [&] { debugsetlogfile(names[1].c_str()); }},
+        "two switches at once", std::chrono::seconds(60));
+    const std::string written = readbinary(path);
+    EXPECT_TRUE(written == stored(text))
+        << "a switch returned during the text: " << written.size() << " bytes written";
+    ASSERT_TRUE(writer.waitfinished(bound));
+    const std::string now = logpath;
+    ASSERT_TRUE(now == logfolder + names[0] || now == logfolder + names[1]) << now;
+    EXPECT_TRUE(debugflags & debugtologfile);
+    debugprint("after both\n");
+    const std::string other =
+        now == logfolder + names[0] ? logfolder + names[1] : logfolder + names[0];
+    EXPECT_EQ(readbinary(now), stored("after both\n"));
+    EXPECT_EQ(readbinary(other), "");
 }
 
 #ifndef _WIN32

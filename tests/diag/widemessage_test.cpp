@@ -37,7 +37,7 @@ struct received {
 template <typename F> received deliver(std::uint32_t flags, recordingsink& sink, F message) {
     received r;
     std::string logname = "desksnap-widemessage-" + std::to_string(GetCurrentProcessId());
-    std::string logfile = std::string(".\\") + logname; // the log directory is ".\"
+    std::string logfile = std::string(logfolder) + logname;
     std::remove(logfile.c_str());
     sink.texts.clear();
     debugflags = 0;

@@ -3,16 +3,18 @@
 #include "platform/platform.h"
 #include "support/threads.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #ifndef _WIN32
 #include "platform/posix/testhooks.h"
-
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
 #endif
 
 namespace {
@@ -88,6 +90,126 @@ TEST(Mutex, AnOwnerThatEndsAbandonsItToTheNextWaiter) {
     SetLastError(0);
     EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_FAILED);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+// A finite time-out: met, the wait gives up after about that time; released before it, the
+// wait owns the mutex long before it.
+TEST(Mutex, AFiniteTimeOutIsMetAfterItsTimeAndNotBefore) {
+    using std::chrono::milliseconds;
+    struct {
+        DWORD timeout;
+        int releaseafter; // ms until the owner releases; -1: never within the wait
+        DWORD want;
+    } cases[] = {{150, -1, WAIT_TIMEOUT}, {400, -1, WAIT_TIMEOUT}, {20000, 50, WAIT_OBJECT_0}};
+    for (const auto& c : cases) {
+        HANDLE mutex = CreateMutexA(nullptr, TRUE, nullptr);
+        DWORD result = WAIT_FAILED;
+        auto took = milliseconds(0);
+        std::thread waiter([&] {
+            auto start = std::chrono::steady_clock::now();
+            result = WaitForSingleObject(mutex, c.timeout);
+            took =
+                std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
+            if (result == WAIT_OBJECT_0)
+                ReleaseMutex(mutex);
+        });
+        if (c.releaseafter >= 0) {
+            std::this_thread::sleep_for(milliseconds(c.releaseafter));
+            ReleaseMutex(mutex);
+        }
+        waiter.join();
+        if (c.releaseafter < 0)
+            ReleaseMutex(mutex);
+        EXPECT_EQ(result, c.want) << c.timeout;
+        if (c.want == WAIT_TIMEOUT) {
+            // The system's timers may end a wait a tick early, never a tenth of it.
+            EXPECT_GE(took.count(), static_cast<long long>(c.timeout) * 9 / 10) << c.timeout;
+            EXPECT_LT(took.count(), static_cast<long long>(c.timeout) + 5000) << c.timeout;
+        } else {
+            EXPECT_LT(took.count(), static_cast<long long>(c.timeout) / 2) << c.timeout;
+        }
+        CloseHandle(mutex);
+    }
+}
+
+// An owner that took the mutex three times and released it once ends, by returning or by
+// being killed: the thread that already waits owns the mutex, told so by WAIT_ABANDONED, and
+// owns it once, as if it had taken it itself.
+TEST(Mutex, ARecursiveOwnerThatEndsAbandonsItToTheWaiter) {
+    for (bool killed : {false, true}) {
+        HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
+        std::atomic<bool> owning{false};
+        // The owner then waits for a gate that the test holds, until the test opens it (or
+        // kills the owner in that wait).
+        HANDLE gate = CreateMutexA(nullptr, TRUE, nullptr);
+        killablethread owner([&] {
+            for (int i = 0; i < 3; ++i)
+                WaitForSingleObject(mutex, INFINITE);
+            ReleaseMutex(mutex);
+            owning = true;
+            if (WaitForSingleObject(gate, INFINITE) == WAIT_OBJECT_0)
+                ReleaseMutex(gate);
+        });
+        ASSERT_TRUE(holdswithin([&] { return owning.load(); }, std::chrono::seconds(10)));
+        std::atomic<DWORD> result{WAIT_FAILED};
+        std::atomic<bool> released{false};
+        std::atomic<int> begun{0};
+        {
+            waitwatch watch(mutex);
+            std::thread waiter([&] {
+                ++begun;
+                result = WaitForSingleObject(mutex, 10000);
+                released = ReleaseMutex(mutex) != FALSE;
+            });
+            ASSERT_TRUE(watch.waitforwaiters(1, begun));
+            if (killed)
+                EXPECT_TRUE(owner.kill());
+            else
+                ReleaseMutex(gate);
+            waiter.join();
+        }
+        EXPECT_TRUE(killed || owner.waitfinished(std::chrono::seconds(10)));
+        EXPECT_EQ(result.load(), WAIT_ABANDONED) << (killed ? "killed" : "returned");
+        EXPECT_TRUE(released.load());
+        EXPECT_EQ(waitelsewhere(mutex, 0), WAIT_OBJECT_0) << "still owned after one release";
+        if (killed)
+            ReleaseMutex(gate);
+        CloseHandle(gate);
+        CloseHandle(mutex);
+    }
+}
+
+// A thread killed while it waits leaves the queue: the owner's release goes to the waiter
+// behind it, or with none, to the next thread that asks; never to the thread that ended.
+TEST(Mutex, AWaiterThatIsKilledNeverOwnsIt) {
+    for (bool another : {false, true}) {
+        HANDLE mutex = CreateMutexA(nullptr, TRUE, nullptr);
+        waitwatch watch(mutex);
+        std::atomic<int> begun{0};
+        killablethread doomed([&] {
+            ++begun;
+            WaitForSingleObject(mutex, INFINITE);
+        });
+        ASSERT_TRUE(watch.waitforwaiters(1, begun));
+        std::atomic<DWORD> result{WAIT_FAILED};
+        std::unique_ptr<killablethread> behind;
+        if (another) {
+            behind.reset(new killablethread([&] {
+                ++begun;
+                result = WaitForSingleObject(mutex, 10000);
+                ReleaseMutex(mutex);
+            }));
+            ASSERT_TRUE(watch.waitforwaiters(2, begun));
+        }
+        ASSERT_TRUE(doomed.kill());
+        EXPECT_TRUE(ReleaseMutex(mutex));
+        if (another) {
+            ASSERT_TRUE(behind->waitfinished(std::chrono::seconds(20)));
+            EXPECT_EQ(result.load(), WAIT_OBJECT_0);
+        }
+        EXPECT_EQ(waitelsewhere(mutex, 0), WAIT_OBJECT_0) << (another ? "two" : "one");
+        CloseHandle(mutex);
+    }
 }
 
 #ifndef _WIN32

@@ -158,7 +158,7 @@ TEST(DebugOutput, SinksAreServedInTheirFixedOrder) {
     orderedsink sink;
     sink.events = &seen.events;
     std::string name = "desksnap-order-" + std::to_string(GetCurrentProcessId());
-    sink.logfile = std::string(".\\") + name;
+    sink.logfile = std::string(logfolder) + name;
     std::remove(sink.logfile.c_str());
     debugsetlogfile(name.c_str());
     debugstdouton();
@@ -238,7 +238,7 @@ TEST(DebugOutput, EmptyTextShowsAnEmptyBoxAndCreatesTheLogFile) {
     quietdiag quiet;
     observed seen;
     std::string name = "desksnap-empty-" + std::to_string(GetCurrentProcessId());
-    std::string path = std::string(".\\") + name;
+    std::string path = std::string(logfolder) + name;
     std::remove(path.c_str());
     debugmessageboxon();
     debugstdouton();
