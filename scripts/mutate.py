@@ -4,9 +4,9 @@
 Each mutation below replaces one exact text of one source file (a line, or for a wrong order
 the two statements that it swaps) with a faulty one that still builds. The pass copies the
 tree into a scratch directory, builds it natively with the sanitizers in a build directory of
-its own, and for every mutation: applies it to the scratch copy, rebuilds the unit tests and
-desksnap-view (which the command-line test runs), runs them through ctest, and restores the
-file. A mutation is killed when some test fails (or hangs past the time-out); it survives when
+its own, and for every mutation: applies it to the scratch copy, rebuilds the unit tests,
+desksnap-view and desksnap (which the command-line tests run), runs them through ctest, and
+restores the file. A mutation is killed when some test fails (or hangs past the time-out); it survives when
 every test passes. The worktree itself is never changed.
 
 It takes several minutes and is not part of scripts/test.sh. Run it on demand:
@@ -511,8 +511,8 @@ def copytree(repo, scratch):
 
 
 def build(builddir, jobs):
-    return run(["cmake", "--build", builddir, "--target", "desksnap_tests", "desksnap-view", "-j",
-                str(jobs)])
+    return run(["cmake", "--build", builddir, "--target", "desksnap_tests", "desksnap-view",
+                "desksnap", "-j", str(jobs)])
 
 
 def runtests(builddir, jobs):
