@@ -15,11 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parser.feed(text.substr(0, split));
     parser.feed(text.substr(split));
     deskreport::report model = parser.finish();
-    for (deskreport::codepage page : {deskreport::codepage::cp1252, deskreport::codepage::utf8}) {
+    deskreport::windowfilter filter;
+    filter.title = "a";
+    filter.visible = true;
+    for (deskreport::codepage page : {deskreport::codepage::cp1252, deskreport::codepage::utf8,
+                                      static_cast<deskreport::codepage>(932)}) {
         std::ostringstream out;
         out << deskreport::tojson(model, page).dump();
         deskreport::writetree(out, model, page);
         deskreport::writeatomsummary(out, model, page);
+        deskreport::findwindows(model, filter, page);
     }
     deskreport::report other = deskreport::parsereport(text.substr(split));
     std::ostringstream out;
