@@ -272,8 +272,7 @@ TEST(LineForms, MalformedVariantsOfEachForm) {
         // Section headers and atom lines.
         {23, "------------------------local atoms: ",
          "23: not a line of a report: \"------------------------local atoms: \"\n"
-         "25: not a line of a report: \"atom c000 : local.one\"\n"
-         "30: the report ends before its local atoms\n"},
+         "25: not a line of a report: \"atom c000 : local.one\"\n"},
         {25, "atom c000 local.one", "25: not a local atom line: \"atom c000 local.one\"\n"},
         {25, "atom c00 : local.one", "25: not a local atom line: \"atom c00 : local.one\"\n"},
         {25, "atom C000 : local.one", "25: not a local atom line: \"atom C000 : local.one\"\n"},
@@ -337,10 +336,7 @@ TEST(LineForms, EveryProblemOfAStructuralFault) {
         {"the report cut inside the blocks",
          {[](lines& l) { l.resize(18); }, insert(18, "   children of wnd00000002 {")},
          "19: the report of a failed child enumeration has no text\n"
-         "19: the children of wnd00000002 are not closed at the end of the report\n"
-         "19: the children of wnd00000001 are not closed at the end of the report\n"
-         "19: the report ends before its local atoms\n"
-         "19: the report ends before its global atoms\n"},
+         "19: the report is cut inside the window tree, before its atoms\n"},
         {"the children of a window that is not the last",
          {insert(12, "children of wnd00000009 {"), insert(13, "}")},
          "13: the children of wnd00000009 after another window\n"},
