@@ -2,12 +2,15 @@
 
 #include "report/json.h"
 
+#include <sstream>
+
 namespace deskreport {
 
 std::string pagedocument(const report& model, codepage page) {
-    jsondoc document = tojson(model, page);
-    document["atom_summary"] = atomsummaryjson(model, page);
-    return document.dump(-1, ' ', false, jsondoc::error_handler_t::replace);
+    std::ostringstream document;
+    writereportjson(document, model, page, jsonlayout::compact,
+                    {{"atom_summary", atomsummaryjson(model, page)}});
+    return document.str();
 }
 
 } // namespace deskreport

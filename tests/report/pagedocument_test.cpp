@@ -1,5 +1,6 @@
 #include "report/json.h"
 #include "report/pagedocument.h"
+#include "support/reportjson.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST(PageDocument, HoldsTheModelAndTheAtomTablesAsTheAtomsCommandSumsThemUp) {
     std::string text = pagedocument(model, codepage::cp1252);
     EXPECT_EQ(text.find('\n'), std::string::npos); // compact: the page carries no indent
     jsondoc document = jsondoc::parse(text);
-    EXPECT_EQ(document["windows"], tojson(model, codepage::cp1252)["windows"]);
+    EXPECT_EQ(document["windows"], reportjson(model, codepage::cp1252)["windows"]);
     EXPECT_EQ(document["atom_summary"], atomsummaryjson(model, codepage::cp1252));
     EXPECT_EQ(document["atom_summary"]["global"]["string_atoms"], 50);
 }
