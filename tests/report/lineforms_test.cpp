@@ -60,8 +60,7 @@ std::string joinlines(const std::vector<std::string>& lines) {
 // The report with line `number` (from 1) replaced.
 std::string withline(std::size_t number, const std::string& replacement) {
     std::vector<std::string> lines = formlines;
-    if (number > 0)
-        lines[number - 1] = replacement;
+    lines.at(number - 1) = replacement;
     return joinlines(lines);
 }
 
@@ -75,7 +74,7 @@ std::string problems(const report& model) {
 } // namespace
 
 TEST(LineForms, TheReportOfEveryFormHasNoProblem) {
-    report model = parsereport(withline(0, ""));
+    report model = parsereport(joinlines(formlines));
     EXPECT_EQ(problems(model), "");
     EXPECT_EQ(model.lines, formlines.size());
     EXPECT_EQ(model.placed, formlines.size() - 6); // all but the empty lines
