@@ -1,6 +1,7 @@
 // The report reader on any bytes: it must read all that it can without crashing or hanging,
 // fed in two chunks split where the first byte says, and every output of the model must work.
 #include "report/diff.h"
+#include "report/pagedocument.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         deskreport::writetree(out, model, page);
         deskreport::writeatomsummary(out, model, page);
         deskreport::findwindows(model, filter, page);
+        deskreport::writehtmlpage(out, model, page);
     }
     deskreport::report other = deskreport::parsereport(text.substr(split));
     std::ostringstream out;
