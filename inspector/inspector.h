@@ -109,7 +109,8 @@ void listprocesses();
 // Minimized, maximized and enabled come from the style of its window record, as IsIconic,
 // IsZoomed and IsWindowEnabled read it, and below a top-level window the effective visibility
 // from WS_VISIBLE of the window and its parent's answer, as IsWindowVisible computes it; where a
-// record is missing the calls answer.
+// record is missing the calls answer. GetClassNameW is asked once per class atom and process
+// for the windows of other processes.
 void listwindowstates(const std::vector<walkedwindow>& walked);
 // The same of windows that the walk did not describe: every fact from its call.
 void listwindowstates(const std::vector<HWND>& windows);

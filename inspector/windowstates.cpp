@@ -65,8 +65,10 @@ std::string classnametext(HWND window) {
                       : std::string(grammar::failedvalue);
 }
 
-// The class names asked so far, by process and class atom: the windows of one class share
-// its name, and a process has one class of an atom's name.
+// The class names asked so far, by process and class atom: the windows of one class share its
+// name. Two classes of one atom in one process could differ only past an activation context's
+// version prefix ("6.0.2600.2982!Edit" registered as such beside a versioned "Edit"); the
+// later windows would get the first one's name.
 using classnames = std::map<std::pair<DWORD, ATOM>, std::string>;
 
 std::string windowclasstext(const walkedwindow& w, classnames& known) {
