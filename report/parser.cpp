@@ -28,8 +28,8 @@ bool readwidetext(std::string_view& text, std::string& utf8) {
     if (text.empty() || text.front() != grammar::widequote)
         return false;
     std::size_t end = 1;
-    while (end < text.size() && text[end] != '"')
-        end += text[end] == '\\' ? 2 : 1;
+    while (end < text.size() && text[end] != grammar::widequote)
+        end += text[end] == grammar::wideescape ? 2 : 1;
     if (end >= text.size())
         return false;
     jsondoc value = jsondoc::parse(text.substr(0, end + 1), nullptr, false);
