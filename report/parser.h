@@ -1,10 +1,10 @@
-// The streaming reader of a report: bytes in, one model out. Lines are placed one at a time
+// The streaming reader of one report: lines in, one model out. Lines are placed one at a time
 // into the window blocks they belong to; a window that the report lists again is checked against
-// its first listing by a digest of its lines, not stored again.
+// its first listing by a digest of its lines, not stored again. The series reader cuts the input
+// into lines and into reports.
 #pragma once
 
 #include "report/lineforms.h"
-#include "report/linesplitter.h"
 #include "report/model.h"
 
 #include <cstdint>
@@ -18,12 +18,19 @@ namespace deskreport {
 
 class parserstate {
   public:
-    parserstate();
-    void feed(std::string_view chunk) { splitter_.feed(chunk); }
-    report finish();
+    parserstate() = default;
+    // A line of the input (no line end), its number in the input, and whether the line limit
+    // cut it.
+    void online(std::string_view line, std::size_t number, bool cut);
+    // The line is the first of the next report of a series.
+    bool startsnext(std::string_view line) const;
+    // `lastline` is the number of the report's last line; `lineended` says whether the input
+    // ended that line (false only for the last report of an input that was cut).
+    report finish(std::size_t lastline, bool lineended);
+    std::size_t placed() const { return model_.placed; }
 
   private:
-    enum class section { tree, local, global };
+    enum class section { tree, local, global, extended };
     struct block {
         bool children;
         std::uint32_t handle;
@@ -37,9 +44,10 @@ class parserstate {
         std::uint64_t digest = 0;
     };
 
-    void online(std::string_view line, std::size_t number, bool cut);
     void place(std::string_view line, bool cut);
     void placeatomline(std::string_view body);
+    bool placeextended(std::string_view body);
+    void readextendedline(std::string_view body);
     bool placesection(std::string_view body);
     void placewindowlead(std::string_view body, std::size_t indent);
     void placewindowline(const windowlead& lead, std::size_t indent);
@@ -59,9 +67,10 @@ class parserstate {
     void unplaced(std::string_view line, const char* what);
 
     report model_;
-    linesplitter splitter_;
+    std::size_t first_ = 0; // the number of the report's first line
     std::size_t number_ = 0;
     section section_ = section::tree;
+    bool extended_ = false, ended_ = false; // an extended section seen; its end line seen
     bool sawlocal_ = false, sawglobal_ = false;
     std::unordered_map<std::uint32_t, std::size_t> byhandle_;
     std::vector<std::uint64_t> digests_;       // of the first listing of each window

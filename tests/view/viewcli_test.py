@@ -3,6 +3,7 @@ that cannot be written.
 
     python3 tests/view/viewcli_test.py <desksnap-view> <fixtures folder> <version>
 """
+import json
 import os
 import subprocess
 import sys
@@ -11,6 +12,7 @@ import tempfile
 VIEW, FIXTURES, VERSION = sys.argv[1], sys.argv[2], sys.argv[3]
 REPORT = os.path.join(FIXTURES, "windowdesk.report")
 failures = []
+NEWLINE = b"\n"
 
 
 def run(*args, stdin=b""):
@@ -64,8 +66,12 @@ with tempfile.TemporaryDirectory() as folder:
     expect("diff of a missing file", run("diff", REPORT, missing)[0], 2)
     expect("version", run("--version")[:2], (0, f"desksnap-view {VERSION}\n"))
     expect("no subcommand", run()[0], 2)
-    expect("an unknown subcommand", run("frobnicate")[0], 2)
+    expect("an unknown subcommand", run("frobnicate", REPORT),
+           (2, "", "desksnap-view: unknown subcommand 'frobnicate'; the subcommands are tree, "
+                   "json, diff, atoms, html, find\n"))
     expect("an unknown code page", run("--codepage", "ebcdic", "tree", REPORT)[0], 2)
+    expect("an OEM code page is no ANSI one", run("--codepage", "437", "tree", REPORT)[0], 2)
+    expect("a code page of the list", run("--codepage", "932", "tree", REPORT)[:1], (0,))
     expect("help", run("--help")[0], 0)
 
     # Every command writes through one checked writer: a full disk, or a reader of the pipe
@@ -101,6 +107,118 @@ with tempfile.TemporaryDirectory() as folder:
     code, out, err = run("html", "-o", unwritable, REPORT)
     expect("html -o into a missing folder", (code, err),
            (2, f"desksnap-view: {unwritable}: No such file or directory\n"))
+
+    # Input that is no report is one line on standard error, whatever its size.
+    with open(VIEW, "rb") as f:
+        program = f.read()
+    noreports = {"a program file": file("program", program),
+                 "random bytes": file("random", os.urandom(1 << 20)),
+                 "a text of other lines": file("text", b"".join(
+                     b"line %d of something else\n" % i for i in range(100000)) + report)}
+    for what, path in noreports.items():
+        for command in ("tree", "json", "find"):
+            expect(f"{command} of {what}", run(command, path),
+                   (2, "", f"desksnap-view: {path}: not a report of desksnap\n"))
+    expect("diff of a program file", run("diff", REPORT, noreports["a program file"]),
+           (2, "", f"desksnap-view: {noreports['a program file']}: not a report of desksnap\n"))
+
+    # At most 20 problems on standard error, then their count; all of them in the JSON.
+    many = file("many", b"\n".join(lines[:4] + [b"stray %d" % i for i in range(30)] + lines[4:]))
+    code, out, err = run("json", many)
+    told = err.splitlines()
+    expect("problems told", (code, len(told), told[-1]),
+           (0, 21, f"desksnap-view: {many}: 10 more problems (the JSON lists all 30)"))
+    expect("problems in the JSON", len(json.loads(out)["problems"]), 30)
+
+    # A series: `desksnap >> log` three times. The last report unless --index says otherwise.
+    titles = [b"first", b"second", b"third"]
+    series = file("series", b"".join(report.replace(b"'child one'", b"'child %s'" % t)
+                                     for t in titles))
+    code, out, err = run("tree", series)
+    expect("tree of a series", (code, "'child third'" in out, err),
+           (0, True, f"desksnap-view: {series}: a series of 3 reports; reading report 3 "
+                     "(the last)\n"))
+    for index, title in (("1", "first"), ("2", "second"), ("-1", "third"), ("-3", "first")):
+        code, out, err = run("tree", "--index", index, series)
+        expect(f"tree --index {index}", (code, f"'child {title}'" in out), (0, True))
+    for index in ("4", "-4"):
+        expect(f"tree --index {index}", run("tree", "--index", index, series),
+               (2, "", f"desksnap-view: {series}: no report {index} in a series of 3 reports\n"))
+    expect("tree --index 0", run("tree", "--index", "0", series)[0], 2)
+    code, out, err = run("atoms", series)
+    single = run("atoms", REPORT)[1]
+    expect("atoms of a series counts the last report only", (code, out), (0, single))
+    code, out, err = run("diff", REPORT, series)
+    expect("diff takes the last report of a series",
+           (code, out), (1, "~ wnd00020046 title: 'child one' -> 'child third'\n"))
+    code, out, err = run("json", "--index", "2", "-", stdin=open(series, "rb").read())
+    expect("json --index of standard input", (code, json.loads(out)["windows"][0]["children"][0]
+                                              ["title"]), (0, "child second"))
+
+    # Cuts are named as cuts.
+    # Cut inside a window that the report lists again: no blame on the desktop.
+    head = report[:report.index(b"      win01  wnd00010058 : class")]
+    cut = file("cut", head)
+    expect("a report cut inside the window tree", run("tree", cut)[::2],
+           (0, f"desksnap-view: {cut}:{head.count(NEWLINE)}: the report is cut inside the "
+               "window tree, before its atoms\n"))
+    noend = file("noend", report.rstrip(b"\n")[:-3])
+    code, out, err = run("atoms", noend)
+    expect("a report whose last line has no line end", (code, err.endswith(
+        "the report is cut: its last line has no line end\n")), (0, True))
+
+    # Reports as Windows shells save them: UTF-16 or UTF-8 with a byte-order mark.
+    plain = run("json", REPORT)[1]
+    text = report.decode("cp1252")
+    for what, content in (("UTF-16LE", b"\xff\xfe" + text.encode("utf-16-le")),
+                          ("UTF-16BE", b"\xfe\xff" + text.encode("utf-16-be")),
+                          ("UTF-8", b"\xef\xbb\xbf" + text.encode("utf-8"))):
+        expect(f"json of {what} with a mark", run("json", file(what, content)), (0, plain, ""))
+
+    # find: filters that combine with AND, one line each in the tree's form, exit 0 or 1.
+    tree = run("tree", REPORT)[1].splitlines()
+    line = {l.split()[0]: l.strip() for l in tree}
+    named = file("named", report.replace(b"'Button'", b"'6.0.2600.2982!Button'").replace(
+        b"win05  wnd0001005c : module -nomoduleinfo-",
+        b"win05  wnd0001005c : module 'C:\\windows\\Buttons.exe'"))
+    cases = [
+        (["--title", "CHILD ONE"], ["00020046"]),
+        (["--title", "grandchild "], ["00020044", "0002004c"]),
+        (["--title", "^grandchild [ab]$", "--regex"], ["00020044", "0002004c"]),
+        (["--title", "child", "--pid", "32", "--handle", "0002004c"], ["0002004c"]),
+        (["--title", "child", "--pid", "0x20"], ["00020046", "00020044", "00010058",
+                                                 "0002004c"]),
+        (["--pid", "33"], []),
+        (["--class", "button"], ["0001005c"]),
+        (["--class", "^Button$", "--regex"], ["0001005c"]),
+        (["--class", "^6\\.0.*!Button$", "--regex"], ["0001005c"]),
+        (["--process", "buttons"], ["0001005c"]),
+        (["--process", "nothing"], []),
+        (["--handle", "0x1005c"], ["0001005c"]),
+        (["--handle", "wnd0001005c"], ["0001005c"]),
+        (["--visible"], []),  # the top window is not visible, so neither are its children
+        (["--title", "no such window"], []),
+    ]
+    for args, handles in cases:
+        code, out, err = run("find", named, *args)
+        want = [line[h].replace("Button", "6.0.2600.2982!Button") for h in handles]
+        expect(f"find {' '.join(args)}", (code, out.splitlines(), err),
+               (0 if handles else 1, want, ""))
+    visible = file("visible", report.replace(b" 04cf0000 ", b" 14cf0000 "))
+    code, out, err = run("find", visible, "--visible", "--title", "child")
+    expect("find --visible", (code, [l.split()[0] for l in out.splitlines()]),
+           (0, ["00020046", "00020044", "00010058", "0002004c"]))
+    code, out, err = run("find", REPORT, "--title", "grandchild ", "--json")
+    found = json.loads(out)
+    expect("find --json", (code, [w["handle"] for w in found], any("children" in w for w in found)),
+           (0, ["00020044", "0002004c"], False))
+    expect("find --json without a match", run("find", REPORT, "--title", "nothing", "--json"),
+           (1, "[]\n", ""))
+    for args in (["--pid", "twelve"], ["--pid", "-1"], ["--handle", "xyz"],
+                 ["--title", "(", "--regex"]):
+        expect(f"find {' '.join(args)}", run("find", REPORT, *args)[:2], (2, ""))
+    expect("find from standard input", run("find", "--title", "press", stdin=report),
+           (0, line["0001005c"] + "\n", ""))
 
 for failure in failures:
     print(failure)
