@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     deskreport::report model = parser.finish();
     for (deskreport::codepage page : {deskreport::codepage::cp1252, deskreport::codepage::utf8}) {
         std::ostringstream out;
-        out << deskreport::tojson(model, page).dump();
+        deskreport::writereportjson(out, model, page);
         deskreport::writetree(out, model, page);
         deskreport::writeatomsummary(out, model, page);
     }

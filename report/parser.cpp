@@ -50,11 +50,6 @@ bool readunsigned(std::string_view& text, std::uint32_t& value) {
     return n > 0;
 }
 
-std::uint64_t mix(std::uint64_t digest, std::string_view text) {
-    std::uint64_t h = std::hash<std::string_view>{}(text) + text.size();
-    return (digest ^ h) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
-}
-
 } // namespace
 
 void parserstate::problem(std::string text) {
@@ -67,10 +62,6 @@ void parserstate::unplaced(std::string_view line, const char* what) {
 
 window* parserstate::current() {
     return listing_.active ? &model_.windows[listing_.window] : nullptr;
-}
-
-void parserstate::digest(std::string_view text) {
-    listing_.digest = mix(listing_.digest, text);
 }
 
 void parserstate::online(std::string_view line, std::size_t number, bool cut) {
@@ -92,6 +83,8 @@ void parserstate::online(std::string_view line, std::size_t number, bool cut) {
             return;
         }
     }
+    if (replay(line, cut))
+        return;
     place(line, cut);
 }
 
@@ -298,13 +291,7 @@ void parserstate::endlisting() {
     if (intitle_)
         endtitle(false);
     listing_.active = false;
-    if (listing_.first) {
-        digests_[listing_.window] = listing_.digest;
-    } else if (digests_[listing_.window] != listing_.digest) {
-        const window& w = model_.windows[listing_.window];
-        problem("wnd" + handletext(w.handle) + " is listed differently from its listing at line " +
-                std::to_string(w.firstline) + " (the desktop changed while it was read)");
-    }
+    keeplisting();
 }
 
 void parserstate::closeblocks(const char* where) {

@@ -1,7 +1,7 @@
 // The streaming reader of one report: lines in, one model out. Lines are placed one at a time
-// into the window blocks they belong to; a window that the report lists again is checked against
-// its first listing by a digest of its lines, not stored again. The series reader cuts the input
-// into lines and into reports.
+// into the window blocks they belong to; a window that the report lists again is compared byte
+// for byte with its first listing, and its lines are not parsed again. The series reader cuts the
+// input into lines and into reports.
 #pragma once
 
 #include "report/lineforms.h"
@@ -41,7 +41,13 @@ class parserstate {
         bool active = false;
         bool first = false;
         std::size_t window = 0;
-        std::uint64_t digest = 0;
+        // The texts that a listing is compared by (see relisting.cpp): gathered in a first
+        // listing; in a later one, compared with the first one's as they come (`held`), or
+        // gathered to be compared by digest when the first one's texts were let go.
+        std::string texts;
+        bool held = false;
+        std::size_t cursor = 0;
+        bool differs = false;
     };
 
     void place(std::string_view line, bool cut);
@@ -61,7 +67,12 @@ class parserstate {
     void endlisting();
     void closeblocks(const char* where);
     void attacherror(std::size_t window, std::string text, bool fromlisting);
-    void digest(std::string_view text);
+    void digest(std::string_view text); // a text of the current listing
+    bool replay(std::string_view line, bool cut);
+    bool repeats(std::string_view text);
+    void startlisting(std::size_t window, bool first);
+    void keeplisting();
+    void letgotexts();
     window* current();
     void problem(std::string text);
     void unplaced(std::string_view line, const char* what);
@@ -73,7 +84,11 @@ class parserstate {
     bool extended_ = false, ended_ = false; // an extended section seen; its end line seen
     bool sawlocal_ = false, sawglobal_ = false;
     std::unordered_map<std::uint32_t, std::size_t> byhandle_;
-    std::vector<std::uint64_t> digests_;       // of the first listing of each window
+    // The texts of the first listing of each window, while a later listing may still come
+    // (until the next top-level window), and their digest after that.
+    std::vector<std::string> firsttexts_;
+    std::vector<std::uint64_t> digests_;
+    std::vector<std::size_t> heldtexts_;       // the windows whose texts are held
     std::unordered_set<std::string> attached_; // window index and text of each error attached
     std::vector<block> blocks_;
     block top_{true, 0};

@@ -2,6 +2,7 @@
 // titles over several lines, cut lines, CRLF, and the lines that it cannot place.
 #include "report/json.h"
 #include "report/lineforms.h"
+#include "support/reportjson.h"
 
 #include <gtest/gtest.h>
 
@@ -275,12 +276,12 @@ TEST(ReportReading, CrlfAndChunksGiveTheSameModel) {
             crlf += '\r';
         crlf += c;
     }
-    std::string want = tojson(read(lf), codepage::cp1252).dump();
-    EXPECT_EQ(tojson(read(crlf), codepage::cp1252).dump(), want);
+    std::string want = reportjsontext(read(lf), codepage::cp1252);
+    EXPECT_EQ(reportjsontext(read(crlf), codepage::cp1252), want);
     reportparser bytewise;
     for (char c : crlf)
         bytewise.feed(std::string_view(&c, 1));
-    EXPECT_EQ(tojson(bytewise.finish(), codepage::cp1252).dump(), want);
+    EXPECT_EQ(reportjsontext(bytewise.finish(), codepage::cp1252), want);
 }
 
 TEST(ReportReading, LinesCutAtTheLimit) {
