@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <vector>
 
 namespace deskreport {
 
@@ -23,6 +24,9 @@ enum class jsonlayout { indented, compact };
 // `more`, when it is an object, follow the model's own, each value on one line.
 void writereportjson(std::ostream& out, const report& model, codepage page,
                      jsonlayout layout = jsonlayout::indented, const jsondoc& more = nullptr);
+// The windows of `indices` (into `model.windows`) as a JSON array, each without its children.
+void writewindowlistjson(std::ostream& out, const report& model,
+                         const std::vector<std::size_t>& indices, codepage page);
 jsondoc atomsummaryjson(const report& model, codepage page);
 
 // Writes a JSON document, never failing on bytes that are not UTF-8.

@@ -120,6 +120,16 @@ template <class writer> class reportwriter {
         w_.EndObject();
     }
 
+    // The windows of `indices`, each without its children.
+    void list(const std::vector<std::size_t>& indices) {
+        w_.StartArray();
+        for (std::size_t index : indices) {
+            open(index, false);
+            w_.EndObject();
+        }
+        w_.EndArray();
+    }
+
   private:
     // A window and all below it, depth first: each window on the stack waits for its next
     // child, and closes its children and itself after the last one.
@@ -147,8 +157,9 @@ template <class writer> class reportwriter {
         stream_.drain();
     }
 
-    // A window's members up to its list of children, which is left open.
-    void open(std::size_t index) {
+    // A window's members up to its list of children, which is left open; without `children`
+    // the object is left open after its other members.
+    void open(std::size_t index, bool children = true) {
         const window& w = model_.windows[index];
         stream_.drain();
         w_.StartObject();
@@ -240,6 +251,8 @@ template <class writer> class reportwriter {
         else
             w_.Null();
         numbers({{"depth", w.depth}, {"listings", w.listings}, {"line", w.firstline}});
+        if (!children)
+            return;
         key("children");
         w_.StartArray();
     }
@@ -375,6 +388,14 @@ void writereportjson(std::ostream& out, const report& model, codepage page, json
         w.SetIndent(' ', 1);
         reportwriter<rapidjson::PrettyWriter<jsonstream>>(w, stream, model, page).document(more);
     }
+}
+
+void writewindowlistjson(std::ostream& out, const report& model,
+                         const std::vector<std::size_t>& indices, codepage page) {
+    jsonstream stream(out);
+    rapidjson::PrettyWriter<jsonstream> w(stream);
+    w.SetIndent(' ', 1);
+    reportwriter<rapidjson::PrettyWriter<jsonstream>>(w, stream, model, page).list(indices);
 }
 
 } // namespace deskreport

@@ -101,10 +101,8 @@ void addfindcommand(CLI::App& app, viewsettings& settings) {
         }
         bool written = writeoutput({}, [&](std::ostream& out) {
             if (given->json) {
-                jsondoc list = jsondoc::array();
-                for (std::size_t index : found)
-                    list.push_back(windowjson(model, model.windows[index], page, false));
-                writejson(out, list);
+                writewindowlistjson(out, model, found, page);
+                out << '\n';
                 return;
             }
             for (std::size_t index : found)

@@ -2,6 +2,7 @@
 // the ANSI code pages, several reports in one file, cut reports, and input that is no report.
 #include "report/json.h"
 #include "report/report.h"
+#include "support/reportjson.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST(ReportInput, ByteOrderMarksReadAsThePlainReport) {
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     report model = parsereport(crlf);
     ASSERT_EQ(problems(model), "");
-    jsondoc want = tojson(model, codepage::cp1252);
+    jsondoc want = reportjson(model, codepage::cp1252);
     std::string text = toutf8(crlf, codepage::cp1252);
     text += "globalatom c0ff : beyond \xf0\x9f\x98\x80\r\n"; // a pair of surrogates in UTF-16
     want["global_atoms"].push_back({{"index", 0xc0ff}, {"name", "beyond \xf0\x9f\x98\x80"}});
@@ -112,7 +113,7 @@ TEST(ReportInput, ByteOrderMarksReadAsThePlainReport) {
             report read = readchunks(form.bytes, size);
             EXPECT_EQ(read.input, form.input);
             ASSERT_EQ(problems(read), "");
-            EXPECT_EQ(tojson(read, textcodepage(read, nullptr)), want);
+            EXPECT_EQ(reportjson(read, textcodepage(read, nullptr)), want);
             // The mark decides, whatever code page the command line names.
             codepage given = codepage::cp1252;
             EXPECT_EQ(textcodepage(read, &given), codepage::utf8);
@@ -176,7 +177,7 @@ TEST(ReportInput, AShiftJisReport) {
     report model = parsereport(onewindow(title) + atoms);
     ASSERT_EQ(problems(model), "");
     codepage sjis = static_cast<codepage>(932);
-    EXPECT_EQ(tojson(model, sjis)["windows"][0]["title"],
+    EXPECT_EQ(reportjson(model, sjis)["windows"][0]["title"],
               "\xe8\xa1\xa8\xe7\xa4\xba \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");
     std::ostringstream tree;
     writetree(tree, model, sjis);
