@@ -1,0 +1,270 @@
+// Who uses each atom of a snapshot: the class atoms of the windows' records, the properties
+// named by an atom or by its name, and the ids of processes and threads inside the names.
+#include "report/atoms.h"
+#include "report/namechars.h"
+
+#include "text/text.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+namespace deskreport {
+
+namespace {
+
+using namespace namechars;
+
+unsigned hexvalue(char c) {
+    return isdigit(c) ? static_cast<unsigned>(c - '0')
+                      : static_cast<unsigned>((c | 0x20) - 'a' + 10);
+}
+
+std::uint32_t readhexdigits(std::string_view digits) {
+    std::uint32_t value = 0;
+    for (char c : digits)
+        value = value << 4 | hexvalue(c);
+    return value;
+}
+
+// The ids of the snapshot: each pid names itself, each tid the process of its thread.
+std::unordered_map<std::uint32_t, std::uint32_t> snapshotids(const report& model) {
+    std::unordered_map<std::uint32_t, std::uint32_t> ids;
+    for (const processentry& p : model.processes)
+        if (p.pid != 0)
+            ids.emplace(p.pid, p.pid);
+    for (const window& w : model.windows) {
+        if (w.pid != 0)
+            ids.emplace(w.pid, w.pid);
+        if (w.tid != 0)
+            ids.emplace(w.tid, w.pid);
+    }
+    return ids;
+}
+
+// The class atom of a window: the one its record names, else the one of the window's record.
+bool classatom(const window& w, std::uint16_t& atom) {
+    if (w.classname.hasatom)
+        atom = w.classname.atom;
+    else if (w.haswindowinfo && w.info.atom != 0)
+        atom = w.info.atom;
+    else
+        return false;
+    return true;
+}
+
+struct windowsbyatom {
+    std::unordered_map<std::uint16_t, std::vector<const window*>> classes, properties;
+    std::unordered_map<std::string, std::vector<const window*>> propertynames; // lower case
+};
+
+windowsbyatom indexwindows(const report& model) {
+    windowsbyatom index;
+    for (const window& w : model.windows) {
+        std::uint16_t atom = 0;
+        if (classatom(w, atom))
+            index.classes[atom].push_back(&w);
+        for (const property& p : w.properties) {
+            if (p.nameform == namekind::atom) {
+                if (p.name.size() == 8 && std::all_of(p.name.begin(), p.name.end(), ishex)) {
+                    std::uint32_t value = readhexdigits(p.name);
+                    if (value <= 0xffff)
+                        index.properties[static_cast<std::uint16_t>(value)].push_back(&w);
+                }
+            } else {
+                index.propertynames[lowercase(p.name)].push_back(&w);
+            }
+        }
+    }
+    return index;
+}
+
+const std::pair<atomtable, const std::vector<atom> report::*> tablemembers[] = {
+    {atomtable::local, &report::localatoms},
+    {atomtable::global, &report::globalatoms},
+    {atomtable::user, &report::useratoms}};
+
+void adduse(std::vector<atomuse>& uses, atomusekind how, std::uint32_t window, std::uint32_t pid) {
+    for (const atomuse& u : uses)
+        if (u.how == how && u.window == window && u.pid == pid)
+            return;
+    uses.push_back({how, window, pid});
+}
+
+// Who uses one atom of `table`.
+std::vector<atomuse> usesof(atomtable table, const atom& a, const windowsbyatom& windows,
+                            const std::unordered_map<std::uint32_t, std::uint32_t>& ids) {
+    std::vector<atomuse> uses;
+    // Classes and properties are atoms of the system: the local table is the tool's own.
+    if (table != atomtable::local) {
+        auto classes = windows.classes.find(a.index);
+        if (classes != windows.classes.end()) {
+            for (const window* w : classes->second) {
+                // A window whose class has a name of its own uses the atom only by that name.
+                if (w->classname.hasname && comparenocase(w->classname.name, a.name) != 0)
+                    continue;
+                adduse(uses, atomusekind::classname, w->handle, w->pid);
+            }
+        }
+    }
+    // A property holds a global atom: the one its name gives, or the one of its name.
+    if (table == atomtable::global) {
+        auto byatom = windows.properties.find(a.index);
+        if (byatom != windows.properties.end())
+            for (const window* w : byatom->second)
+                adduse(uses, atomusekind::property, w->handle, w->pid);
+        auto byname = windows.propertynames.find(lowercase(a.name));
+        if (byname != windows.propertynames.end())
+            for (const window* w : byname->second)
+                adduse(uses, atomusekind::property, w->handle, w->pid);
+    }
+    for (std::uint32_t id : idsinname(a.name)) {
+        auto known = ids.find(id);
+        if (known != ids.end())
+            adduse(uses, atomusekind::id, 0, known->second);
+    }
+    return uses;
+}
+
+} // namespace
+
+const char* atomtablename(atomtable table) {
+    switch (table) {
+    case atomtable::local:
+        return "local";
+    case atomtable::global:
+        return "global";
+    case atomtable::user:
+        return "user";
+    }
+    return "global";
+}
+
+const char* atomusename(atomusekind how) {
+    switch (how) {
+    case atomusekind::classname:
+        return "class";
+    case atomusekind::property:
+        return "property";
+    case atomusekind::id:
+        return "id";
+    }
+    return "id";
+}
+
+std::vector<std::uint32_t> idsinname(std::string_view name) {
+    std::vector<std::uint32_t> ids;
+    std::size_t i = 0;
+    while (i < name.size()) {
+        if (!ishex(name[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < name.size() && ishex(name[end]))
+            ++end;
+        std::string_view run = name.substr(i, end - i);
+        if (run.size() % 8 == 0) {
+            // "%08x" and "%08X" fields, one after another.
+            for (std::size_t at = 0; at < run.size(); at += 8)
+                ids.push_back(readhexdigits(run.substr(at, 8)));
+        } else if (run == "0" && end + 1 < name.size() && (name[end] == 'x' || name[end] == 'X') &&
+                   ishex(name[end + 1])) {
+            // "0x" and the digits.
+            std::size_t digits = end + 1;
+            while (digits < name.size() && ishex(name[digits]))
+                ++digits;
+            if (digits - end - 1 <= 8)
+                ids.push_back(readhexdigits(name.substr(end + 1, digits - end - 1)));
+            end = digits;
+        } else {
+            // Decimal digits that stand apart from hex letters: "name60", "name_60".
+            for (std::size_t k = i; k < end;) {
+                if (!isdigit(name[k])) {
+                    ++k;
+                    continue;
+                }
+                std::size_t last = k;
+                while (last < end && isdigit(name[last]))
+                    ++last;
+                bool apart = (k == 0 || !ishex(name[k - 1]) || !isletter(name[k - 1])) &&
+                             (last == name.size() || !ishex(name[last]) || !isletter(name[last]));
+                if (apart && name[k] != '0' && last - k <= 10) {
+                    std::uint64_t value = 0;
+                    for (std::size_t d = k; d < last; ++d)
+                        value = value * 10 + static_cast<unsigned>(name[d] - '0');
+                    if (value <= 0xffffffffu)
+                        ids.push_back(static_cast<std::uint32_t>(value));
+                }
+                k = last;
+            }
+        }
+        i = end;
+    }
+    return ids;
+}
+
+atomsurvey surveyatoms(const report& model) {
+    atomsurvey survey;
+    survey.processes = model.processes;
+    windowsbyatom windows = indexwindows(model);
+    std::unordered_map<std::uint32_t, std::uint32_t> ids = snapshotids(model);
+    for (const auto& [table, member] : tablemembers) {
+        if (table == atomtable::user && !model.hasuseratoms)
+            continue;
+        atomtablesummary summary;
+        summary.table = table;
+        std::map<std::string, std::size_t> byshape;
+        for (const atom& a : model.*member) {
+            (a.index >= 0xc000 ? summary.strings : summary.others) += 1;
+            atomrecord record{table, a.index, a.name, atomshape(a.name),
+                              usesof(table, a, windows, ids)};
+            auto [at, added] = byshape.emplace(record.shape, summary.groups.size());
+            if (added)
+                summary.groups.push_back({record.shape, 0, a.name, {}});
+            shapegroup& group = summary.groups[at->second];
+            ++group.count;
+            for (const atomuse& u : record.usedby)
+                group.pids.push_back(u.pid);
+            survey.atoms.push_back(std::move(record));
+        }
+        for (shapegroup& g : summary.groups) {
+            std::sort(g.pids.begin(), g.pids.end());
+            g.pids.erase(std::unique(g.pids.begin(), g.pids.end()), g.pids.end());
+        }
+        // Largest first; groups of one count in the order of their shapes.
+        std::sort(summary.groups.begin(), summary.groups.end(),
+                  [](const shapegroup& a, const shapegroup& b) {
+                      return a.count != b.count ? a.count > b.count : a.shape < b.shape;
+                  });
+        survey.tables.push_back(std::move(summary));
+    }
+    return survey;
+}
+
+std::string processname(const atomsurvey& survey, std::uint32_t pid) {
+    for (const processentry& p : survey.processes)
+        if (p.pid == pid)
+            return p.name;
+    return {};
+}
+
+std::string processlabel(const atomsurvey& survey, std::uint32_t pid) {
+    std::string name = processname(survey, pid);
+    std::string number = "pid " + std::to_string(pid);
+    return name.empty() ? number : printabletext(name, codepage::utf8) + " (" + number + ")";
+}
+
+double usedpercent(std::size_t strings) {
+    return 100.0 * static_cast<double>(strings) / static_cast<double>(stringatomlimit);
+}
+
+std::vector<atomtable> tablesatorabove(const atomsurvey& survey, double percent) {
+    std::vector<atomtable> full;
+    for (const atomtablesummary& t : survey.tables)
+        if (usedpercent(t.strings) >= percent)
+            full.push_back(t.table);
+    return full;
+}
+
+} // namespace deskreport
