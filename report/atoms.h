@@ -62,9 +62,10 @@ struct atomsurvey {
 };
 
 // The survey of a report's atom tables. Ids are pids and tids that the windows and the
-// processes section give; a name holds one as a number written apart from other hex digits:
-// eight hex digits (or a multiple of eight, read eight at a time), "0x" and hex digits, or
-// decimal digits without a leading zero.
+// processes section give. A name holds one as a number word ("%08x" fields, eight hex digits
+// each, or decimal digits without a leading zero), or inside a word as "0x" and hex digits,
+// as eight hex digits (or a multiple of eight) from a digit on, or as decimal digits without
+// a leading zero: "Prefix000002A4", "pid676", "Thread0x2a8".
 atomsurvey surveyatoms(const report& model);
 // The ids that a name holds in those forms, in the order found (duplicates possible).
 std::vector<std::uint32_t> idsinname(std::string_view name);

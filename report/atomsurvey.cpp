@@ -154,52 +154,69 @@ const char* atomusename(atomusekind how) {
 
 std::vector<std::uint32_t> idsinname(std::string_view name) {
     std::vector<std::uint32_t> ids;
+    auto hexfields = [&](std::string_view digits) {
+        for (std::size_t at = 0; at < digits.size(); at += 8)
+            ids.push_back(readhexdigits(digits.substr(at, 8)));
+    };
+    auto decimal = [&](std::string_view digits) {
+        if (digits.empty() || digits[0] == '0' || digits.size() > 10)
+            return;
+        std::uint64_t value = 0;
+        for (char c : digits)
+            value = value * 10 + static_cast<unsigned>(c - '0');
+        if (value <= 0xffffffffu)
+            ids.push_back(static_cast<std::uint32_t>(value));
+    };
     std::size_t i = 0;
     while (i < name.size()) {
-        if (!ishex(name[i])) {
+        if (!isalnum(name[i])) {
             ++i;
             continue;
         }
         std::size_t end = i;
-        while (end < name.size() && ishex(name[end]))
+        while (end < name.size() && isalnum(name[end]))
             ++end;
-        std::string_view run = name.substr(i, end - i);
-        if (run.size() % 8 == 0) {
-            // "%08x" and "%08X" fields, one after another.
-            for (std::size_t at = 0; at < run.size(); at += 8)
-                ids.push_back(readhexdigits(run.substr(at, 8)));
-        } else if (run == "0" && end + 1 < name.size() && (name[end] == 'x' || name[end] == 'X') &&
-                   ishex(name[end + 1])) {
-            // "0x" and the digits.
-            std::size_t digits = end + 1;
-            while (digits < name.size() && ishex(name[digits]))
-                ++digits;
-            if (digits - end - 1 <= 8)
-                ids.push_back(readhexdigits(name.substr(end + 1, digits - end - 1)));
-            end = digits;
-        } else {
-            // Decimal digits that stand apart from hex letters: "name60", "name_60".
-            for (std::size_t k = i; k < end;) {
-                if (!isdigit(name[k])) {
-                    ++k;
-                    continue;
-                }
-                std::size_t last = k;
-                while (last < end && isdigit(name[last]))
-                    ++last;
-                bool apart = (k == 0 || !ishex(name[k - 1]) || !isletter(name[k - 1])) &&
-                             (last == name.size() || !ishex(name[last]) || !isletter(name[last]));
-                if (apart && name[k] != '0' && last - k <= 10) {
-                    std::uint64_t value = 0;
-                    for (std::size_t d = k; d < last; ++d)
-                        value = value * 10 + static_cast<unsigned>(name[d] - '0');
-                    if (value <= 0xffffffffu)
-                        ids.push_back(static_cast<std::uint32_t>(value));
-                }
-                k = last;
-            }
-        }
+        std::string_view word = name.substr(i, end - i);
         i = end;
+        bool digits = std::all_of(word.begin(), word.end(), isdigit);
+        if (std::all_of(word.begin(), word.end(), ishex)) {
+            // A word that is a number: "%08x" fields, or decimal digits, or both.
+            if (word.size() % 8 == 0)
+                hexfields(word);
+            if (digits)
+                decimal(word);
+            continue;
+        }
+        // Numbers behind or inside a word: "0x" and hex digits, eight hex digits or a multiple
+        // of eight from a digit on, or decimal digits.
+        for (std::size_t k = 0; k < word.size();) {
+            if (!isdigit(word[k])) {
+                ++k;
+                continue;
+            }
+            if (word[k] == '0' && k + 2 < word.size() && (word[k + 1] | 0x20) == 'x' &&
+                ishex(word[k + 2])) {
+                std::size_t last = k + 2;
+                while (last < word.size() && ishex(word[last]))
+                    ++last;
+                if (last - k - 2 <= 8)
+                    ids.push_back(readhexdigits(word.substr(k + 2, last - k - 2)));
+                k = last;
+                continue;
+            }
+            std::size_t run = k, last = k;
+            while (run < word.size() && ishex(word[run]))
+                ++run;
+            if (run - k >= 8 && (run - k) % 8 == 0) {
+                hexfields(word.substr(k, run - k));
+                k = run;
+                continue;
+            }
+            while (last < word.size() && isdigit(word[last]))
+                ++last;
+            decimal(word.substr(k, last - k));
+            k = last;
+        }
     }
     return ids;
 }
