@@ -93,7 +93,7 @@ function groupTable(groups, xs) {
     if (g.example !== g.shape) shape.append(element('div', 'muted example', `e.g. ${g.example}`));
     row.insertCell().append(sparkline(g.counts, xs),
       element('div', 'muted', `${g.counts[0]} \u2192 ${g.counts[g.counts.length - 1]}`));
-    const perhour = row.insertCell(null);
+    const perhour = row.insertCell();
     perhour.className = 'number';
     perhour.textContent = g.per_hour == null ? '\u2013' : g.per_hour.toFixed(1);
     row.insertCell().append(element('span', 'processes', processText(g.processes)));
@@ -115,6 +115,7 @@ function start() {
     }
   }
   document.getElementById('groups').replaceChildren(groupTable(trend.groups, xs));
+  performance.mark('desksnap-trend-drawn');
 }
 
 start();
