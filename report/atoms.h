@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace deskreport {
@@ -67,6 +68,24 @@ struct atomsurvey {
 // as eight hex digits (or a multiple of eight) from a digit on, or as decimal digits without
 // a leading zero: "Prefix000002A4", "pid676", "Thread0x2a8".
 atomsurvey surveyatoms(const report& model);
+
+// What a survey learns of a name alone, its shape and the ids it holds; kept across the
+// snapshots of a trend, which mostly repeat their names.
+class atomnames {
+  public:
+    struct facts {
+        std::string shape;
+        std::vector<std::uint32_t> ids;
+    };
+    const facts& of(const std::string& name);
+    // Lets go of what is held once it has grown large; call between surveys.
+    void trim();
+
+  private:
+    std::unordered_map<std::string, facts> known_;
+};
+// The tables and their groups only (`atoms` stays empty), the names' facts taken from `names`.
+atomsurvey surveytables(const report& model, atomnames& names);
 // The ids that a name holds in those forms, in the order found (duplicates possible).
 std::vector<std::uint32_t> idsinname(std::string_view name);
 

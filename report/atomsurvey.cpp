@@ -6,7 +6,6 @@
 #include "text/text.h"
 
 #include <algorithm>
-#include <map>
 #include <unordered_map>
 
 namespace deskreport {
@@ -92,7 +91,8 @@ void adduse(std::vector<atomuse>& uses, atomusekind how, std::uint32_t window, s
 }
 
 // Who uses one atom of `table`.
-std::vector<atomuse> usesof(atomtable table, const atom& a, const windowsbyatom& windows,
+std::vector<atomuse> usesof(atomtable table, const atom& a, const atomnames::facts& facts,
+                            const windowsbyatom& windows,
                             const std::unordered_map<std::uint32_t, std::uint32_t>& ids) {
     std::vector<atomuse> uses;
     // Classes and properties are atoms of the system: the local table is the tool's own.
@@ -113,12 +113,13 @@ std::vector<atomuse> usesof(atomtable table, const atom& a, const windowsbyatom&
         if (byatom != windows.properties.end())
             for (const window* w : byatom->second)
                 adduse(uses, atomusekind::property, w->handle, w->pid);
-        auto byname = windows.propertynames.find(lowercase(a.name));
+        auto byname = windows.propertynames.empty() ? windows.propertynames.end()
+                                                    : windows.propertynames.find(lowercase(a.name));
         if (byname != windows.propertynames.end())
             for (const window* w : byname->second)
                 adduse(uses, atomusekind::property, w->handle, w->pid);
     }
-    for (std::uint32_t id : idsinname(a.name)) {
+    for (std::uint32_t id : facts.ids) {
         auto known = ids.find(id);
         if (known != ids.end())
             adduse(uses, atomusekind::id, 0, known->second);
@@ -221,7 +222,9 @@ std::vector<std::uint32_t> idsinname(std::string_view name) {
     return ids;
 }
 
-atomsurvey surveyatoms(const report& model) {
+namespace {
+
+atomsurvey survey(const report& model, atomnames& names, bool records) {
     atomsurvey survey;
     survey.processes = model.processes;
     windowsbyatom windows = indexwindows(model);
@@ -231,19 +234,21 @@ atomsurvey surveyatoms(const report& model) {
             continue;
         atomtablesummary summary;
         summary.table = table;
-        std::map<std::string, std::size_t> byshape;
+        // Shapes stand in `names` while this survey runs.
+        std::unordered_map<std::string_view, std::size_t> byshape;
         for (const atom& a : model.*member) {
             (a.index >= 0xc000 ? summary.strings : summary.others) += 1;
-            atomrecord record{table, a.index, a.name, atomshape(a.name),
-                              usesof(table, a, windows, ids)};
-            auto [at, added] = byshape.emplace(record.shape, summary.groups.size());
+            const atomnames::facts& facts = names.of(a.name);
+            std::vector<atomuse> uses = usesof(table, a, facts, windows, ids);
+            auto [at, added] = byshape.emplace(facts.shape, summary.groups.size());
             if (added)
-                summary.groups.push_back({record.shape, 0, a.name, {}});
+                summary.groups.push_back({facts.shape, 0, a.name, {}});
             shapegroup& group = summary.groups[at->second];
             ++group.count;
-            for (const atomuse& u : record.usedby)
+            for (const atomuse& u : uses)
                 group.pids.push_back(u.pid);
-            survey.atoms.push_back(std::move(record));
+            if (records)
+                survey.atoms.push_back({table, a.index, a.name, facts.shape, std::move(uses)});
         }
         for (shapegroup& g : summary.groups) {
             std::sort(g.pids.begin(), g.pids.end());
@@ -257,6 +262,31 @@ atomsurvey surveyatoms(const report& model) {
         survey.tables.push_back(std::move(summary));
     }
     return survey;
+}
+
+} // namespace
+
+const atomnames::facts& atomnames::of(const std::string& name) {
+    auto [at, added] = known_.try_emplace(name);
+    if (added)
+        at->second = {atomshape(name), idsinname(name)};
+    return at->second;
+}
+
+void atomnames::trim() {
+    // Four full tables of names: a series that keeps naming new atoms stays bounded.
+    if (known_.size() > 4 * stringatomlimit)
+        known_.clear();
+}
+
+atomsurvey surveyatoms(const report& model) {
+    atomnames names;
+    return survey(model, names, true);
+}
+
+atomsurvey surveytables(const report& model, atomnames& names) {
+    names.trim();
+    return survey(model, names, false);
 }
 
 std::string processname(const atomsurvey& survey, std::uint32_t pid) {

@@ -72,13 +72,25 @@ std::size_t trendbuilder::groupindex(atomtable table, const std::string& shape) 
     return at->second;
 }
 
+snapshotsummary summarizesnapshot(const report& model, atomnames& names, const std::string& source,
+                                  std::size_t index) {
+    snapshotsummary summary;
+    summary.snapshot.source = source;
+    summary.snapshot.index = index;
+    summary.snapshot.time = model.snapshottime;
+    summary.snapshot.seconds = snapshotseconds(model.snapshottime);
+    summary.survey = surveytables(model, names);
+    return summary;
+}
+
 void trendbuilder::add(const report& model, const std::string& source, std::size_t index) {
-    atomsurvey survey = surveyatoms(model);
+    add(summarizesnapshot(model, names_, source, index));
+}
+
+void trendbuilder::add(snapshotsummary&& summary) {
+    const atomsurvey& survey = summary.survey;
     seen snapshot;
-    snapshot.snapshot.source = source;
-    snapshot.snapshot.index = index;
-    snapshot.snapshot.time = model.snapshottime;
-    snapshot.snapshot.seconds = snapshotseconds(model.snapshottime);
+    snapshot.snapshot = std::move(summary.snapshot);
     snapshot.tablecounts.assign(std::size(alltables), absent);
     for (const atomtablesummary& t : survey.tables) {
         snapshot.tablecounts[static_cast<std::size_t>(t.table)] = t.strings;
@@ -94,7 +106,7 @@ void trendbuilder::add(const report& model, const std::string& source, std::size
         }
     }
     // The latest name of every process, to name the pids of the groups.
-    for (const processentry& p : model.processes) {
+    for (const processentry& p : survey.processes) {
         auto known = std::find_if(processes_.begin(), processes_.end(),
                                   [&](const processentry& q) { return q.pid == p.pid; });
         if (known == processes_.end())

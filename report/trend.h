@@ -49,10 +49,21 @@ struct trend {
 // "YYYY-MM-DDTHH:MM:SSZ" in seconds since 1970, or none.
 std::optional<std::int64_t> snapshotseconds(std::string_view time);
 
+// What the trend keeps of one snapshot: its place and time, and its tables with their groups
+// (`survey.atoms` empty). Independent of other snapshots, so that many can be summed up at
+// once, each thread with `names` of its own.
+struct snapshotsummary {
+    trendsnapshot snapshot;
+    atomsurvey survey;
+};
+snapshotsummary summarizesnapshot(const report& model, atomnames& names, const std::string& source,
+                                  std::size_t index);
+
 class trendbuilder {
   public:
     // One snapshot, from report `index` (from 1) of the series in `source`.
     void add(const report& model, const std::string& source, std::size_t index);
+    void add(snapshotsummary&& summary);
     // The snapshots in time order: by their times, and by the order of adding where they
     // have none (snapshots without a time keep their places).
     trend finish();
@@ -74,6 +85,7 @@ class trendbuilder {
     std::vector<std::vector<std::uint32_t>> pids_;
     std::map<groupkey, std::size_t> index_;
     std::vector<processentry> processes_;
+    atomnames names_;
     std::size_t groupindex(atomtable table, const std::string& shape);
 };
 

@@ -1,12 +1,18 @@
 // desksnap-view trend [--json] [--html -o FILE] SNAPSHOT...: the atom tables over a series of
-// snapshots. Each argument is a report or a series; every report of each is read.
+// snapshots. Each argument is a report or a series; every report of each is read. A day of
+// snapshots at one a minute is 1,440 files: they are read and summed up on several threads,
+// each file whole on one, and taken in the order of the arguments.
 #include "report/trend.h"
 #include "view/commands.h"
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <thread>
 
 namespace deskreport {
 
@@ -14,36 +20,70 @@ namespace {
 
 // The problems told on standard error over all the snapshots.
 constexpr std::size_t problemstold = 20;
+// The threads that read files at most.
+constexpr unsigned readersmost = 8;
 
-// Adds every report of `path` to `builder`; false, after a message, when there is none.
-// The code page of the texts is that of the first report (or of --codepage).
-bool addseries(const std::string& path, const viewsettings& settings, trendbuilder& builder,
-               std::size_t& told, std::optional<codepage>& page) {
+struct fileread {
+    bool ok = false;
+    std::string messages; // for standard error, before the problems
+    std::vector<std::string> problems;
+    std::vector<snapshotsummary> snapshots;
+    std::optional<codepage> page; // of its first report
+};
+
+// Every report of `path`, summed up; not ok, with a message, when it holds none.
+fileread readsnapshots(const std::string& path, const viewsettings& settings, atomnames& names) {
+    fileread read;
+    std::ostringstream messages;
     std::ifstream file;
-    std::istream* in = openreport(path, file);
-    if (in == nullptr)
-        return false;
-    std::size_t count = 0;
+    std::istream* in = openreport(path, file, messages);
+    if (in == nullptr) {
+        read.messages = messages.str();
+        return read;
+    }
     seriesparser parser([&](report&& each) {
         if (each.placed == 0)
             return;
-        ++count;
         for (const problem& p : each.problems)
-            if (told++ < problemstold)
-                std::cerr << "desksnap-view: " << path << ':' << p.line << ": " << p.text << '\n';
-        if (!page)
-            page = modelcodepage(each, settings);
-        builder.add(each, path, count);
+            read.problems.push_back("desksnap-view: " + path + ':' + std::to_string(p.line) + ": " +
+                                    p.text + '\n');
+        if (!read.page)
+            read.page = modelcodepage(each, settings);
+        read.snapshots.push_back(summarizesnapshot(each, names, path, read.snapshots.size() + 1));
     });
-    if (!readseries(*in, parser)) {
-        std::cerr << "desksnap-view: " << path << ": cannot read the file\n";
-        return false;
-    }
-    if (parser.noreport() || count == 0) {
-        std::cerr << "desksnap-view: " << path << ": not a report of desksnap\n";
-        return false;
-    }
-    return true;
+    if (!readseries(*in, parser))
+        messages << "desksnap-view: " << path << ": cannot read the file\n";
+    else if (parser.noreport() || read.snapshots.empty())
+        messages << "desksnap-view: " << path << ": not a report of desksnap\n";
+    else
+        read.ok = true;
+    read.messages = messages.str();
+    return read;
+}
+
+// The files read on several threads, standard input on this one.
+std::vector<fileread> readall(const std::vector<std::string>& paths, const viewsettings& settings) {
+    std::vector<fileread> reads(paths.size());
+    std::atomic<std::size_t> next{0};
+    auto reader = [&] {
+        atomnames names;
+        for (std::size_t i; (i = next++) < paths.size();)
+            if (paths[i] != "-")
+                reads[i] = readsnapshots(paths[i], settings, names);
+    };
+    unsigned threads = std::min<std::size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), readersmost, paths.size()});
+    std::vector<std::thread> running;
+    for (unsigned t = 1; t < threads; ++t)
+        running.emplace_back(reader);
+    reader();
+    for (std::thread& t : running)
+        t.join();
+    atomnames names;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (paths[i] == "-")
+            reads[i] = readsnapshots(paths[i], settings, names);
+    return reads;
 }
 
 } // namespace
@@ -60,7 +100,8 @@ void addtrendcommand(CLI::App& app, viewsettings& settings) {
                  "who they are attributed to");
     command
         ->add_option("SNAPSHOT", given->paths,
-                     "reports or series of reports (several in one file), in any order")
+                     "reports or series of reports (several in one file), in any order; - for "
+                     "standard input")
         ->required();
     auto* json = command->add_flag("--json", given->json, "write the trend as JSON");
     command->add_flag("--html", given->html, "write the trend as one page that opens offline")
@@ -68,14 +109,24 @@ void addtrendcommand(CLI::App& app, viewsettings& settings) {
     command->add_option("-o,--output", given->target.path,
                         "the file to write (standard output without it)");
     command->callback([&settings, given] {
+        std::vector<fileread> reads = readall(given->paths, settings);
         trendbuilder builder;
         std::size_t told = 0;
         std::optional<codepage> page;
-        for (const std::string& path : given->paths) {
-            if (!addseries(path, settings, builder, told, page)) {
+        for (fileread& read : reads) {
+            std::cerr << read.messages;
+            if (!read.ok) {
                 settings.status = 2;
                 return;
             }
+            for (const std::string& problem : read.problems)
+                if (told++ < problemstold)
+                    std::cerr << problem;
+            // The texts are in the code page of the first report (or of --codepage).
+            if (!page)
+                page = read.page;
+            for (snapshotsummary& s : read.snapshots)
+                builder.add(std::move(s));
         }
         if (told > problemstold)
             std::cerr << "desksnap-view: " << told - problemstold << " more problems\n";

@@ -32,8 +32,8 @@ codepage modelcodepage(const report& model, const viewsettings& settings);
 bool loadreport(const std::string& path, int index, report& model);
 
 // The stream of REPORT: standard input for "-" or nothing, else `file` opened on the path.
-// Null, after "desksnap-view: FILE: cannot open the file", when it does not open.
-std::istream* openreport(const std::string& path, std::ifstream& file);
+// Null, after "desksnap-view: FILE: cannot open the file" on `messages`, when it does not open.
+std::istream* openreport(const std::string& path, std::ifstream& file, std::ostream& messages);
 
 // The REPORT argument of a subcommand that reads one report (standard input when left out),
 // and its --index option.

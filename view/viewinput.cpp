@@ -68,7 +68,7 @@ CLI::App* addreportcommand(CLI::App& app, viewsettings& settings, const char* na
     return command;
 }
 
-std::istream* openreport(const std::string& path, std::ifstream& file) {
+std::istream* openreport(const std::string& path, std::ifstream& file, std::ostream& messages) {
     if (path.empty() || path == "-") {
 #ifdef _WIN32
         _setmode(_fileno(stdin), _O_BINARY); // the reader handles CRLF itself
@@ -77,7 +77,7 @@ std::istream* openreport(const std::string& path, std::ifstream& file) {
     }
     file.open(path, std::ios::binary);
     if (!file) {
-        std::cerr << "desksnap-view: " << path << ": cannot open the file\n";
+        messages << "desksnap-view: " << path << ": cannot open the file\n";
         return nullptr;
     }
     return &file;
@@ -86,7 +86,7 @@ std::istream* openreport(const std::string& path, std::ifstream& file) {
 bool loadreport(const std::string& path, int index, report& model) {
     std::string name = path.empty() || path == "-" ? "-" : path;
     std::ifstream file;
-    std::istream* opened = openreport(path, file);
+    std::istream* opened = openreport(path, file, std::cerr);
     if (opened == nullptr)
         return false;
     std::istream& in = *opened;
