@@ -1,8 +1,8 @@
-"""The snapshot page of a made-up report of 50,000 windows (bench/synthreport.py wide 12500 3:
-three windows under each of 12,500 top-level ones) against a plain HTML page that lists the same
-windows' `desksnap-view tree` lines, in one run of headless Chromium: the time from the start
-of loading to the first rows shown (median of the runs, pages loaded in turn), and the sizes.
-Goals: the page under 30 MB, its first rows in at most half the plain page's time.
+"""The snapshot page of a made-up busy desktop of 50,000 windows, three under each of 12,500
+top-level ones (bench/synthreport.py desktop 12500 3), against a plain HTML page that lists the
+same windows' `desksnap-view tree` lines, in one run of headless Chromium: the time from the
+start of loading to the first rows shown (median of the runs, pages loaded in turn), and the
+sizes. Goals: the page under 30 MB, its first rows in at most half the plain page's time.
 
     python3 bench/compare_page.py build/release [RUNS]
 
@@ -35,8 +35,9 @@ def main():
                    check=True, stdout=subprocess.DEVNULL)
     with tempfile.TemporaryDirectory(prefix="desksnap-page-bench-") as folder:
         report = os.path.join(folder, "report.txt")
-        subprocess.run([sys.executable, os.path.join(HERE, "synthreport.py"), "wide", "12500",
-                        "3", report], check=True)
+        with open(report, "wb") as f:
+            subprocess.run([sys.executable, os.path.join(HERE, "synthreport.py"), "desktop",
+                            "12500", "3"], stdout=f, check=True)
         ours = os.path.join(folder, "page.html")
         subprocess.run([view, "html", report, "-o", ours], check=True)
         tree = subprocess.run([view, "tree", report], check=True, stdout=subprocess.PIPE,

@@ -2,9 +2,9 @@
 // dump flags. Each text is built in place, as the address, the line and "\n", and handed to
 // the sinks as debugprint would hand it: cut at debugtextlimit characters.
 #include "diag/diag.h"
-#include "diag/dumprow.h"
 #include "diag/state.h"
-#include "text/hexcolumns.h"
+#include "text/dumphexline.h"
+#include "text/dumprow.h"
 #include "text/hexpairs.h"
 
 #include <cstring>
@@ -30,39 +30,6 @@ struct linebuffer {
                std::memcmp(text.data() + prefix, other.text.data() + prefix, length) == 0;
     }
 };
-
-// The units row, the blanks that fill a short row, two blanks and the character column, for
-// modes 0 to 2.
-void renderhexline(linebuffer& b, const unsigned char* at, std::size_t n, std::size_t linebytes,
-                   unsigned unitsize, unsigned mode, std::size_t rowwidth) {
-    char* p = b.line();
-    if (mode == 0 || mode == 1) {
-        char* row = p;
-        if (unitsize == 0)
-            // " xx" per unit, written one position early so that the row has no leading blank;
-            // the position before the line is the blank of the address room.
-            p = writehexunits8(p - 1, at, n);
-        else
-            p = writeunitrow(p, at, n, unitsize);
-        std::size_t width = static_cast<std::size_t>(p - row);
-        if (width < rowwidth) {
-            std::memset(p, ' ', rowwidth - width);
-            p += rowwidth - width;
-        }
-    }
-    if (mode == 0 || mode == 2) {
-        if (p != b.line()) {
-            *p++ = ' ';
-            *p++ = ' ';
-        }
-        p = writeprintable(p, at, n);
-        if (n < linebytes) {
-            std::memset(p, ' ', linebytes - n);
-            p += linebytes - n;
-        }
-    }
-    b.length = static_cast<std::size_t>(p - b.line());
-}
 
 void settext(linebuffer& b, const std::string& line) {
     b.makeroom(line.size());
@@ -146,7 +113,10 @@ void debughexdump(std::uint32_t address, const bytevector& data, dumpflags flags
         else if (mode == 4)
             settext(current, dumpstringline(at, left, linebytes));
         else if (mode <= 2)
-            renderhexline(current, at, n, linebytes, unitsize, mode, rowwidth);
+            // The byte before the line is the blank of the address room.
+            current.length = static_cast<std::size_t>(
+                writehexline(current.line(), at, n, linebytes, unitsize, mode, rowwidth) -
+                current.line());
         else
             current.length = 0;
         waiting.handon();

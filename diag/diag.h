@@ -65,41 +65,16 @@ const char* logdirprefix();
 // A name turns the log-file sink on; null turns it off.
 void debugsetlogfile(const char* name);
 
-// Memory dump. One word of dump flags chooses the layout of every line.
-typedef std::uint32_t dumpflags;
-
-constexpr dumpflags dumpunits = 0x00000fff;    // units per line (not used by modes 3 and 4)
-constexpr dumpflags dumpunitsize = 0x00003000; // unit size as a power of two: 1, 2, 4, 8 bytes
-constexpr int dumpunitsizeshift = 12;
-constexpr dumpflags dumpmode = 0x000f0000; // what a line shows: one of the modes below
-constexpr int dumpmodeshift = 16;
-constexpr dumpflags dumphexchars = 0x00000000;    // hex units, two blanks, character column
-constexpr dumpflags dumphex = 0x00010000;         // hex units
-constexpr dumpflags dumpchars = 0x00020000;       // character column
-constexpr dumpflags dumpescapedtext = 0x00030000; // one escaped text line per dump line
-constexpr dumpflags dumpstrings = 0x00040000;     // one zero-terminated string per dump line
-constexpr dumpflags dumpaddress = 0x00100000;     // each line begins with its address
-constexpr dumpflags dumpcollapse = 0x00200000;    // a run of equal lines shows as one "*"
-constexpr dumpflags dumpnoendline = 0x00400000;   // no end-address line after such a run
+// Memory dump: the line layout fields of dumpflags are in text.h; these choose the output.
+constexpr dumpflags dumpaddress = 0x00100000;   // each line begins with its address
+constexpr dumpflags dumpcollapse = 0x00200000;  // a run of equal lines shows as one "*"
+constexpr dumpflags dumpnoendline = 0x00400000; // no end-address line after such a run
 
 // Writes `data` as lines through debugprint; `address` is shown for its first byte. Nothing
 // outside `data` is read. With no units per line in a mode that uses them, nothing is written.
 void debughexdump(std::uint32_t address, const bytevector& data, dumpflags flags);
 // Address 0, and the lowest bit of the mode cleared (mode 1 acts as 0, 3 as 2, ...).
 void debughexdump(const bytevector& data, dumpflags flags);
-// One unit whose first byte is at `unit`, `remaining` bytes from there to the line's end:
-// 2 x size hex digits, missing high-order digits as "_"; empty text for 8-byte units.
-std::string dumpunittext(const unsigned char* unit, std::size_t remaining, unsigned unitsize);
-// The units of `count` bytes joined by single blanks; `unitsize` is the dumpunitsize field.
-std::string dumpunitrow(const unsigned char* data, std::size_t count, unsigned unitsize);
-
-// Dump text renderers over the `length` bytes from `data` to the end of the array. Each
-// returns one line and stores in `consumed` the bytes it took: at least 1 and at most
-// `length` (0 only when `length` is 0).
-// One zero-terminated string, raw; the zero bytes after it are consumed too.
-std::string dumpstringline(const unsigned char* data, std::size_t length, std::size_t& consumed);
-// One text line, escaped, with its whole run of line-end bytes (CR, LF, NUL).
-std::string dumpescapedline(const unsigned char* data, std::size_t length, std::size_t& consumed);
 
 // Wide messages: formatted wide with the same bounds as debugprint, then made narrow (cut at
 // the first character of 256 or more) and handed to debugoutput.

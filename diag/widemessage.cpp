@@ -1,6 +1,6 @@
 // Wide formatted messages, made narrow for the sinks.
 #include "diag/diag.h"
-#include "platform/format.h"
+#include "text/format.h"
 #include "text/text.h"
 
 #include <cstdint>

@@ -10,8 +10,8 @@
 // and the wide twin's the same text widened. The dialect's own conversions (%ls %S %C %n %p)
 // are left to the first way, and so is "%#g", where glibc drops the zeros that the C standard
 // keeps when rounding carries into a new digit.
-#include "platform/format.h"
 #include "support/formatted.h"
+#include "text/format.h"
 #include "text/text.h"
 
 #include <cstdint>

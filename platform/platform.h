@@ -420,5 +420,3 @@ BOOL IsWow64Process(HANDLE process, PBOOL wow64);
 BOOL QueryFullProcessImageNameW(HANDLE process, DWORD flags, LPWSTR buffer, PDWORD size);
 
 #endif // _WIN32
-
-#include "format.h"

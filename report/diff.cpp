@@ -100,7 +100,8 @@ std::vector<bool> restacked(const snapshot& before, const snapshot& after) {
                 old->pid != w.pid)
                 continue;
             common.push_back(index);
-            was.push_back(before.position[static_cast<std::size_t>(old - &before.model.windows[0])]);
+            was.push_back(
+                before.position[static_cast<std::size_t>(old - &before.model.windows[0])]);
         }
         // Longest increasing run of old positions (patience sorting), kept as marks.
         std::vector<std::size_t> tails, tailat, previous(was.size(), SIZE_MAX);
@@ -173,11 +174,11 @@ struct differ {
               a.hastitle != b.hastitle || a.title != b.title);
         bool info = a.haswindowinfo && b.haswindowinfo;
         if (info) {
-            auto [ax, ay] = before.origin(a);
-            auto [bx, by] = after.origin(b);
+            std::pair<std::int32_t, std::int32_t> from = before.origin(a), to = after.origin(b);
             bool sameparent = a.parent == b.parent;
             auto differs = [&](const rectangle& old, const rectangle& now) {
-                return !sameparent || !same(shifted(old, ax, ay), shifted(now, bx, by));
+                return !sameparent || !same(shifted(old, from.first, from.second),
+                                            shifted(now, to.first, to.second));
             };
             check("rectangle", recttext(a.info.window), recttext(b.info.window),
                   differs(a.info.window, b.info.window));

@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <iosfwd>
-#include <vector>
 
 namespace deskreport {
 
@@ -24,9 +23,10 @@ enum class jsonlayout { indented, compact };
 // `more`, when it is an object, follow the model's own, each value on one line.
 void writereportjson(std::ostream& out, const report& model, codepage page,
                      jsonlayout layout = jsonlayout::indented, const jsondoc& more = nullptr);
-// The windows of `indices` (into `model.windows`) as a JSON array, each without its children.
-void writewindowlistjson(std::ostream& out, const report& model,
-                         const std::vector<std::size_t>& indices, codepage page);
+// The windows at `windows` (indexes into the model's windows), each without its children, as
+// one indented JSON array and a line end.
+void writewindowsjson(std::ostream& out, const report& model,
+                      const std::vector<std::size_t>& windows, codepage page);
 jsondoc atomsummaryjson(const report& model, codepage page);
 
 // Writes a JSON document, never failing on bytes that are not UTF-8.

@@ -25,7 +25,7 @@ bool extendedheader(std::string_view body) {
 
 // A quoted wide text of the extended sections, a JSON string: its UTF-8, or false.
 bool readwidetext(std::string_view& text, std::string& utf8) {
-    if (!startswith(text, grammar::widequoteopen))
+    if (text.empty() || text.front() != grammar::widequote)
         return false;
     std::size_t end = 1;
     while (end < text.size() && text[end] != '"')

@@ -1,7 +1,7 @@
-// The streaming reader of one report: lines in, one model out. Lines are placed one at a time
+// The streaming reader of a report: bytes in, one model out. Lines are placed one at a time
 // into the window blocks they belong to; a window that the report lists again is compared byte
-// for byte with its first listing, and its lines are not parsed again. The series reader cuts the
-// input into lines and into reports.
+// for byte with its first listing, and its lines are not parsed again. The series reader cuts
+// the input into lines and into reports.
 #pragma once
 
 #include "report/lineforms.h"

@@ -67,7 +67,10 @@ void parserstate::digest(std::string_view text) {
 bool parserstate::replay(std::string_view line, bool cut) {
     if (!listing_.active || listing_.first || !listing_.held || listing_.differs || inerror_ || cut)
         return false;
+    // The indent of a deep line is dozens of blanks: eight at a time.
     std::size_t indent = 0;
+    while (line.size() - indent >= 8 && std::memcmp(line.data() + indent, "        ", 8) == 0)
+        indent += 8;
     while (indent < line.size() && line[indent] == ' ')
         ++indent;
     if (indent == line.size())

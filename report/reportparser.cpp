@@ -39,7 +39,10 @@ class seriesstate {
             start();
             return;
         }
-        decoded(utf16_ ? utf16_->feed(chunk) : std::string(chunk));
+        if (utf16_)
+            decoded(utf16_->feed(chunk));
+        else
+            decoded(chunk);
     }
 
     void finish() {
@@ -73,15 +76,18 @@ class seriesstate {
             utf16_ = std::make_unique<utf16decoder>(big);
             bytes.remove_prefix(2);
         }
-        if (!bytes.empty())
-            decoded(utf16_ ? utf16_->feed(bytes) : std::string(bytes));
+        if (!bytes.empty() && utf16_)
+            decoded(utf16_->feed(bytes));
+        else if (!bytes.empty())
+            decoded(bytes);
     }
 
-    void decoded(const std::string& text) {
+    void decoded(std::string_view text) {
         if (text.empty() || noreport_)
             return;
-        // A text report holds no NUL byte: this is a program file or other binary data.
-        if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
+        // A text report holds no NUL byte: this is a program file or other binary data. Once
+        // the input is judged to be a report, it is not looked for any more.
+        if (content_ < judgedafter && std::memchr(text.data(), '\0', text.size()) != nullptr) {
             noreport_ = true;
             return;
         }
@@ -94,7 +100,7 @@ class seriesstate {
             return;
         bool newline = number != number_;
         number_ = number;
-        if (newline && line.find_first_not_of(' ') != std::string_view::npos) {
+        if (newline && !line.empty()) {
             if (++content_ == judgedafter && fewplaced(placedbefore_ + current_.placed(), content_))
                 noreport_ = true;
             if (current_.startsnext(line))
@@ -121,7 +127,7 @@ class seriesstate {
     std::unique_ptr<utf16decoder> utf16_;
     char last_ = '\n';
     std::size_t number_ = 0;
-    std::size_t content_ = 0;      // lines with text
+    std::size_t content_ = 0;      // lines that are not empty
     std::size_t placedbefore_ = 0; // placed lines of the reports ended so far
 };
 

@@ -92,14 +92,15 @@ template <class writer> class reportwriter {
         w_.EndObject();
     }
 
-    // The windows of `indices`, each without its children.
-    void list(const std::vector<std::size_t>& indices) {
+    // The windows at `indexes`, each without its children, as one array.
+    void windows(const std::vector<std::size_t>& indexes) {
         w_.StartArray();
-        for (std::size_t index : indices) {
+        for (std::size_t index : indexes) {
             open(index, false);
             w_.EndObject();
         }
         w_.EndArray();
+        stream_.drain();
     }
 
   private:
@@ -129,8 +130,8 @@ template <class writer> class reportwriter {
         stream_.drain();
     }
 
-    // A window's members up to its list of children, which is left open; without `children`
-    // the object is left open after its other members.
+    // A window's members up to its list of children, which is left open; or, without
+    // `children`, all of its members but that list, the object left open.
     void open(std::size_t index, bool children = true) {
         const window& w = model_.windows[index];
         stream_.drain();
@@ -362,12 +363,14 @@ void writereportjson(std::ostream& out, const report& model, codepage page, json
     }
 }
 
-void writewindowlistjson(std::ostream& out, const report& model,
-                         const std::vector<std::size_t>& indices, codepage page) {
+void writewindowsjson(std::ostream& out, const report& model,
+                      const std::vector<std::size_t>& windows, codepage page) {
     jsonstream stream(out);
     rapidjson::PrettyWriter<jsonstream> w(stream);
     w.SetIndent(' ', 1);
-    reportwriter<rapidjson::PrettyWriter<jsonstream>>(w, stream, model, page).list(indices);
+    reportwriter<rapidjson::PrettyWriter<jsonstream>>(w, stream, model, page).windows(windows);
+    stream.Put('\n');
+    stream.Flush();
 }
 
 } // namespace deskreport

@@ -7,6 +7,7 @@
 // themselves inside an open run are copied whole, found by vector code where the processor
 // has it.
 #include "text/escapespans.h"
+#include "text/escapetextline.h"
 #include "text/hexpairs.h"
 #include "text/text.h"
 
@@ -108,23 +109,33 @@ constexpr lead leads[4][8] = {
 constexpr std::size_t chunk = 512;
 constexpr std::size_t blocksize = chunk * 7 + 64;
 
-} // namespace
-
-std::string escapebytes(const bytevector& bytes, const std::string& escapeset, bool splitlines) {
-    bytetable texts = basetexts;
+// The texts of every byte and the spans that stand as themselves, for one escape set.
+struct escaper {
+    bytetable texts;
     spanfinder spans;
-    spans.start();
+};
+
+escaper makeescaper(const std::string& escapeset) {
+    escaper e;
+    e.texts = basetexts;
+    e.spans.start();
     for (char c : escapeset) {
         unsigned char b = static_cast<unsigned char>(c);
-        texts.entries[b] = escapeitem(b);
+        e.texts.entries[b] = escapeitem(b);
         if (b >= 32 && b <= 126)
-            spans.exclude(b);
+            e.spans.exclude(b);
     }
+    return e;
+}
 
+std::string escape(const unsigned char* data, std::size_t n, const escaper& e, bool splitlines) {
+    const bytetable& texts = e.texts;
+    const spanfinder& spans = e.spans;
     std::string out;
-    const std::size_t n = bytes.size();
-    out.reserve(n < chunk ? n + n / 4 + 16 : 7 * chunk + 64);
-    const unsigned char* data = bytes.data();
+    // A text of one piece is appended once, at its own size; a longer one gets room for its
+    // first piece, then for the rest at that piece's rate.
+    if (n > chunk)
+        out.reserve(7 * chunk + 64);
     char block[blocksize];
     unsigned state = 2; // nothing written yet
     unsigned afterlineend = 0;
@@ -134,9 +145,10 @@ std::string escapebytes(const bytevector& bytes, const std::string& escapeset, b
         char* p = block;
         for (std::size_t i = from; i < to;) {
             const bytetext& t = texts.entries[data[i]];
-            if (state == 1 && !afterlineend && t.kind == plain) {
+            if (state == 1 && !afterlineend && t.kind == plain && i + 1 < to &&
+                spans.stands[data[i + 1]]) {
                 // Inside an open run with no line break due, bytes that stand as themselves
-                // are copied as they are.
+                // are copied as they are; a single one goes by the table, which is quicker.
                 std::size_t same = spans.copy(p, data + i, to - i);
                 p += same;
                 i += same;
@@ -154,6 +166,9 @@ std::string escapebytes(const bytevector& bytes, const std::string& escapeset, b
             afterlineend = t.lineend;
             ++i;
         }
+        // The last piece closes an open run.
+        if (to == n && state == 1)
+            *p++ = '"';
         out.append(block, static_cast<std::size_t>(p - block));
         if (from == 0 && to < n) {
             // Room for the rest at the rate of the first piece, with an eighth to spare.
@@ -161,7 +176,16 @@ std::string escapebytes(const bytevector& bytes, const std::string& escapeset, b
             out.reserve(out.size() + rest / chunk * out.size() + rest / 8 + 64);
         }
     }
-    if (state == 1)
-        out.push_back('"');
     return out;
+}
+
+} // namespace
+
+std::string escapebytes(const bytevector& bytes, const std::string& escapeset, bool splitlines) {
+    return escape(bytes.data(), bytes.size(), makeescaper(escapeset), splitlines);
+}
+
+std::string escapetextline(const unsigned char* data, std::size_t n) {
+    static const escaper lineescaper = makeescaper(textlineescapes);
+    return escape(data, n, lineescaper, false);
 }

@@ -1,4 +1,5 @@
 // The text form of a GUID: "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}", lower-case hex.
+#include "platform/platform.h"
 #include "text/text.h"
 
 std::string guidtostring(const GUID& guid) {

@@ -2,6 +2,7 @@
 // column, and AVX2 (byte shuffles) for both.
 #include "text/hexcolumns.h"
 
+#include "text/hexdigits.h"
 #include "text/hexpairs.h"
 #include "text/simd.h"
 
@@ -99,9 +100,9 @@ struct pieces {
 };
 
 SIMDAVX2 pieces unitpieces(__m256i x) {
-    const __m256i digits = _mm256_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a',
-                                            'b', 'c', 'd', 'e', 'f', '0', '1', '2', '3', '4', '5',
-                                            '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f');
+    // The sixteen lower-case digits in each lane.
+    const __m256i digits =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hexdigits)));
     const __m256i nibble = _mm256_set1_epi8(15);
     __m256i high = _mm256_shuffle_epi8(digits, _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble));
     __m256i low = _mm256_shuffle_epi8(digits, _mm256_and_si256(x, nibble));

@@ -1,15 +1,16 @@
 // The two lower-case hex digits of every byte value, as one table of 512 characters.
 #pragma once
 
+#include "text/hexdigits.h"
+
 #include <array>
 #include <cstring>
 
 inline constexpr std::array<char, 512> hexpairs = [] {
     std::array<char, 512> table{};
-    const char digits[] = "0123456789abcdef";
     for (int b = 0; b < 256; ++b) {
-        table[2 * b] = digits[b >> 4];
-        table[2 * b + 1] = digits[b & 15];
+        table[2 * b] = hexdigits[b >> 4];
+        table[2 * b + 1] = hexdigits[b & 15];
     }
     return table;
 }();

@@ -1,5 +1,5 @@
 // printf-style formatting into a string of exactly the formatted length.
-#include "platform/format.h"
+#include "text/format.h"
 #include "text/text.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Text utilities: formatted strings, conversions, hex and escaped rendering, the tokenizer.
 #pragma once
 
-#include "../platform/platform.h"
+#include "format.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -9,6 +9,11 @@
 #include <vector>
 
 typedef std::vector<unsigned char> bytevector;
+
+// The platform's GUID record, named here without the platform header: only guidtostring reads
+// its fields.
+struct _GUID;
+typedef struct _GUID GUID;
 
 // Formatted strings. The result has exactly the formatted length, NULs included.
 std::string stringformat(const char* format, ...);
@@ -31,6 +36,36 @@ std::string hexdumpvector(const bytevector& bytes, unsigned unitsize);
 // Lines of address, hex units and character column, each ending in "\n".
 std::string hexdumpblock(std::uint32_t address, const void* data, int count, int unitsize,
                          int unitsperline);
+
+// Memory dump lines. One word of dump flags chooses the layout of every line; the flags of the
+// dump's output are in diag.h.
+typedef std::uint32_t dumpflags;
+
+constexpr dumpflags dumpunits = 0x00000fff;    // units per line (not used by modes 3 and 4)
+constexpr dumpflags dumpunitsize = 0x00003000; // unit size as a power of two: 1, 2, 4, 8 bytes
+constexpr int dumpunitsizeshift = 12;
+constexpr dumpflags dumpmode = 0x000f0000; // what a line shows: one of the modes below
+constexpr int dumpmodeshift = 16;
+constexpr dumpflags dumphexchars = 0x00000000;    // hex units, two blanks, character column
+constexpr dumpflags dumphex = 0x00010000;         // hex units
+constexpr dumpflags dumpchars = 0x00020000;       // character column
+constexpr dumpflags dumpescapedtext = 0x00030000; // one escaped text line per dump line
+constexpr dumpflags dumpstrings = 0x00040000;     // one zero-terminated string per dump line
+
+// One unit whose first byte is at `unit`, `remaining` bytes from there to the line's end:
+// 2 x size hex digits, missing high-order digits as "_"; empty text for 8-byte units.
+std::string dumpunittext(const unsigned char* unit, std::size_t remaining, unsigned unitsize);
+// The units of `count` bytes joined by single blanks; `unitsize` is the dumpunitsize field.
+std::string dumpunitrow(const unsigned char* data, std::size_t count, unsigned unitsize);
+
+// Dump text renderers over the `length` bytes from `data` to the end of the array. Each
+// returns one line and stores in `consumed` the bytes it took: at least 1 and at most
+// `length` (0 only when `length` is 0).
+// One zero-terminated string, raw; the zero bytes after it are consumed too.
+std::string dumpstringline(const unsigned char* data, std::size_t length, std::size_t& consumed);
+// One text line with its whole run of line-end bytes (CR, LF, NUL), escaped as escapebytes
+// does with the escape set "\t\n\r" and no line breaks.
+std::string dumpescapedline(const unsigned char* data, std::size_t length, std::size_t& consumed);
 
 // Escaped byte rendering. Printable bytes (32 to 126) and the bytes of `escapeset` stand in
 // double-quoted runs, the latter (and always '"' and '\\') as backslash escapes; every other

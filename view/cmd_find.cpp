@@ -101,8 +101,7 @@ void addfindcommand(CLI::App& app, viewsettings& settings) {
         }
         bool written = writeoutput({}, [&](std::ostream& out) {
             if (given->json) {
-                writewindowlistjson(out, model, found, page);
-                out << '\n';
+                writewindowsjson(out, model, found, page);
                 return;
             }
             for (std::size_t index : found)

@@ -14,8 +14,11 @@
 namespace ownlayer {
 
 // Makes the named call (for instance "GetWindowInfo") fail with `code` from now on, for calls
-// on `target` only (a window, a class name or atom, an atom; null: every call), after letting
-// `skip` matching calls through.
+// on `target` only (null: every call), after letting `skip` matching calls through. The target
+// is what the call is about: a window, a class name or atom, an atom, a clipboard format, a
+// process id (OpenProcess, ProcessIdToSessionId), a process or snapshot handle, a monitor, a
+// GetSystemMetrics index. "GetProcAddress NAME" makes the lookup of NAME fail, as on a system
+// without that call.
 void posixfailcall(const std::string& call, DWORD code, const void* target = nullptr,
                    unsigned skip = 0);
 // Ends every injected fault.

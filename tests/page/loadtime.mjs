@@ -23,7 +23,8 @@ try {
       const tree = document.getElementById('tree');
       const total = document.querySelector('#totals dd[data-total="windows"]');
       if (total) {
-        return { first: [...tree.querySelectorAll('.row')].slice(0, 20).map((r) => r.dataset.handle),
+        const rows = [...tree.querySelectorAll('.row')].slice(0, 20);
+        return { first: rows.map((r) => r.dataset.handle),
           windows: Number(total.textContent.replace(/,/g, '')) };
       }
       const lines = tree.textContent.split('\n').filter(Boolean);

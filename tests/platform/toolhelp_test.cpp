@@ -67,7 +67,7 @@ std::vector<PROCESSENTRY32W> walk(HANDLE snapshot) {
          more = Process32NextW(snapshot, &entry)) {
         EXPECT_EQ(entry.dwSize, sizeof entry);
         entries.push_back(entry);
-        if (entries.size() > 1000000) // a walk that never ends
+        if (entries.size() > 100000) // a walk that never ends
             break;
     }
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));

@@ -95,14 +95,16 @@ TEST_F(PlatformUserAtoms, AFormatWithoutANameIsNamedByNothing) {
     }
 }
 
-TEST_F(PlatformUserAtoms, AnEmptyNameRegistersNothing) {
-    SetLastError(untouched);
-    EXPECT_EQ(RegisterWindowMessageA(""), 0u);
-    DWORD error = GetLastError();
-    EXPECT_NE(error, untouched);
-    SetLastError(untouched);
-    EXPECT_EQ(RegisterClipboardFormatA(""), 0u);
-    EXPECT_EQ(GetLastError(), error);
+TEST_F(PlatformUserAtoms, NamesFollowTheRulesOfAtoms) {
+    for (auto registration : {RegisterWindowMessageA, RegisterClipboardFormatA}) {
+        SetLastError(untouched);
+        EXPECT_EQ(registration(""), 0u);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+        // "#" and a number name the integer atom of that number.
+        SetLastError(untouched);
+        EXPECT_EQ(registration("#123"), 123u);
+        EXPECT_EQ(GetLastError(), untouched);
+    }
 }
 
 } // namespace

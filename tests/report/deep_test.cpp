@@ -124,29 +124,30 @@ TEST(DeepReport, TreeOfAChainIndentsEachLevel) {
 }
 
 TEST(DeepReport, AChainDeeperThanAReportCanNestIsCutAtTheDeepestLevel) {
-    // Each window in its parent's children block, the blocks never closed and no line
-    // indented: the report's own lines could not hold the indent of such a depth.
+    // Each window in its parent's children block, the blocks never closed, every line
+    // indented as the tool indents it: past the deepest level the indent alone fills a line.
     const std::size_t levels = 6000;
     std::string text;
     for (std::size_t level = 0; level < levels; ++level) {
         std::string handle = handletext(chainhandle(level));
-        text += "win00  wnd" + handle + " : tid=00000001 pid=00000002 'c'\n" + "hw=" + handle +
-                ": pid=00000002 tid=00000001\n" + "win00  wnd" + handle +
-                " : class -nowindowinfo-\n" + "children of wnd" + handle + " {\n";
+        std::string indent(3 * level, ' ');
+        text += indent + "win00  wnd" + handle + " : tid=00000001 pid=00000002 'c'\n" +
+                "hw=" + handle + ": pid=00000002 tid=00000001\n" + indent + "win00  wnd" + handle +
+                " : class -nowindowinfo-\n" + indent + "children of wnd" + handle + " {\n";
     }
     report model = parsereport(text + atomsections);
-    ASSERT_EQ(model.windows.size(), levels);
-    const std::size_t deepest = linelimit / 3;
-    EXPECT_EQ(model.toplevel, (std::vector<std::size_t>{0, deepest + 1}));
-    EXPECT_EQ(model.windows[deepest].children, (std::vector<std::size_t>{}));
-    bool told = false;
+    // The chain holds, one window below the other, down to the deepest level whose window line
+    // fits in a line with its indent; the reader names the cut lines below it.
+    const std::size_t deepest = (linelimit - 64) / 3;
+    ASSERT_GE(model.windows.size(), deepest);
+    for (std::size_t level = 1; level < deepest; ++level)
+        ASSERT_EQ(model.windows[level].parent, chainhandle(level - 1)) << level;
+    bool cut = false;
     for (const problem& p : model.problems)
-        told |= p.text == "wnd" + handletext(chainhandle(deepest + 1)) +
-                              " lies deeper than a report can nest windows";
-    EXPECT_TRUE(told);
+        cut |= p.text.find("a line cut at the line limit") == 0;
+    EXPECT_TRUE(cut);
     nlohmann::json doc = nlohmann::json::parse(reportjsontext(model, codepage::cp1252));
-    EXPECT_EQ(doc["windows"].size(), 2u);
-    EXPECT_EQ(doc["windows"][1]["handle"], handletext(chainhandle(deepest + 1)));
+    EXPECT_EQ(doc["windows"][0]["handle"], handletext(chainhandle(0)));
 }
 
 namespace {

@@ -119,6 +119,21 @@ TEST(Relisting, ALaterListingMustRepeatTheFirstByteForByte) {
     }
 }
 
+TEST(Relisting, AnIndentedRecordLineIsNoLineOfALaterListing) {
+    // Record lines stand at the start of the line in every listing; indented, the line is no
+    // line of a report, and the listing lacks it. Here the first listing gives its ids twice.
+    const std::string ids = "hw=00000003: pid=00000002 tid=00000001\n";
+    std::string text =
+        replaced(desk(replaced(grand("   ", "01"), ids, ids + "   " + ids)), ids, ids + ids);
+    report model = parsereport(text);
+    ASSERT_EQ(model.problems.size(), 2u) << problems(model);
+    EXPECT_EQ(model.problems[0].text.substr(0, 31), "not a line of a report: \"   hw=");
+    EXPECT_NE(model.problems[1].text.find("wnd00000003 is listed differently"), std::string::npos);
+    EXPECT_EQ(problems(parsereport(
+                  replaced(desk(replaced(grand("   ", "01"), ids, ids + ids)), ids, ids + ids))),
+              "");
+}
+
 TEST(Relisting, AWindowListedAgainAfterAnotherTopLevelWindowIsComparedToo) {
     // The first listing's texts are let go at the next top-level window; a window that is
     // listed again behind it (it moved while the desktop was read) is still compared.

@@ -1,4 +1,5 @@
 // Narrow and wide conversions, trimming, lower case, comparison without case, the GUID text.
+#include "platform/platform.h"
 #include "text/text.h"
 
 #include <cctype>

@@ -1,7 +1,7 @@
 // Our own formatter and stringformat: the system's printf dialect on every target.
-#include "platform/format.h"
 #include "support/capture.h"
 #include "support/formatted.h"
+#include "text/format.h"
 #include "text/text.h"
 
 #include <climits>

@@ -1,7 +1,7 @@
 // The floating conversions: fixed texts that both targets must give (glibc's output), and on
 // Linux the same conversions over many values compared with the C library itself.
-#include "platform/format.h"
 #include "support/formatted.h"
+#include "text/format.h"
 
 #include <cfloat>
 #include <cmath>

@@ -51,6 +51,9 @@ with tempfile.TemporaryDirectory() as folder:
     expect("tree", (code, err, out.count("\n")), (0, "", 16))
     expect("tree from standard input", run("tree", "-", stdin=report), (0, out, ""))
     expect("tree from standard input, no argument", run("tree", stdin=report), (0, out, ""))
+    with open(os.path.join(FIXTURES, "windowdesk.json"), encoding="utf-8") as f:
+        expect("json, byte for byte the document written before", run("json", REPORT),
+               (0, f.read(), ""))
     expect("a missing file", run("json", missing),
            (2, "", f"desksnap-view: {missing}: cannot open the file\n"))
     expect("an empty file", run("json", empty), (2, "", f"desksnap-view: {empty}: empty report\n"))

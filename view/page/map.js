@@ -16,14 +16,17 @@ function isEmpty(rect) {
 }
 
 class ScreenMap {
+  // `root` holds two SVGs of the same view: the top-level windows, and above them the selected
+  // window with its children.
   constructor(root, caption, snapshot, onPick) {
-    svgNamespace = root.namespaceURI;
+    const base = root.querySelector('svg.base');
+    const overlay = root.querySelector('svg.overlay');
+    svgNamespace = base.namespaceURI;
     this.root = root;
     this.snapshot = snapshot;
     this.nodes = snapshot.nodes;
     this.tops = snapshot.roots;
     this.onPick = onPick;
-    this.shapes = new Map(); // node index -> its rectangle among the top-level ones
     let left = 0, top = 0, right = 1, bottom = 1;
     for (const node of this.tops) {
       const r = snapshot.rectOf(node);
@@ -33,22 +36,23 @@ class ScreenMap {
       right = Math.max(right, r.x + r.width);
       bottom = Math.max(bottom, r.y + r.height);
     }
-    root.setAttribute('viewBox', `${left} ${top} ${right - left} ${bottom - top}`);
+    for (const layer of [base, overlay]) {
+      layer.setAttribute('viewBox', `${left} ${top} ${right - left} ${bottom - top}`);
+    }
     root.setAttribute('aria-label', `Screen from ${left},${top} to ${right},${bottom}`);
     caption.textContent = `${left},${top} \u2013 ${right},${bottom} px, the span of the ` +
       'top-level windows; dashed: not visible';
-    root.replaceChildren(svg('rect', { class: 'screen', x: left, y: top, width: right - left,
+    base.replaceChildren(svg('rect', { class: 'screen', x: left, y: top, width: right - left,
       height: bottom - top }));
     this.topLayer = svg('g', { class: 'tops' });
     this.selectedLayer = svg('g', { class: 'inside' });
     // The first top-level window is the topmost: draw it last.
     for (let i = this.tops.length - 1; i >= 0; --i) {
       const shape = this.shape(this.tops[i], 'top');
-      if (!shape) continue;
-      this.shapes.set(this.tops[i].index, shape);
-      this.topLayer.append(shape);
+      if (shape) this.topLayer.append(shape);
     }
-    root.append(this.topLayer, this.selectedLayer);
+    base.append(this.topLayer);
+    overlay.replaceChildren(this.selectedLayer);
     root.addEventListener('click', (event) => {
       const shape = event.target.closest('rect[data-index]');
       if (shape) this.onPick(this.nodes[Number(shape.dataset.index)]);
@@ -72,12 +76,9 @@ class ScreenMap {
       width: r.width, height: r.height, 'data-index': node.index, 'data-handle': node.handle });
   }
 
-  // Highlights the node's rectangle and draws its children inside it.
+  // Draws the node's rectangle again above the other windows, so that a covered window still
+  // shows, and its children inside it. The top-level windows stay as they are.
   select(node) {
-    if (this.highlighted) this.highlighted.classList.remove('selected');
-    this.highlighted = this.shapes.get(node.index) || null;
-    if (this.highlighted) this.highlighted.classList.add('selected');
-    // Drawn again above the other windows, so that a covered window still shows.
     const layer = svg('g', { class: 'inside' });
     const outline = this.shape(node, 'selected');
     if (outline) layer.append(outline);

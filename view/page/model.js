@@ -60,6 +60,8 @@ class Snapshot {
         kids: [],
         open: false,
         at: -1, // the position among the rows shown, or -1
+        place: 0, // the position among the siblings shown, from 1, and how many they are
+        siblings: 0,
         visible: !!info && ((info[I.style] >>> 0) & WS_VISIBLE) !== 0 &&
           (!parent || parent.visible),
         handle: fields[F.handle],

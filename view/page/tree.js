@@ -13,7 +13,7 @@ function span(className, text) {
 const OVERSCAN = 8;
 // The tallest the list's scroll area gets, in pixels. Browsers stop laying out an element at a
 // few tens of millions of pixels; a longer list moves through this height in proportion.
-const MAX_SCROLL_HEIGHT = 4e6;
+const MAX_SCROLL_HEIGHT = 2e6;
 
 class TreeView {
   constructor(element, snapshot, onSelect) {
@@ -62,16 +62,20 @@ class TreeView {
     for (const node of this.list) node.at = -1;
     const list = [];
     const stack = [];
-    for (let i = this.roots.length - 1; i >= 0; --i) {
-      if (!this.shown || this.shown.has(this.roots[i])) stack.push(this.roots[i]);
-    }
+    // Each node also learns its place among the siblings shown, for the rows' ARIA set.
+    const push = (nodes) => {
+      for (let i = nodes.length - 1; i >= 0; --i) {
+        nodes[i].place = i + 1;
+        nodes[i].siblings = nodes.length;
+        stack.push(nodes[i]);
+      }
+    };
+    push(this.shown ? this.roots.filter((root) => this.shown.has(root)) : this.roots);
     while (stack.length) {
       const node = stack.pop();
       node.at = list.length;
       list.push(node);
-      if (!node.open) continue;
-      const kids = this.kidsOf(node);
-      for (let i = kids.length - 1; i >= 0; --i) stack.push(kids[i]);
+      if (node.open) push(this.kidsOf(node));
     }
     this.list = list;
     this.draw();
@@ -143,6 +147,8 @@ class TreeView {
     row.firstChild.textContent = kids ? (node.open ? '\u25be' : '\u25b8') : '';
     if (kids) row.setAttribute('aria-expanded', String(node.open));
     else row.removeAttribute('aria-expanded');
+    row.setAttribute('aria-posinset', String(node.place));
+    row.setAttribute('aria-setsize', String(node.siblings));
     row.classList.toggle('match', !!this.matches && this.matches.has(node));
     row.setAttribute('aria-selected', String(node === this.selected));
   }

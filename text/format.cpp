@@ -1,8 +1,8 @@
 // The system's own printf-style formatter: one template for narrow and wide output. This file
 // walks the format and takes each conversion's arguments; formatemit.h writes the fields.
-#include "platform/format.h"
+#include "text/format.h"
 
-#include "platform/formatemit.h"
+#include "text/formatemit.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Floating conversions: std::to_chars gives the digits; this file adds what printf adds around
 // them (sign, "0x", '#', upper case, inf and nan) and stops producing zeros past the last digit
 // that the type can hold.
-#include "platform/formatfloat.h"
+#include "text/formatfloat.h"
 
 #include <algorithm>
 #include <charconv>

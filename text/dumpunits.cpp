@@ -1,7 +1,7 @@
 // Hex units of the memory dump: one unit, possibly cut short by the line's end, and a row.
-#include "diag/diag.h"
-#include "diag/dumprow.h"
+#include "text/dumprow.h"
 #include "text/hexpairs.h"
+#include "text/text.h"
 
 #include <cstring>
 

@@ -2,9 +2,10 @@
 // padding, written to a boundedout.
 #pragma once
 
-#include "platform/formatdirective.h"
-#include "platform/formatfloat.h"
-#include "platform/formatwriter.h"
+#include "text/formatdirective.h"
+#include "text/formatfloat.h"
+#include "text/formatwriter.h"
+#include "text/hexdigits.h"
 
 #include <cstdint>
 #include <cstring>
@@ -35,7 +36,7 @@ void emitinteger(boundedout<C>& o, const directive& s, std::uintmax_t magnitude,
                  const integerform& form) {
     char digits[64];
     int nd = 0;
-    const char* alphabet = form.upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    const char* alphabet = form.upper ? hexdigitsupper : hexdigits;
     if (!(s.precision == 0 && magnitude == 0)) {
         // Constant divisors and shifts: a division by a variable base costs far more.
         char rev[64];
