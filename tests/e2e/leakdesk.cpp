@@ -24,17 +24,30 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 const char* const classname = "DesksnapLeakClass";
 
 int added = 0;
+// Global atoms outlive the process: it deletes its own at the end, so that the checks that run
+// after it on the same Wine server see the tables as they were.
+std::vector<ATOM> globals;
+
+void addglobal(const char* name) {
+    globals.push_back(GlobalAddAtomA(name));
+}
+
+void deleteglobals() {
+    for (ATOM atom : globals)
+        GlobalDeleteAtom(atom);
+}
 
 void addone() {
     char name[64];
     std::snprintf(name, sizeof name, "desksnap.trend.%08lX.%04d", GetCurrentProcessId(), added);
-    GlobalAddAtomA(name);
+    addglobal(name);
     std::snprintf(name, sizeof name, "DesksnapTrendMsg_%08lX_%04d", GetCurrentProcessId(), added);
     RegisterWindowMessageA(name);
     ++added;
@@ -71,9 +84,9 @@ int main(int argc, char** argv) {
     SetPropA(top, "desksnap.leakprop", reinterpret_cast<HANDLE>(1));
     char name[64];
     std::snprintf(name, sizeof name, "DesksnapPid%08lX", GetCurrentProcessId());
-    GlobalAddAtomA(name);
+    addglobal(name);
     std::snprintf(name, sizeof name, "desksnap.pid.%lu", GetCurrentProcessId());
-    GlobalAddAtomA(name);
+    addglobal(name);
     std::printf("ids %08lx %08lx\n", GetCurrentProcessId(), GetCurrentThreadId());
     std::printf("window top %08lx\n", static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(top)));
     std::fflush(stdout);
@@ -85,6 +98,7 @@ int main(int argc, char** argv) {
             pump(static_cast<DWORD>(count));
         }
         std::printf("stage 1 %d %d\n", added, added);
+        deleteglobals();
         return 0;
     }
     for (int stage = 1; stage <= count; ++stage) {
@@ -94,12 +108,13 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 5; ++i) {
             std::snprintf(name, sizeof name, "desksnap.trend.%08lX.%04d", GetCurrentProcessId(),
                           1000 + 5 * (stage - 1) + i);
-            GlobalAddAtomA(name);
+            addglobal(name);
         }
         std::printf("stage %d %d %d\n", stage, 10 * stage, 5 * stage);
         std::fflush(stdout);
         signalready(staged(argv[1], stage).c_str());
         waitforgo(staged(argv[2], stage).c_str(), 120000);
     }
+    deleteglobals();
     return 0;
 }
