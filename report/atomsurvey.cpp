@@ -6,6 +6,7 @@
 #include "text/text.h"
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_map>
 
 namespace deskreport {
@@ -84,10 +85,18 @@ const std::pair<atomtable, const std::vector<atom> report::*> tablemembers[] = {
     {atomtable::user, &report::useratoms}};
 
 void adduse(std::vector<atomuse>& uses, atomusekind how, std::uint32_t window, std::uint32_t pid) {
-    for (const atomuse& u : uses)
-        if (u.how == how && u.window == window && u.pid == pid)
-            return;
     uses.push_back({how, window, pid});
+}
+
+// Each use once, in the order of kind, window and pid: a class atom of a busy desktop has
+// thousands of windows.
+void uniqueuses(std::vector<atomuse>& uses) {
+    auto key = [](const atomuse& u) { return std::tuple(u.how, u.window, u.pid); };
+    std::sort(uses.begin(), uses.end(),
+              [&](const atomuse& a, const atomuse& b) { return key(a) < key(b); });
+    uses.erase(std::unique(uses.begin(), uses.end(),
+                           [&](const atomuse& a, const atomuse& b) { return key(a) == key(b); }),
+               uses.end());
 }
 
 // Who uses one atom of `table`.
@@ -124,6 +133,7 @@ std::vector<atomuse> usesof(atomtable table, const atom& a, const atomnames::fac
         if (known != ids.end())
             adduse(uses, atomusekind::id, 0, known->second);
     }
+    uniqueuses(uses);
     return uses;
 }
 

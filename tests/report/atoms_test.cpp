@@ -13,7 +13,7 @@ using namespace deskreport;
 namespace {
 
 // A window of the program: its class atom c02a (registered by it, named by the global atom),
-// a property named by text, one named by an atom.
+// a property named by text, one named by an atom and by its name.
 const std::string program =
     "win00  wnd00010020 : tid=000002a8 pid=000002a4 'top'\n"
     "hw=00010020: pid=000002a4 tid=000002a8\n"
@@ -26,6 +26,7 @@ const std::string program =
     "properties of wnd00010020 {\n"
     "   property00 'Prog.Prop'=00000001\n"
     "   property01 0000c031=00000002\n"
+    "   property02 'byatom'=00000003\n" // the same atom by its name: one use
     "}\n";
 
 std::string atomsections(const std::string& global, const std::string& user,
