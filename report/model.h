@@ -108,7 +108,13 @@ struct report {
     std::vector<std::size_t> toplevel; // indices of the top-level windows, in report order
     std::vector<atom> localatoms, globalatoms;
     std::vector<processentry> processes; // the processes section of an extended report
-    std::vector<std::string> errors;     // error reports of no window (EnumWindows)
+    // The user atoms section of an extended report (registered messages, clipboard formats and
+    // classes), and whether the report has one.
+    std::vector<atom> useratoms;
+    bool hasuseratoms = false;
+    // The snapshot's UTC time as the report gives it ("2026-12-21T19:00:00Z"); empty without.
+    std::string snapshottime;
+    std::vector<std::string> errors; // error reports of no window (EnumWindows)
     std::vector<problem> problems;
     std::size_t lines = 0;  // lines read
     std::size_t placed = 0; // lines that were one of the report's forms

@@ -234,6 +234,8 @@ bool parserstate::placeextended(std::string_view body) {
     } else if (extendedheader(body)) {
         extended_ = true;
         section_ = section::extended;
+        if (body == grammar::useratomsline)
+            model_.hasuseratoms = true;
     } else if (section_ != section::extended) {
         return false;
     } else {
@@ -245,8 +247,17 @@ bool parserstate::placeextended(std::string_view body) {
 
 void parserstate::readextendedline(std::string_view body) {
     // What the reader takes of the extended sections: the system's ANSI code page, in which
-    // the report's texts are, and the programs of the processes.
+    // the report's texts are, the programs of the processes, the user atoms and the time.
     std::uint32_t number = 0;
+    atom useratom;
+    if (readatomline(body, grammar::useratomprefix, useratom)) {
+        model_.useratoms.push_back(std::move(useratom));
+        return;
+    }
+    if (readliteral(body, grammar::timeprefix)) {
+        model_.snapshottime = std::string(body);
+        return;
+    }
     if (readliteral(body, grammar::codepagesprefix)) {
         if (readliteral(body, grammar::ansifield) && readunsigned(body, number))
             model_.snapshotcodepage = number;
