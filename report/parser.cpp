@@ -240,17 +240,14 @@ bool parserstate::startsnext(std::string_view line) const {
     if (line == localheader)
         return section_ != section::tree;
     // Top-level windows are listed once each, counted from 0: a first one again, at the top
-    // and not inside a title, begins another report. Inside an open block it does so when this
-    // report has listed that window already (the tool stopped inside the block and ran again):
-    // a window listed without indent may also be the child of a chain deeper than a line can
-    // indent.
+    // and not inside a title, begins another report. Inside an open block it is a window of a
+    // chain too deep for the report's indent, as hostile or made-up input holds: the report
+    // goes on, and its blocks tell a cut one when the atoms come.
     windowlead lead;
     if (!startswith(line, "win00  wnd") || !readwindowlead(line, lead) ||
         !startswith(lead.rest, "tid="))
         return false;
-    return section_ != section::tree ||
-           (!intitle_ && top_.count > 0 &&
-            (blocks_.empty() || byhandle_.find(lead.handle) != byhandle_.end()));
+    return section_ != section::tree || (!intitle_ && top_.count > 0 && blocks_.empty());
 }
 
 report parserstate::finish(std::size_t lastline, bool lineended) {

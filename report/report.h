@@ -1,7 +1,8 @@
 // The report reader: reads the text report of desksnap back into a model in which every window
 // appears once, under its true parent, with its records decoded; writes the model as a tree
 // and as a summary of the atom tables. Beside it: the JSON forms (json.h), the difference of
-// two snapshots (diff.h) and the snapshot page (pagedocument.h).
+// two snapshots (diff.h), the snapshot page (pagedocument.h), who uses the atoms (atoms.h) and
+// the atom tables over snapshots (trend.h).
 #pragma once
 
 #include "model.h"

@@ -2,6 +2,7 @@
 // window, depth first with an explicit stack, never through a document tree of the whole
 // snapshot.
 #include "report/json.h"
+#include "report/jsonstream.h"
 
 #include "report/extendedjson.h"
 
@@ -17,35 +18,6 @@
 namespace deskreport {
 
 namespace {
-
-// JSON text on its way to a stream: kept until a window is written whole and the text passes
-// a size worth a write.
-class jsonstream {
-  public:
-    using Ch = char;
-    explicit jsonstream(std::ostream& out) : out_(out) { text_.reserve(flushsize + 4096); }
-    void Put(char c) { text_.push_back(c); }
-    void Flush() {
-        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
-        text_.clear();
-    }
-    void drain() {
-        if (text_.size() >= flushsize)
-            Flush();
-    }
-    void blanks(std::size_t count) { text_.append(count, ' '); }
-
-  private:
-    static constexpr std::size_t flushsize = 1 << 16;
-    std::ostream& out_;
-    std::string text_;
-};
-
-// RapidJSON indents a line by one blank per level through this: the indent stops growing at
-// `jsonindentmost`, so a deep tree writes a constant number of bytes per line.
-inline void PutN(jsonstream& stream, char, std::size_t count) {
-    stream.blanks(std::min(count, jsonindentmost));
-}
 
 const char* kindname(valuekind kind) {
     switch (kind) {

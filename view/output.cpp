@@ -75,13 +75,12 @@ bool writeoutput(const outputtarget& target, const std::function<void(std::ostre
     if (tostdout) {
         std::cout.flush();
 #ifdef _WIN32
-        if (target.binary) {
-            std::fflush(stdout);
-            _setmode(_fileno(stdout), _O_BINARY);
-        }
+        // The output is the same bytes on every system: no "\r" before each line end.
+        std::fflush(stdout);
+        _setmode(_fileno(stdout), _O_BINARY);
 #endif
     } else {
-        file = std::fopen(target.path.c_str(), target.binary ? "wb" : "w");
+        file = std::fopen(target.path.c_str(), "wb");
         if (file == nullptr) {
             std::cerr << "desksnap-view: " << name << ": " << std::strerror(errno) << '\n';
             return false;

@@ -237,18 +237,25 @@ TEST(ReportInput, ASeriesIsReadReportByReport) {
     EXPECT_EQ(count, 4u);
     EXPECT_EQ(last.windows[0].title, "first");
     EXPECT_EQ(last.globalatoms.size(), 1u);
-    // desksnap stopped inside a children block, then run again into the same file: the first
-    // report is cut, the second whole.
-    std::string stopped = onewindow("stopped") + "children of wnd00010020 {\n";
+    // desksnap stopped after a window, then run again into the same file: the first report is
+    // cut, the second whole.
     std::vector<report> two;
     seriesparser again([&](report&& each) { two.push_back(std::move(each)); });
-    again.feed(stopped + first);
+    again.feed(onewindow("stopped") + first);
     again.finish();
     ASSERT_EQ(two.size(), 2u);
     EXPECT_NE(problems(two[0]).find("cut inside the window tree"), std::string::npos)
         << problems(two[0]);
     EXPECT_EQ(problems(two[1]), "");
     EXPECT_EQ(two[1].windows[0].title, "first");
+    // Stopped inside a children block, a first window at the top is read as a child too deep
+    // for the indent: one report, whose open block is named.
+    std::vector<report> one;
+    seriesparser inside([&](report&& each) { one.push_back(std::move(each)); });
+    inside.feed(onewindow("stopped") + "children of wnd00010020 {\n" + first);
+    inside.finish();
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_NE(problems(one[0]).find("not closed"), std::string::npos) << problems(one[0]);
     // A problem of a later report names its line in the input.
     report stray = parsereport(first + onewindow("x") + "stray\n" + atoms);
     ASSERT_EQ(stray.problems.size(), 1u);

@@ -32,6 +32,149 @@ def expect(what, got, want):
         failures.append(f"{what}: {got!r}, expected {want!r}")
 
 
+def differences(got, want, where=""):
+    """Where `got` differs from `want` in value or JSON kind (a number is no string, null no
+    number, a count no true or false); an object of `want` names only the members it checks."""
+    if type(got) is not type(want):
+        return [f"{where or '.'}: {got!r}, expected {want!r}"]
+    if isinstance(want, dict):
+        return [d for key in want for d in (differences(got[key], want[key], f"{where}.{key}")
+                                            if key in got else [f"{where}.{key}: missing"])]
+    if isinstance(want, list) and len(got) == len(want):
+        return [d for i, (g, w) in enumerate(zip(got, want))
+                for d in differences(g, w, f"{where}[{i}]")]
+    return [] if got == want else [f"{where or '.'}: {got!r}, expected {want!r}"]
+
+
+# A report of every value form: a window with both records (the class record of a 64-bit
+# writer), its extra bytes, a class named by atom and name, a module and a property of each
+# kind; a child whose records failed; a grandchild listed twice; a stray line; both atom tables.
+KINDS = "\n".join([
+    "win00  wnd00010020 : tid=00000024 pid=00000020 'top'",
+    "hw=00010020: pid=00000020 tid=00000024",
+    "wi:  0000003c fffffffb 00000014 000001e8 0000015e 00000002 00000023 000001e4 0000015a "
+    "16cf0000 00000310 00000001 00000007 00000009 0501c02a",
+    "wc:  00000050 0000004b 00401a10 00007ff1 0000000c 00000014 00400000 00007ff2 00010013 "
+    "00007ff3 00010015 00007ff4 00000011 00007ff5 00423010 00007ff6 00423020 00007ff7 "
+    "00010017 00007ff8",
+    "wnd extra=0004  00 00 00 00",
+    "cls extra=0002  05 06",
+    "win00  wnd00010020 : class c02a: c02b: 'Named'",
+    "win00  wnd00010020 : module 'C:\\app.exe'",
+    "properties of wnd00010020 {",
+    "   property00 'n'=0000002a",
+    "   property01 0000c02b=L'wide'",
+    "   property02 'narrow'='text'",
+    "   property03 'bytes'=00401000: \"ab\",01",
+    "}",
+    "children of wnd00010020 {",
+    "   win00  wnd00010022 : tid=00000026 pid=00000020 -",
+    "hw=00010022: pid=00000020 tid=00000026",
+    "ERROR: GetWindowInfo(wnd00010022) - UNKNOWNERROR: 0x0000057f",
+    "   win00  wnd00010022 : class -nowindowinfo-",
+    "   win00  wnd00010022 : module -nomoduleinfo-",
+    "   - no properties found",
+    "   children of wnd00010022 {",
+    "      win00  wnd00010024 : tid=00000028 pid=00000030 'grand'",
+    "hw=00010024: pid=00000030 tid=00000028",
+    "      win00  wnd00010024 : class -noclassinfo-",
+    "      win00  wnd00010024 : module -nomoduleinfo-",
+    "      - no properties found",
+    "   }",
+    "   win01  wnd00010024 : tid=00000028 pid=00000030 'grand'",
+    "hw=00010024: pid=00000030 tid=00000028",
+    "   win01  wnd00010024 : class -noclassinfo-",
+    "   win01  wnd00010024 : module -nomoduleinfo-",
+    "   - no properties found",
+    "}",
+    "stray",
+    "", "", "------------------------local atoms:", "",
+    "atom c000 : local.one",
+    "atom 0007 : seven",
+    "", "", "------------------------global atoms:", "",
+    "globalatom c02a : Named",
+    "globalatom c02b : wideprop",
+    "globalatom c02c : leak.0001",
+    "globalatom c02d : leak.0002",
+]).encode() + b"\n"
+NOWINDOWINFO = {key: None for key in ("window_rect", "client_rect", "style", "ex_style",
+                                      "window_info", "class_info", "wnd_extra", "cls_extra")}
+WANT_JSON = {
+    "windows": [{
+        "handle": "00010020", "pid": 0x20, "tid": 0x24, "title": "top",
+        "class": {"atom": 0xc02a, "name": "Named", "named_from": "class_info",
+                  "name_atom": 0xc02b},
+        "module": "C:\\app.exe",
+        "window_rect": {"left": -5, "top": 0x14, "right": 0x1e8, "bottom": 0x15e},
+        "client_rect": {"left": 2, "top": 0x23, "right": 0x1e4, "bottom": 0x15a},
+        "style": 0x16cf0000, "ex_style": 0x310,
+        "styles": ["WS_OVERLAPPEDWINDOW", "WS_VISIBLE", "WS_CLIPSIBLINGS", "WS_CLIPCHILDREN"],
+        "ex_styles": ["WS_EX_OVERLAPPEDWINDOW", "WS_EX_ACCEPTFILES"],
+        "window_info": {"size": 0x3c, "status": 1, "border_x": 7, "border_y": 9,
+                        "atom": 0xc02a, "creator_version": 0x0501},
+        "class_info": {"size": 0x50, "style": 0x4b, "wndproc": 0x7ff100401a10,
+                       "cls_extra": 0xc, "wnd_extra": 0x14, "instance": 0x7ff200400000,
+                       "icon": 0x7ff300010013, "cursor": 0x7ff400010015,
+                       "brush": 0x7ff500000011, "menu_name": 0x7ff600423010,
+                       "class_name": 0x7ff700423020, "small_icon": 0x7ff800010017},
+        "wnd_extra": {"size": 4, "bytes": "00000000"},
+        "cls_extra": {"size": 2, "bytes": "0506"},
+        "properties": [
+            {"name": "n", "name_kind": "text", "value": "0000002a", "kind": "number"},
+            {"name": "0000c02b", "name_kind": "atom", "value": "L'wide'", "kind": "wide"},
+            {"name": "narrow", "name_kind": "text", "value": "'text'", "kind": "narrow"},
+            {"name": "bytes", "name_kind": "text", "value": '00401000: "ab",01',
+             "kind": "bytes"}],
+        "errors": [], "parent": None, "depth": 0, "listings": 1, "line": 1,
+        "children": [{
+            "handle": "00010022", "pid": 0x20, "tid": 0x26, "title": None,
+            "class": {"atom": None, "name": None, "named_from": None,
+                      "placeholder": "-nowindowinfo-"},
+            "module": None, **NOWINDOWINFO, "styles": [], "ex_styles": [], "properties": [],
+            "errors": ["ERROR: GetWindowInfo(wnd00010022) - UNKNOWNERROR: 0x0000057f"],
+            "parent": "00010020", "depth": 1, "listings": 1, "line": 16,
+            "children": [{
+                "handle": "00010024", "pid": 0x30, "tid": 0x28, "title": "grand",
+                **NOWINDOWINFO, "parent": "00010022", "depth": 2, "listings": 2, "line": 23,
+                "children": []}]}]}],
+    "local_atoms": [{"index": 0xc000, "name": "local.one"}, {"index": 7, "name": "seven"}],
+    "global_atoms": [{"index": 0xc02a, "name": "Named"}, {"index": 0xc02b, "name": "wideprop"},
+                     {"index": 0xc02c, "name": "leak.0001"},
+                     {"index": 0xc02d, "name": "leak.0002"}],
+    "errors": [],
+    "problems": [{"line": 35, "text": 'not a line of a report: "stray"'}],
+    "window_count": 3,
+    "lines": 49,
+}
+# The atoms of KINDS with who uses them: the window's class atom and the property it names by
+# atom; no processes section, so no program names.
+BY_TOP = {"window": "00010020", "pid": 0x20, "process": None}
+WANT_ATOMS_JSON = {
+    "tables": {
+        "local": {"string_atoms": 1, "used_percent": 100 / 16384,
+                  "groups": [{"shape": "local.one", "count": 1, "example": "local.one"},
+                             {"shape": "seven", "count": 1, "example": "seven"}]},
+        "global": {"string_atoms": 4, "used_percent": 400 / 16384,
+                   "groups": [{"shape": "leak.#", "count": 2, "example": "leak.0001"},
+                              {"shape": "Named", "count": 1, "example": "Named"},
+                              {"shape": "wideprop", "count": 1, "example": "wideprop"}]},
+    },
+    "atoms": [
+        {"table": "local", "index": 0xc000, "name": "local.one", "shape": "local.one",
+         "used_by": []},
+        {"table": "local", "index": 7, "name": "seven", "shape": "seven", "used_by": []},
+        {"table": "global", "index": 0xc02a, "name": "Named", "shape": "Named",
+         "used_by": [{"how": "class", **BY_TOP}]},
+        {"table": "global", "index": 0xc02b, "name": "wideprop", "shape": "wideprop",
+         "used_by": [{"how": "property", **BY_TOP}]},
+        {"table": "global", "index": 0xc02c, "name": "leak.0001", "shape": "leak.#",
+         "used_by": []},
+        {"table": "global", "index": 0xc02d, "name": "leak.0002", "shape": "leak.#",
+         "used_by": []},
+    ],
+}
+
+
 with open(REPORT, "rb") as f:
     report = f.read()
 with tempfile.TemporaryDirectory() as folder:
@@ -77,7 +220,7 @@ with tempfile.TemporaryDirectory() as folder:
     expect("no subcommand", run()[0], 2)
     expect("an unknown subcommand", run("frobnicate", REPORT),
            (2, "", "desksnap-view: unknown subcommand 'frobnicate'; the subcommands are tree, "
-                   "json, diff, atoms, html, find\n"))
+                   "json, diff, atoms, html, find, trend\n"))
     expect("an unknown code page", run("--codepage", "ebcdic", "tree", REPORT)[0], 2)
     expect("an OEM code page is no ANSI one", run("--codepage", "437", "tree", REPORT)[0], 2)
     expect("a code page of the list", run("--codepage", "932", "tree", REPORT)[:1], (0,))
@@ -86,7 +229,9 @@ with tempfile.TemporaryDirectory() as folder:
     # Every command writes through one checked writer: a full disk, or a reader of the pipe
     # that has gone, is a message and exit 2, never a silent success.
     writers = [("tree",), ("json",), ("atoms",), ("atoms", "--json"), ("html",),
-               ("diff", REPORT), ("diff", "--json", REPORT)]
+               ("diff", REPORT), ("diff", "--json", REPORT), ("find", "--title", "child"),
+               ("find", "--json", "--title", "child"), ("trend",), ("trend", "--json"),
+               ("trend", "--html")]
     for command in writers:
         what = " ".join(command)
         args = [*command, changed] if command[0] == "diff" else [*command, REPORT]
@@ -114,8 +259,30 @@ with tempfile.TemporaryDirectory() as folder:
         expect("html -o writes the page of standard output", f.read() == page, True)
     unwritable = os.path.join(missing, "page.html")
     code, out, err = run("html", "-o", unwritable, REPORT)
-    expect("html -o into a missing folder", (code, err),
-           (2, f"desksnap-view: {unwritable}: No such file or directory\n"))
+    expect("html -o into a missing folder", (code, out, err),
+           (2, "", f"desksnap-view: {unwritable}: No such file or directory\n"))
+    code, out, err = run("html", "-o", folder, REPORT)
+    expect("html -o to a folder", (code, out, err),
+           (2, "", f"desksnap-view: {folder}: Is a directory\n"))
+    # A read-only file, as a user who may not write it: root may write any file, so root runs
+    # the program as nobody, where nobody may run it.
+    readonly = file("readonly.html", b"before")
+    os.chmod(readonly, 0o444)
+    os.chmod(folder, 0o755)
+    readable = file("readable.report", report)
+    user = {"user": 65534} if os.geteuid() == 0 else {}
+    try:
+        runnable = subprocess.run([VIEW, "--version"], capture_output=True, timeout=60,
+                                  **user).returncode == 0
+    except OSError:
+        runnable = False
+    if runnable:
+        result = subprocess.run([VIEW, "html", "-o", readonly, readable], capture_output=True,
+                                timeout=60, **user)
+        expect("html -o to a read-only file", (result.returncode, result.stdout, result.stderr),
+               (2, b"", f"desksnap-view: {readonly}: Permission denied\n".encode()))
+        with open(readonly, "rb") as f:
+            expect("a read-only file stays as it was", f.read(), b"before")
 
     # Input that is no report is one line on standard error, whatever its size.
     with open(VIEW, "rb") as f:
@@ -228,6 +395,114 @@ with tempfile.TemporaryDirectory() as folder:
         expect(f"find {' '.join(args)}", run("find", REPORT, *args)[:2], (2, ""))
     expect("find from standard input", run("find", "--title", "press", stdin=report),
            (0, line["0001005c"] + "\n", ""))
+
+    # atoms --fail-at: the fixture's global table holds 50 of the 16384 string atoms, which is
+    # 0.30517578125%: exit 1 when a table reaches the percentage, with the table named.
+    for percent, want in (("0.3", 1), ("0.30517578125", 1), ("0.306", 0), ("100", 0)):
+        code, out, err = run("atoms", "--fail-at", percent, REPORT)
+        expect(f"atoms --fail-at {percent}", (code, out == run("atoms", REPORT)[1],
+                                             err.startswith("desksnap-view: global atoms: 50 ")),
+               (want, True, want == 1))
+    code, out, err = run("atoms", "--fail-at", "0", REPORT)
+    expect("atoms --fail-at 0 names every table", (code, [l.split()[1] for l in err.splitlines()]),
+           (1, ["local", "global"]))
+    for bad in ("-1", "101", "half"):
+        expect(f"atoms --fail-at {bad}", run("atoms", "--fail-at", bad, REPORT)[:2], (2, ""))
+    expect("atoms --fail-at of no report", run("atoms", "--fail-at", "1", missing)[0], 2)
+
+    # atoms --json: the tables the report has, each atom with who uses it.
+    survey = json.loads(run("atoms", "--json", REPORT)[1])
+    expect("atoms --json tables", (list(survey["tables"]), survey["tables"]["global"]
+                                   ["string_atoms"], survey["tables"]["global"]["used_percent"]),
+           (["local", "global"], 50, 100 * 50 / 16384))
+    byname = {a["name"]: a for a in survey["atoms"]}
+    expect("atoms --json: a class of the desktop's program",
+           byname["DesksnapE2EClass"]["used_by"][0],
+           {"how": "class", "window": "00010050", "pid": 32, "process": None})
+
+    # trend of a made-up series: a leak of one shape in the global table, one in the user
+    # table, an hour apart; standard input, a file of two reports and a report of its own.
+    def atomreport(hour, leaks, time=True):
+        out = [b"\n\n------------------------local atoms:\n\n",
+               b"\n\n------------------------global atoms:\n\n"]
+        out += [b"globalatom %04x : Steady.%d\n" % (0xc000 + i, i) for i in range(5)]
+        out += [b"globalatom %04x : Leak000000A4.%d\n" % (0xc100 + i, i) for i in range(leaks)]
+        out.append(b"\n\n------------------------user atoms:\n\n")
+        out += [b"useratom %04x : WM_LEAK_%d\n" % (0xc000 + i, i) for i in range(2 * leaks)]
+        out.append(b"\n\n------------------------processes:\n\n")
+        out.append(b'process 000000a4 : parent=00000020 threads=0001 session=00000001 bits=32 '
+                   b'exe="leaky.exe" image=-\n')
+        out.append(b"\n\n------------------------snapshot:\n\ntool desksnap 1.0.0\n")
+        if time:
+            out.append(b"time 2026-12-21T%02d:00:00Z\n" % hour)
+        out.append(b"\n\n------------------------end:\n\n")
+        return b"".join(out)
+
+    # Given out of order: the times put them in order.
+    late = file("late", atomreport(12, 40))
+    pair = file("pair", atomreport(10, 10) + atomreport(11, 25))
+    code, out, err = run("trend", "--json", late, "-", pair, stdin=atomreport(9, 10))
+    got = json.loads(out) if code == 0 else {}
+    expect("trend --json", (code, err), (0, ""))
+    if got:
+        expect("trend --json snapshots in time order",
+               [(s["source"], s["index"], s["time"]) for s in got["snapshots"]],
+               [("-", 1, "2026-12-21T09:00:00Z"), (pair, 1, "2026-12-21T10:00:00Z"),
+                (pair, 2, "2026-12-21T11:00:00Z"), (late, 1, "2026-12-21T12:00:00Z")])
+        expect("trend --json tables", {k: v["counts"] for k, v in got["tables"].items()},
+               {"local": [0, 0, 0, 0], "global": [15, 15, 30, 45], "user": [20, 20, 50, 80]})
+        first = got["groups"][0]
+        expect("trend --json: the largest growth first",
+               {k: first[k] for k in ("table", "shape", "counts", "growth", "per_hour", "rising")},
+               {"table": "user", "shape": "WM_LEAK_#", "counts": [20, 20, 50, 80], "growth": 60,
+                "per_hour": 20.0, "rising": True})
+        leak = got["groups"][1]
+        expect("trend --json: the leak attributed to the process its name holds",
+               (leak["shape"], leak["rising"], leak["processes"]),
+               ("Leak#.#", True, [{"pid": 0xa4, "name": "leaky.exe"}]))
+        steady = [g for g in got["groups"] if g["shape"] == "Steady.#"][0]
+        expect("trend --json: a steady group", (steady["growth"], steady["rising"]), (0, False))
+    code, out, err = run("trend", late, pair)
+    text = out.splitlines()
+    expect("trend text", (code, err, text[0]),
+           (0, "", "snapshots: 3, 2026-12-21T10:00:00Z to 2026-12-21T12:00:00Z (2.00 hours)"))
+    expect("trend text: a rising table is projected",
+           "global atoms: 15 -> 45 string atoms, +30, +15.0 per hour; full in about 1089 hours "
+           "at this rate" in text, True)
+    grew = text[text.index("groups that grew:") + 1:]
+    expect("trend text: the groups that grew, largest first, with their processes",
+           [(l.split()[0], l.split()[1], l.split()[2]) for l in grew],
+           [("+60", "user", "WM_LEAK_#"), ("+30", "global", "Leak#.#")])
+    expect("trend text: the leak's process", "used by leaky.exe (pid 164)" in grew[1], True)
+    # Without times: the order of the arguments and the series, a rate per snapshot, no hour.
+    untimed = file("untimed", atomreport(0, 30, False) + atomreport(0, 10, False))
+    code, out, err = run("trend", "--json", untimed)
+    got = json.loads(out)
+    expect("trend --json without times", ([s["time"] for s in got["snapshots"]],
+           got["tables"]["global"]["counts"], got["groups"][-1]["per_hour"],
+           got["groups"][-1]["rising"]), ([None, None], [35, 15], None, False))
+    expect("trend of a missing file", run("trend", late, missing),
+           (2, "", f"desksnap-view: {missing}: cannot open the file\n"))
+    expect("trend of no report", run("trend", garbage)[0], 2)
+    expect("trend of nothing", run("trend")[0], 2)
+    trendpage = os.path.join(folder, "trend.html")
+    expect("trend --html -o", run("trend", "--html", "-o", trendpage, late, pair), (0, "", ""))
+    with open(trendpage, "rb") as f:
+        expect("trend --html -o writes a page", f.read().startswith(b"<!DOCTYPE html>"), True)
+    # The JSON kind of every value: numbers, strings, null; and every count.
+    kinds = file("kinds", KINDS)
+    for args, want in ((("json",), WANT_JSON), (("atoms", "--json"), WANT_ATOMS_JSON)):
+        code, out, err = run(*args, kinds)
+        expect(" ".join(args), (code, err), (0, f'desksnap-view: {kinds}:35: not a line of a '
+                                                'report: "stray"\n'))
+        for difference in differences(json.loads(out), want):
+            failures.append(f"{' '.join(args)}: {difference}")
+    # find --json gives the windows without their children.
+    grand = dict(WANT_JSON["windows"][0]["children"][0]["children"][0])
+    del grand["children"]
+    code, out, err = run("find", "--json", "--title", "grand", kinds)
+    for difference in differences(json.loads(out), [grand]):
+        failures.append(f"find --json: {difference}")
 
 for failure in failures:
     print(failure)
