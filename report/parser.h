@@ -28,6 +28,10 @@ class parserstate {
     // ended that line (false only for the last report of an input that was cut).
     report finish(std::size_t lastline, bool lineended);
     std::size_t placed() const { return model_.placed; }
+    // Takes the whole lines at the start of `bytes` that repeat the current listing, as
+    // online() would; gives the bytes taken and (in `lines`) how many lines. `number` is the
+    // number of the first line.
+    std::size_t replaylines(std::string_view bytes, std::size_t number, std::size_t& lines);
 
   private:
     enum class section { tree, local, global, useratoms, processes, windows, snapshot };
@@ -70,6 +74,9 @@ class parserstate {
     void digest(std::string_view text); // a text of the current listing
     bool replay(std::string_view line, bool cut);
     bool repeats(std::string_view text);
+    std::size_t blockline(const char* body, const char* end, std::uint32_t handle,
+                          std::size_t indent);
+    std::size_t taken(const char* start, const char* line, std::size_t number, std::size_t lines);
     void startlisting(std::size_t window, bool first);
     void keeplisting();
     void letgotexts();
