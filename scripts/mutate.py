@@ -19,6 +19,7 @@ It takes several minutes and is not part of scripts/test.sh. Run it on demand:
     scripts/mutate.py --set blind      the list of scripts/blindmutants.py instead of this one
     scripts/mutate.py --area reader    only the mutations of one area
     scripts/mutate.py --parallel 3     three scratch trees side by side, each with --jobs cores
+    scripts/mutate.py --page build/windows   the page tests instead of the unit tests
 
 The summary gives the kill rate of each area: the folder of each mutation here, the `# AREA:`
 groups of a list kept apart.
@@ -448,6 +449,7 @@ def copytree(repo, scratch):
                     continue
         with open(target, "wb") as f:
             f.write(content)
+        shutil.copymode(source, target)  # the scripts stay executable
 
 
 def build(builddir, jobs):
@@ -497,10 +499,12 @@ def load_set(name):
 class Scratch:
     """A scratch copy of the tree with a sanitizer build of its own."""
 
-    def __init__(self, repo, top, jobs):
+    def __init__(self, repo, top, jobs, windowsbuild=None):
+        self.repo = repo
         self.scratch = os.path.join(top, "src")
         self.builddir = os.path.join(top, "build")
         self.jobs = jobs
+        self.windowsbuild = windowsbuild  # set: the page tests run instead of ctest
         os.makedirs(self.scratch, exist_ok=True)
         copytree(repo, self.scratch)
 
@@ -514,10 +518,15 @@ class Scratch:
         result = build(self.builddir, self.jobs)
         if result.returncode != 0:
             return "the unmutated tree does not build:\n" + result.stdout[-3000:]
-        passed, failed = runtests(self.builddir, self.jobs)
+        passed, failed = self.tests()
         if not passed:
             return "the unmutated tree fails its tests: " + " ".join(failed)
         return None
+
+    def tests(self):
+        if self.windowsbuild:
+            return runpagetests(self.repo, self.scratch, self.builddir, self.windowsbuild)
+        return runtests(self.builddir, self.jobs)
 
     def trial(self, mutation):
         """(verdict, detail) of one mutation; the file is restored afterwards."""
@@ -531,13 +540,27 @@ class Scratch:
             result = build(self.builddir, self.jobs)
             if result.returncode != 0:
                 return "no build", result.stdout.strip().splitlines()[-1:]
-            passed, failed = runtests(self.builddir, self.jobs)
+            passed, failed = self.tests()
             if passed:
                 return "SURVIVED", []
             return "killed", failed[:3] + (["..."] if len(failed) > 3 else [])
         finally:
             with open(target, "w") as f:
                 f.write(original)
+
+
+def runpagetests(repo, scratch, builddir, windowsbuild):
+    """(passed, failed) of the page tests: the scratch tree's page scripts, built into its
+    desksnap-view, in a browser, on the reports of the Windows build under Wine."""
+    script = (f'source "{repo}/scripts/wine-env.sh"; wine_start; '
+              f'tests/page/run.sh "{windowsbuild}" "{builddir}/desksnap-view"; status=$?; '
+              f'wine_stop; exit $status')
+    try:
+        result = run(["bash", "-c", script], cwd=scratch, timeout=900)
+    except subprocess.TimeoutExpired:
+        return False, ["(page tests timed out)"]
+    failed = re.findall(r"^not ok \d+ - (.+)$", result.stdout, re.M)
+    return result.returncode == 0, failed or ([] if result.returncode == 0 else ["page"])
 
 
 def main():
@@ -554,6 +577,9 @@ def main():
     parser.add_argument("--jobs", type=int, default=4,
                         help="build and test jobs of each scratch tree (default 4)")
     parser.add_argument("--dir", default="build/mutation", help="scratch tree and build")
+    parser.add_argument("--page", metavar="WINDOWSBUILD",
+                        help="run the page tests (tests/page/run.sh, under Wine with the reports "
+                        "of this Windows build) instead of the unit tests")
     args = parser.parse_args()
 
     mutations, areas = load_set(args.set)
@@ -585,8 +611,11 @@ def main():
         print(f"all {len(chosen)} mutations match the code")
         return 0
 
-    count = max(1, min(args.parallel, len(chosen)))
-    trees = [Scratch(repo, top if count == 1 else f"{top}-{k}", args.jobs) for k in range(count)]
+    # The page tests share the checkout's Wine prefix, which a run ends: one tree at a time.
+    count = 1 if args.page else max(1, min(args.parallel, len(chosen)))
+    windowsbuild = os.path.abspath(args.page) if args.page else None
+    trees = [Scratch(repo, top if count == 1 else f"{top}-{k}", args.jobs, windowsbuild)
+             for k in range(count)]
     from concurrent.futures import ThreadPoolExecutor
     with ThreadPoolExecutor(count) as pool:
         problems = [p for p in pool.map(Scratch.prepare, trees) if p]
