@@ -7,6 +7,7 @@ Takes the Windows build folder and desksnap-view, and runs inside the Wine envir
     python3 bench/wine_page.py build/windows build/release/desksnap-view
     wine_stop
 """
+import json
 import os
 import subprocess
 import sys
@@ -24,10 +25,14 @@ def main():
     with tempfile.TemporaryDirectory(prefix="desksnap-page-") as folder:
         subprocess.run([sys.executable, os.path.join(PAGES, "makepages.py"), builddir, view,
                         folder, "many"], check=True, stdout=subprocess.DEVNULL)
-        result = subprocess.run(["node", os.path.join(PAGES, "loadtime.mjs"),
+        result = subprocess.run(["node", os.path.join(PAGES, "loadtime.mjs"), "7",
                                  os.path.join(folder, "many.html")], check=True,
                                 stdout=subprocess.PIPE, text=True)
-    print(f"page of 5,000 windows (goal: under 1 s and 4 MB): {result.stdout.strip()}")
+    load = json.loads(result.stdout)
+    times = " ".join(f"{t:.0f}" for t in load["runs"])
+    print(f"page of 5,000 windows (goal: under 1 s and 4 MB): load to tree drawn "
+          f"{load['median']:.0f} ms (median of {len(load['runs'])}: {times}), "
+          f"file {load['bytes'] / 1e6:.2f} MB")
 
 
 if __name__ == "__main__":

@@ -1,15 +1,16 @@
 // Wide texts of the extended report as quoted UTF-8 with JSON's escapes, so that no character
 // is lost and the reader gets the same UTF-16 units back.
 #include "inspector/inspector.h"
+#include "report/grammar.h"
+#include "text/text.h"
 
 namespace {
 
-const char hexdigits[] = "0123456789abcdef";
-
+// Escapes are rare (control characters, unpaired surrogates): the formatter writes them.
 void appendunitescape(std::string& out, std::uint32_t unit) {
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        out += hexdigits[(unit >> shift) & 0xF];
+    static_assert(grammar::wideunitdigits == 4, "the escape's digits are \"%04x\"");
+    out += grammar::wideunitescape;
+    out += stringformat("%04x", static_cast<unsigned>(unit));
 }
 
 void appendutf8(std::string& out, std::uint32_t c) {
@@ -43,11 +44,12 @@ bool islowsurrogate(std::uint32_t u) {
 std::string quotewide(const wchar_t* text, std::size_t count) {
     std::string out;
     out.reserve(count + 2);
-    out += '"';
+    out += grammar::widequote;
     for (std::size_t i = 0; i < count; ++i) {
         std::uint32_t unit = static_cast<std::uint32_t>(text[i]);
-        if (unit == '"' || unit == '\\') {
-            out += '\\';
+        if (unit == static_cast<unsigned char>(grammar::widequote) ||
+            unit == static_cast<unsigned char>(grammar::wideescape)) {
+            out += grammar::wideescape;
             out += static_cast<char>(unit);
         } else if (unit < 0x20 || unit == 0x7F) {
             appendunitescape(out, unit);
@@ -64,6 +66,6 @@ std::string quotewide(const wchar_t* text, std::size_t count) {
             appendutf8(out, unit);
         }
     }
-    out += '"';
+    out += grammar::widequote;
     return out;
 }

@@ -1,16 +1,21 @@
-// Decoding the report's bytes of the system's ANSI code page into UTF-8.
+// Decoding the report's bytes of the system's ANSI code page into UTF-8: UTF-8 and Latin-1 by
+// their definitions, every other code page through the platform's converter (iconv, or
+// MultiByteToWideChar on Windows).
 #include "report/report.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <unordered_map>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
 
 namespace deskreport {
 
 namespace {
-
-// Windows-1252 from 0x80 to 0x9f; the five unassigned bytes keep their C1 value, as Windows
-// itself maps them.
-const std::uint16_t cp1252high[32] = {
-    0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008d, 0x017d, 0x008f, 0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
-    0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178};
 
 void appendutf8(std::string& out, std::uint32_t code) {
     if (code < 0x80) {
@@ -53,35 +58,15 @@ std::size_t utf8sequence(std::string_view bytes, std::uint32_t& code) {
     return length;
 }
 
-} // namespace
-
-bool codepagebyname(const std::string& name, codepage& page) {
-    if (name == "1252" || name == "cp1252" || name == "windows-1252")
-        page = codepage::cp1252;
-    else if (name == "utf-8" || name == "utf8" || name == "65001")
-        page = codepage::utf8;
-    else if (name == "latin-1" || name == "latin1" || name == "iso-8859-1" || name == "28591")
-        page = codepage::latin1;
-    else
-        return false;
-    return true;
-}
-
-std::string toutf8(std::string_view bytes, codepage page) {
+std::string fromutf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     while (!bytes.empty()) {
-        auto byte = static_cast<unsigned char>(bytes[0]);
-        std::uint32_t code = byte;
-        std::size_t used = 1;
-        if (page == codepage::utf8 && byte >= 0x80) {
-            used = utf8sequence(bytes, code);
-            if (used == 0) {
-                code = 0xfffd; // one replacement character per byte that starts no sequence
-                used = 1;
-            }
-        } else if (page == codepage::cp1252 && byte >= 0x80 && byte < 0xa0) {
-            code = cp1252high[byte - 0x80];
+        std::uint32_t code = static_cast<unsigned char>(bytes[0]);
+        std::size_t used = code < 0x80 ? 1 : utf8sequence(bytes, code);
+        if (used == 0) {
+            code = 0xfffd; // one replacement character per byte that starts no sequence
+            used = 1;
         }
         appendutf8(out, code);
         bytes.remove_prefix(used);
@@ -89,20 +74,176 @@ std::string toutf8(std::string_view bytes, codepage page) {
     return out;
 }
 
+std::string fromlatin1(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes)
+        appendutf8(out, static_cast<unsigned char>(c));
+    return out;
+}
+
+// The ANSI code pages of Windows besides UTF-8 and Latin-1.
+bool ansipage(unsigned number) {
+    return number == 874 || number == 932 || number == 936 || number == 949 || number == 950 ||
+           (number >= 1250 && number <= 1258);
+}
+
+#ifdef _WIN32
+
+std::string throughplatform(std::string_view bytes, unsigned number) {
+    int size = static_cast<int>(bytes.size());
+    int units = MultiByteToWideChar(number, 0, bytes.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(number, 0, bytes.data(), size, &wide[0], units);
+    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, &out[0], length, nullptr, nullptr);
+    return out;
+}
+
+#else
+
+// One converter per code page and thread: iconv descriptors keep state between calls.
+class converters {
+  public:
+    ~converters() {
+        for (auto& [number, cd] : open_)
+            iconv_close(cd);
+    }
+    iconv_t get(unsigned number) {
+        auto found = open_.find(number);
+        if (found != open_.end())
+            return found->second;
+        iconv_t cd = iconv_open("UTF-8", ("CP" + std::to_string(number)).c_str());
+        open_.emplace(number, cd);
+        return cd;
+    }
+
+  private:
+    std::unordered_map<unsigned, iconv_t> open_;
+};
+
+// Writes what the converter holds back (1258 waits for a combining mark after a letter).
+void flush(iconv_t cd, std::string& out, std::size_t& done) {
+    for (;;) {
+        char* to = &out[done];
+        std::size_t outleft = out.size() - done;
+        std::size_t result = iconv(cd, nullptr, nullptr, &to, &outleft);
+        done = out.size() - outleft;
+        if (result != static_cast<std::size_t>(-1) || errno != E2BIG)
+            return;
+        out.resize(out.size() * 2);
+    }
+}
+
+std::string throughplatform(std::string_view bytes, unsigned number) {
+    thread_local converters cache;
+    iconv_t cd = cache.get(number);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return fromlatin1(bytes);
+    bool single = number != 932 && number != 936 && number != 949 && number != 950;
+    std::string out(bytes.size() * 3 + 16, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inleft = bytes.size();
+    std::size_t done = 0;
+    while (inleft > 0) {
+        char* to = &out[done];
+        std::size_t outleft = out.size() - done;
+        std::size_t result = iconv(cd, &in, &inleft, &to, &outleft);
+        done = out.size() - outleft;
+        if (result != static_cast<std::size_t>(-1))
+            break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        // A byte that the code page does not map. Windows keeps the C1 value of the unassigned
+        // bytes of 1252; the same rule holds here for every single-byte page.
+        flush(cd, out, done);
+        auto byte = static_cast<unsigned char>(*in);
+        std::string replacement;
+        appendutf8(replacement, single && byte >= 0x80 && byte < 0xa0 ? byte : 0xfffd);
+        if (out.size() - done < replacement.size())
+            out.resize(out.size() * 2);
+        out.replace(done, replacement.size(), replacement);
+        done += replacement.size();
+        ++in;
+        --inleft;
+    }
+    flush(cd, out, done);
+    out.resize(done);
+    return out;
+}
+
+#endif
+
+} // namespace
+
+bool codepagebyname(const std::string& name, codepage& page) {
+    if (name == "utf-8" || name == "utf8" || name == "65001") {
+        page = codepage::utf8;
+        return true;
+    }
+    if (name == "latin-1" || name == "latin1" || name == "iso-8859-1" || name == "28591") {
+        page = codepage::latin1;
+        return true;
+    }
+    std::string digits = name;
+    for (const char* prefix : {"cp", "windows-"})
+        if (digits.rfind(prefix, 0) == 0)
+            digits = digits.substr(std::string(prefix).size());
+    if (digits.empty() || digits.size() > 4 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    unsigned number = static_cast<unsigned>(std::stoul(digits));
+    if (!ansipage(number))
+        return false;
+    page = static_cast<codepage>(number);
+    return true;
+}
+
+codepage reportcodepage(std::uint32_t snapshotpage) {
+    codepage page = codepage::cp1252;
+    if (snapshotpage != 0 && snapshotpage < 100000)
+        codepagebyname(std::to_string(snapshotpage), page);
+    return page;
+}
+
+codepage textcodepage(const report& model, const codepage* given) {
+    if (model.input != encoding::plain)
+        return codepage::utf8; // the shell that wrote the mark decoded the texts already
+    return given != nullptr ? *given : reportcodepage(model.snapshotcodepage);
+}
+
+std::string toutf8(std::string_view bytes, codepage page) {
+    bool ascii = true;
+    for (char c : bytes)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) // every code page of the list is ASCII below 0x80
+        return std::string(bytes);
+    if (page == codepage::utf8)
+        return fromutf8(bytes);
+    if (page == codepage::latin1)
+        return fromlatin1(bytes);
+    return throughplatform(bytes, static_cast<unsigned>(page));
+}
+
 std::string printabletext(std::string_view bytes, codepage page) {
     std::string decoded = toutf8(bytes, page);
     std::string out;
     out.reserve(decoded.size());
+    static const char digits[] = "0123456789abcdef";
     for (std::size_t i = 0; i < decoded.size(); ++i) {
         auto c = static_cast<unsigned char>(decoded[i]);
-        if (c == '\n') {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
             out += "\\n";
         } else if (c == '\r') {
             out += "\\r";
         } else if (c == '\t') {
             out += "\\t";
         } else if (c < 0x20 || c == 0x7f) {
-            static const char digits[] = "0123456789abcdef";
             out += "\\x";
             out += digits[c >> 4];
             out += digits[c & 15];
@@ -111,13 +252,24 @@ std::string printabletext(std::string_view bytes, codepage page) {
             // C1 controls (U+0080 to U+009F) steer terminals as well.
             auto low = static_cast<unsigned char>(decoded[++i]);
             out += "\\u00";
-            out += "0123456789abcdef"[low >> 4];
-            out += "0123456789abcdef"[low & 15];
+            out += digits[low >> 4];
+            out += digits[low & 15];
         } else {
             out += static_cast<char>(c);
         }
     }
     return out;
+}
+
+std::string quotedtext(std::string_view bytes, codepage page) {
+    std::string shown = printabletext(bytes, page);
+    std::string out = "'";
+    for (char c : shown) {
+        if (c == '\'')
+            out += '\\';
+        out += c;
+    }
+    return out + "'";
 }
 
 } // namespace deskreport

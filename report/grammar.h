@@ -224,7 +224,9 @@ inline constexpr const char* globalatomformat =
 // atoms, processes, windows, snapshot, and the end line. `desksnap --atoms` writes the local
 // and global atoms, then user atoms, processes, snapshot and the end line: no window tree and
 // no windows section. Every report of a series (`--every`) ends in the end line, the plain one
-// too, so that a report cut anywhere can be told from a whole one.
+// too, so that a report cut anywhere can be told from a whole one. A series is its reports
+// back to back: the next one begins right behind the end line, with its window tree (or, of
+// `--atoms`, its local atoms header).
 //
 // Field values of the lines below:
 // - handles and ids "%08lx"; atoms and counts "%04x" (more digits when larger);
@@ -237,8 +239,13 @@ inline constexpr const char* globalatomformat =
 //   surrogate pair are "\u" and four lower-case hex digits of the unit. Every other
 //   character, from 0x80 up, is its UTF-8 bytes (a surrogate pair the bytes of the one
 //   character it makes). The form is a JSON string that uses no other escapes, so the reader
-//   decodes it exactly, back to the same UTF-16 units.
-// A field is "name=value"; fields are separated by one blank, in the order given.
+//   decodes it exactly, back to the same UTF-16 units. A quoted text ends at the first '"'
+//   that no backslash escapes; it holds no line break.
+// A field is "name=value"; fields are separated by one blank, in the order given. Only a
+// quoted value can hold a blank.
+// A failed call that has no value to stand in for is an error report of its own line (see
+// above): CreateToolhelp32Snapshot in the processes section, which then has no process
+// lines, and EnumDisplayMonitors in the snapshot, before the monitor lines it gave.
 
 inline constexpr std::string_view useratomsname = "user atoms";
 inline constexpr std::string_view processesname = "processes";
@@ -257,14 +264,17 @@ inline constexpr const char* snapshotheader = section<snapshotname>::header;
 // The end line is written as a header: "\n\n------------------------end:\n\n".
 inline constexpr const char* endheader = section<endname>::header;
 
-inline constexpr std::string_view widequoteopen = "\"";
-inline constexpr std::string_view widequoteclose = "\"";
+inline constexpr char widequote = '"';
+inline constexpr char wideescape = '\\';
+inline constexpr std::string_view wideunitescape = "\\u";
+inline constexpr std::size_t wideunitdigits = 4;
 inline constexpr std::string_view flagfield = "%d";
 inline constexpr std::string_view rectfield = "%ld,%ld,%ld,%ld";
 inline constexpr std::string_view failedvalue = "-";
 
 // User atoms: "useratom XXXX : NAME" for every index from 0xC000 to 0xFFFF that
-// GetClipboardFormatNameA names (registered messages, clipboard formats), NAME as it gives it.
+// GetClipboardFormatNameA names (registered messages, clipboard formats), NAME its bytes as it
+// gives them, as in the other atom lines.
 inline constexpr std::string_view useratomprefix = "useratom ";
 inline constexpr const char* useratomformat =
     joined<useratomprefix, atomfield, atomseparator, textfield, lineend>::text.data();

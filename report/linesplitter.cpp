@@ -1,6 +1,7 @@
 // Lines of a report from chunks of bytes.
 #include "report/linesplitter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace deskreport {
@@ -16,18 +17,32 @@ void linesplitter::emit(std::string_view line) {
     online_(line, number_, false);
 }
 
+void linesplitter::hold(std::string_view bytes) {
+    while (!bytes.empty()) {
+        // A whole limit's worth with more bytes behind it is cut there, whatever its line end
+        // turns out to be: only a carriage return right before the line end is dropped.
+        if (partial_.size() == linelimit) {
+            online_(partial_, number_ + 1, true);
+            partial_.clear();
+        }
+        std::size_t room = linelimit - partial_.size();
+        partial_.append(bytes.substr(0, room));
+        bytes.remove_prefix(std::min(room, bytes.size()));
+    }
+}
+
 void linesplitter::feed(std::string_view chunk) {
     while (!chunk.empty()) {
         const void* found = std::memchr(chunk.data(), '\n', chunk.size());
         if (found == nullptr) {
-            partial_.append(chunk);
+            hold(chunk);
             return;
         }
         std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - chunk.data());
         if (partial_.empty()) {
             emit(chunk.substr(0, end));
         } else {
-            partial_.append(chunk.substr(0, end));
+            hold(chunk.substr(0, end));
             emit(partial_);
             partial_.clear();
         }

@@ -1,6 +1,7 @@
 // Cuts a stream of report bytes into lines: LF or CRLF line ends, and a line longer than the
 // report's limit split after the limit, since a text cut there lost its line end and the next
-// text of the report goes on behind it on the same line.
+// text of the report goes on behind it on the same line. Lines are cut as they stream: the
+// splitter holds at most `linelimit` bytes of a line whose end has not come yet.
 #pragma once
 
 #include "report/grammar.h"
@@ -22,9 +23,11 @@ class linesplitter {
     void feed(std::string_view chunk);
     void finish(); // the last line, when the input does not end in a line end
     std::size_t lines() const { return number_; }
+    std::size_t held() const { return partial_.size(); } // bytes of the line not yet ended
 
   private:
     void emit(std::string_view line);
+    void hold(std::string_view bytes); // bytes of a line whose end is still to come
     sink online_;
     std::string partial_;
     std::size_t number_ = 0;

@@ -90,19 +90,31 @@ struct atom {
     std::string name;
 };
 
+struct processentry {
+    std::uint32_t pid = 0;
+    std::string name; // the program's file name, UTF-8
+};
+
 struct problem {
     std::size_t line = 0;
     std::string text;
 };
 
+// The byte-order mark that the input began with; with one the texts are UTF-8.
+enum class encoding { plain, utf8bom, utf16le, utf16be };
+
 struct report {
     std::vector<window> windows;       // every window once, in the order of first listing
     std::vector<std::size_t> toplevel; // indices of the top-level windows, in report order
     std::vector<atom> localatoms, globalatoms;
-    std::vector<std::string> errors; // error reports of no window (EnumWindows)
+    std::vector<processentry> processes; // the processes section of an extended report
+    std::vector<std::string> errors;     // error reports of no window (EnumWindows)
     std::vector<problem> problems;
     std::size_t lines = 0;  // lines read
     std::size_t placed = 0; // lines that were one of the report's forms
+    encoding input = encoding::plain;
+    // The system's ANSI code page as the report's snapshot section gives it; 0 without one.
+    std::uint32_t snapshotcodepage = 0;
 };
 
 } // namespace deskreport

@@ -1,13 +1,307 @@
+// The page's document, written as it is built: each window once, as an array of its fields in
+// a fixed order (view/page/model.js reads them by the same positions), in the order of the
+// tree, depth first. The tree is given by each window's count of children. What many windows
+// share (a class, a class record, a module or an error text, the names of a style) stands once
+// in a table, and the windows give its index.
+//
+// {"windows": [window...], "classes": [class...], "class_records": [record...],
+//  "texts": [text...], "tool_fields": [[field...]...], "styles": [[style, [name...]]...],
+//  "ex_styles": [[ex_style, [name...]]...], "atom_summary": {...}, "errors": [text...],
+//  "problems": [{"line", "text"}...]}
+//
+// window: [handle, pid, tid, title or null, class, module (text) or null, info or null,
+//          class record or null, wnd_extra (hex) or null, cls_extra (hex) or null,
+//          tool fields or null, [property...], [error (text)...], listings, line, children]
+// info: [size, window rect (left, top, right, bottom), client rect (the same), style,
+//        ex_style, status, border_x, border_y, atom, creator_version]
+// property: [name, value, kind (0 number, 1 narrow, 2 wide, 3 bytes), name is an atom (0, 1),
+//            cut (0, 1)]
+// A class record's pointer-sized fields are hex texts, 16 digits where a value needs more
+// than 8, since a page's numbers hold only 53 bits.
 #include "report/pagedocument.h"
 
 #include "report/json.h"
+#include "report/pagestream.h"
+#include "text/text.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <ostream>
+#include <sstream>
+#include <unordered_map>
 
 namespace deskreport {
 
+namespace {
+
+// Values that stand once in a table, each written as its JSON text when it is first met.
+class table {
+  public:
+    // The index of the value whose JSON text `text` is, adding it when it is new.
+    std::size_t index(std::string text) {
+        auto [at, added] = indices_.emplace(std::move(text), entries_.size());
+        if (added)
+            entries_.push_back(&at->first);
+        return at->second;
+    }
+    template <class Writer> void write(Writer& writer) const {
+        writer.StartArray();
+        for (const std::string* entry : entries_)
+            writer.RawValue(entry->data(), entry->size(), rapidjson::kObjectType);
+        writer.EndArray();
+    }
+
+  private:
+    std::unordered_map<std::string, std::size_t> indices_;
+    std::vector<const std::string*> entries_; // in the order first met
+};
+
+using textwriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// The JSON text that `build` writes.
+template <class Build> std::string jsontext(Build build) {
+    rapidjson::StringBuffer buffer;
+    textwriter writer(buffer);
+    build(writer);
+    return {buffer.GetString(), buffer.GetSize()};
+}
+
+template <class Writer> void text(Writer& writer, const std::string& utf8) {
+    writer.String(utf8.data(), static_cast<rapidjson::SizeType>(utf8.size()));
+}
+
+template <class Writer> void key(Writer& writer, const char* name) {
+    writer.Key(name);
+}
+
+std::string hexfield(std::uint64_t value) {
+    return value > 0xffffffffu ? stringformat("%016llx", static_cast<unsigned long long>(value))
+                               : stringformat("%08lx", static_cast<unsigned long>(value));
+}
+
+std::string classjson(const windowclass& cls, codepage page) {
+    return jsontext([&](textwriter& w) {
+        w.StartObject();
+        key(w, "atom");
+        cls.hasatom ? w.Uint(cls.atom) : w.Null();
+        key(w, "name");
+        if (cls.hasname)
+            text(w, toutf8(cls.name, page));
+        else
+            w.Null();
+        key(w, "named_from");
+        if (cls.source == classsource::classinfo)
+            w.String("class_info");
+        else if (cls.source == classsource::globalatoms)
+            w.String("global_atoms");
+        else
+            w.Null();
+        if (cls.hasnameatom) {
+            key(w, "name_atom");
+            w.Uint(cls.nameatom);
+        }
+        if (!cls.placeholder.empty()) {
+            key(w, "placeholder");
+            text(w, cls.placeholder);
+        }
+        w.EndObject();
+    });
+}
+
+std::string classrecordtext(const classinfo& c) {
+    return jsontext([&](textwriter& w) {
+        w.StartObject();
+        for (auto [name, value] : {std::pair{"size", c.size}, {"style", c.style}}) {
+            key(w, name);
+            w.Uint(value);
+        }
+        key(w, "wndproc");
+        text(w, hexfield(c.wndproc));
+        key(w, "cls_extra");
+        w.Uint(c.clsextra);
+        key(w, "wnd_extra");
+        w.Uint(c.wndextra);
+        for (auto [name, value] : {std::pair{"instance", c.instance},
+                                   {"icon", c.icon},
+                                   {"cursor", c.cursor},
+                                   {"brush", c.brush},
+                                   {"menu_name", c.menuname},
+                                   {"class_name", c.classname},
+                                   {"small_icon", c.smallicon}}) {
+            key(w, name);
+            text(w, hexfield(value));
+        }
+        w.EndObject();
+    });
+}
+
+template <class Names> std::string namestext(std::uint32_t value, const Names& names) {
+    return jsontext([&](textwriter& w) {
+        w.StartArray();
+        w.Uint(value);
+        w.StartArray();
+        for (const std::string& name : names)
+            text(w, name);
+        w.EndArray();
+        w.EndArray();
+    });
+}
+
+class documentwriter {
+  public:
+    documentwriter(pagestream& stream, const report& model, codepage page)
+        : writer_(stream), model_(model), page_(page) {}
+
+    void write() {
+        writer_.StartObject();
+        key(writer_, "windows");
+        writer_.StartArray();
+        // Depth first without recursion: a made-up report may nest very deep.
+        std::vector<std::size_t> stack(model_.toplevel.rbegin(), model_.toplevel.rend());
+        while (!stack.empty()) {
+            const window& w = model_.windows[stack.back()];
+            stack.pop_back();
+            writewindow(w);
+            stack.insert(stack.end(), w.children.rbegin(), w.children.rend());
+        }
+        writer_.EndArray();
+        for (auto [name, values] : {std::pair{"classes", &classes_},
+                                    {"class_records", &records_},
+                                    {"texts", &texts_},
+                                    {"tool_fields", &toolfields_},
+                                    {"styles", &styles_},
+                                    {"ex_styles", &exstyles_}}) {
+            key(writer_, name);
+            values->write(writer_);
+        }
+        key(writer_, "atom_summary");
+        std::string summary =
+            atomsummaryjson(model_, page_).dump(-1, ' ', false, jsondoc::error_handler_t::replace);
+        writer_.RawValue(summary.data(), summary.size(), rapidjson::kObjectType);
+        key(writer_, "errors");
+        writer_.StartArray();
+        for (const std::string& e : model_.errors)
+            text(writer_, toutf8(e, page_));
+        writer_.EndArray();
+        key(writer_, "problems");
+        writer_.StartArray();
+        for (const problem& p : model_.problems) {
+            writer_.StartObject();
+            key(writer_, "line");
+            writer_.Uint64(p.line);
+            key(writer_, "text");
+            text(writer_, toutf8(p.text, page_));
+            writer_.EndObject();
+        }
+        writer_.EndArray();
+        writer_.EndObject();
+    }
+
+  private:
+    void optionaltext(bool present, const std::string& bytes) {
+        if (present)
+            text(writer_, toutf8(bytes, page_));
+        else
+            writer_.Null();
+    }
+
+    void textindex(const std::string& utf8) {
+        writer_.Uint64(texts_.index(jsontext([&](textwriter& w) { text(w, utf8); })));
+    }
+
+    void extra(const extrabytes& bytes) {
+        if (bytes.present)
+            text(writer_, hexstring(bytevector(bytes.bytes.begin(), bytes.bytes.end())));
+        else
+            writer_.Null();
+    }
+
+    void info(const windowinfo& i) {
+        writer_.StartArray();
+        writer_.Uint(i.size);
+        for (const rectangle* r : {&i.window, &i.client})
+            for (std::int32_t side : {r->left, r->top, r->right, r->bottom})
+                writer_.Int(side);
+        for (std::uint32_t unit : {i.style, i.exstyle, i.status, i.borderx, i.bordery})
+            writer_.Uint(unit);
+        writer_.Uint(i.atom);
+        writer_.Uint(i.creatorversion);
+        writer_.EndArray();
+        styles_.index(namestext(i.style, stylenames(i.style)));
+        exstyles_.index(namestext(i.exstyle, exstylenames(i.exstyle)));
+    }
+
+    void writewindow(const window& w) {
+        writer_.StartArray();
+        text(writer_, handletext(w.handle));
+        writer_.Uint(w.pid);
+        writer_.Uint(w.tid);
+        optionaltext(w.hastitle, w.title);
+        writer_.Uint64(classes_.index(classjson(w.classname, page_)));
+        if (w.hasmodule)
+            textindex(toutf8(w.module, page_));
+        else
+            writer_.Null();
+        if (w.haswindowinfo)
+            info(w.info);
+        else
+            writer_.Null();
+        if (w.hasclassinfo)
+            writer_.Uint64(records_.index(classrecordtext(w.cls)));
+        else
+            writer_.Null();
+        extra(w.wndextra);
+        extra(w.clsextra);
+        std::vector<std::string> fields = toolprocessfields(w);
+        if (fields.empty())
+            writer_.Null();
+        else
+            writer_.Uint64(toolfields_.index(jsontext([&](textwriter& out) {
+                out.StartArray();
+                for (const std::string& field : fields)
+                    text(out, field);
+                out.EndArray();
+            })));
+        writer_.StartArray();
+        for (const property& p : w.properties) {
+            writer_.StartArray();
+            text(writer_, toutf8(p.name, page_));
+            text(writer_, toutf8(p.value, page_));
+            writer_.Uint(static_cast<unsigned>(p.kind));
+            writer_.Uint(p.nameform == namekind::atom ? 1 : 0);
+            writer_.Uint(p.cut ? 1 : 0);
+            writer_.EndArray();
+        }
+        writer_.EndArray();
+        writer_.StartArray();
+        for (const std::string& e : w.errors)
+            textindex(toutf8(e, page_));
+        writer_.EndArray();
+        writer_.Uint64(w.listings);
+        writer_.Uint64(w.firstline);
+        writer_.Uint64(w.children.size());
+        writer_.EndArray();
+    }
+
+    rapidjson::Writer<pagestream> writer_;
+    const report& model_;
+    codepage page_;
+    table classes_, records_, texts_, toolfields_, styles_, exstyles_;
+};
+
+} // namespace
+
+void writepagedocument(std::ostream& out, const report& model, codepage page, bool embedded) {
+    pagestream stream(out, embedded);
+    documentwriter(stream, model, page).write();
+    stream.finish();
+}
+
 std::string pagedocument(const report& model, codepage page) {
-    jsondoc document = tojson(model, page);
-    document["atom_summary"] = atomsummaryjson(model, page);
-    return document.dump(-1, ' ', false, jsondoc::error_handler_t::replace);
+    std::ostringstream out;
+    writepagedocument(out, model, page, false);
+    return out.str();
 }
 
 } // namespace deskreport

@@ -2,6 +2,7 @@
 #include "report/parser.h"
 
 #include "report/grammar.h"
+#include "report/json.h"
 #include "report/report.h"
 
 #include <functional>
@@ -15,17 +16,41 @@ const std::string_view globalheader = grammar::globalatomsline;
 // The longest title that the tool can write, with its quotes, and a line break per character.
 constexpr std::size_t titlemost = 1026;
 
-std::uint64_t mix(std::uint64_t digest, std::string_view text) {
-    std::uint64_t h = std::hash<std::string_view>{}(text) + text.size();
-    return (digest ^ h) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
+// The sections that the extended report adds behind the global atoms, and its end line. The
+// lines of those sections belong to the report; a report that has them ends in the end line.
+bool extendedheader(std::string_view body) {
+    return body == grammar::useratomsline || body == grammar::processesline ||
+           body == grammar::windowsline || body == grammar::snapshotline;
+}
+
+// A quoted wide text of the extended sections, a JSON string: its UTF-8, or false.
+bool readwidetext(std::string_view& text, std::string& utf8) {
+    if (text.empty() || text.front() != grammar::widequote)
+        return false;
+    std::size_t end = 1;
+    while (end < text.size() && text[end] != '"')
+        end += text[end] == '\\' ? 2 : 1;
+    if (end >= text.size())
+        return false;
+    jsondoc value = jsondoc::parse(text.substr(0, end + 1), nullptr, false);
+    if (!value.is_string())
+        return false;
+    utf8 = value.get<std::string>();
+    text.remove_prefix(end + 1);
+    return true;
+}
+
+// A decimal number of any digits ("%u").
+bool readunsigned(std::string_view& text, std::uint32_t& value) {
+    std::size_t n = 0;
+    value = 0;
+    while (n < text.size() && n < 9 && text[n] >= '0' && text[n] <= '9')
+        value = value * 10 + static_cast<std::uint32_t>(text[n++] - '0');
+    text.remove_prefix(n);
+    return n > 0;
 }
 
 } // namespace
-
-parserstate::parserstate()
-    : splitter_([this](std::string_view line, std::size_t number, bool cut) {
-          online(line, number, cut);
-      }) {}
 
 void parserstate::problem(std::string text) {
     model_.problems.push_back({number_, std::move(text)});
@@ -39,12 +64,10 @@ window* parserstate::current() {
     return listing_.active ? &model_.windows[listing_.window] : nullptr;
 }
 
-void parserstate::digest(std::string_view text) {
-    listing_.digest = mix(listing_.digest, text);
-}
-
 void parserstate::online(std::string_view line, std::size_t number, bool cut) {
     number_ = number;
+    if (first_ == 0)
+        first_ = number;
     if (intitle_) {
         idsline ids;
         window* w = current();
@@ -60,6 +83,8 @@ void parserstate::online(std::string_view line, std::size_t number, bool cut) {
             return;
         }
     }
+    if (replay(line, cut))
+        return;
     place(line, cut);
 }
 
@@ -73,6 +98,9 @@ void parserstate::releasetitle() {
 
 void parserstate::endtitle(bool closed) {
     intitle_ = false;
+    // The lines of a title that its ids line closed are lines of the report.
+    if (closed)
+        model_.placed += titlelines_.size();
     for (const auto& more : titlelines_) {
         title_ += '\n';
         title_ += more.first;
@@ -123,6 +151,8 @@ void parserstate::place(std::string_view line, bool cut) {
         return;
     }
     if (placesection(body))
+        return;
+    if (section_ != section::tree && placeextended(body))
         return;
     if (section_ != section::tree) {
         placeatomline(body);
@@ -198,6 +228,41 @@ bool parserstate::placesection(std::string_view body) {
     return true;
 }
 
+bool parserstate::placeextended(std::string_view body) {
+    if (body == grammar::endline) {
+        ended_ = true;
+    } else if (extendedheader(body)) {
+        extended_ = true;
+        section_ = section::extended;
+    } else if (section_ != section::extended) {
+        return false;
+    } else {
+        readextendedline(body);
+    }
+    ++model_.placed;
+    return true;
+}
+
+void parserstate::readextendedline(std::string_view body) {
+    // What the reader takes of the extended sections: the system's ANSI code page, in which
+    // the report's texts are, and the programs of the processes.
+    std::uint32_t number = 0;
+    if (readliteral(body, grammar::codepagesprefix)) {
+        if (readliteral(body, grammar::ansifield) && readunsigned(body, number))
+            model_.snapshotcodepage = number;
+        return;
+    }
+    processentry process;
+    if (readliteral(body, grammar::processprefix) && readhex(body, 8, process.pid)) {
+        std::size_t exe = body.find(std::string(" ") + std::string(grammar::exefield));
+        if (exe == std::string_view::npos)
+            return;
+        body.remove_prefix(exe + 1 + grammar::exefield.size());
+        if (readwidetext(body, process.name))
+            model_.processes.push_back(std::move(process));
+    }
+}
+
 void parserstate::placeatomline(std::string_view body) {
     atom entry;
     bool local = section_ == section::local;
@@ -226,13 +291,7 @@ void parserstate::endlisting() {
     if (intitle_)
         endtitle(false);
     listing_.active = false;
-    if (listing_.first) {
-        digests_[listing_.window] = listing_.digest;
-    } else if (digests_[listing_.window] != listing_.digest) {
-        const window& w = model_.windows[listing_.window];
-        problem("wnd" + handletext(w.handle) + " is listed differently from its listing at line " +
-                std::to_string(w.firstline) + " (the desktop changed while it was read)");
-    }
+    keeplisting();
 }
 
 void parserstate::closeblocks(const char* where) {
@@ -242,23 +301,51 @@ void parserstate::closeblocks(const char* where) {
     blocks_.clear();
 }
 
-report parserstate::finish() {
-    splitter_.finish();
-    number_ = splitter_.lines();
+bool parserstate::startsnext(std::string_view line) const {
+    if (first_ == 0 || line.empty())
+        return false;
+    if (ended_)
+        return line.find_first_not_of(' ') != std::string_view::npos;
+    if (line == localheader)
+        return section_ != section::tree;
+    // Top-level windows are listed once each, counted from 0: a first one again, at the top
+    // and not inside a title, begins another report. Inside an open block it is a window of a
+    // chain too deep for the report's indent, as hostile or made-up input holds: the report
+    // goes on, and its blocks tell a cut one when the atoms come.
+    windowlead lead;
+    if (!startswith(line, "win00  wnd") || !readwindowlead(line, lead) ||
+        !startswith(lead.rest, "tid="))
+        return false;
+    return section_ != section::tree || (!intitle_ && top_.count > 0 && blocks_.empty());
+}
+
+report parserstate::finish(std::size_t lastline, bool lineended) {
+    number_ = lastline;
     while (intitle_)
         releasetitle();
     if (inerror_) {
         inerror_ = false;
         problem("the report of a failed child enumeration has no text");
     }
-    endlisting();
-    if (section_ == section::tree)
-        closeblocks("at the end of the report");
-    if (!sawlocal_)
+    if (first_ == 0) {
         problem("the report ends before its local atoms");
-    if (!sawglobal_)
         problem("the report ends before its global atoms");
-    model_.lines = splitter_.lines();
+    } else if (section_ == section::tree) {
+        // What was read of the last window is not held against its first listing: the input
+        // ended, the desktop did not change.
+        if (listing_.active && !listing_.first)
+            listing_.active = false;
+        endlisting();
+        blocks_.clear();
+        problem("the report is cut inside the window tree, before its atoms");
+    } else if (section_ == section::local) {
+        problem("the report is cut inside its local atoms, before its global atoms");
+    } else if (extended_ && !ended_) {
+        problem("the report is cut: the extended report has no end line");
+    } else if (!lineended) {
+        problem("the report is cut: its last line has no line end");
+    }
+    model_.lines = first_ == 0 ? 0 : lastline - first_ + 1;
     linkwindows(model_);
     nameclasses(model_);
     return std::move(model_);

@@ -1,10 +1,10 @@
 // The streaming reader of a report: bytes in, one model out. Lines are placed one at a time
-// into the window blocks they belong to; a window that the report lists again is checked against
-// its first listing by a digest of its lines, not stored again.
+// into the window blocks they belong to; a window that the report lists again is compared byte
+// for byte with its first listing, and its lines are not parsed again. The series reader cuts
+// the input into lines and into reports.
 #pragma once
 
 #include "report/lineforms.h"
-#include "report/linesplitter.h"
 #include "report/model.h"
 
 #include <cstdint>
@@ -18,12 +18,19 @@ namespace deskreport {
 
 class parserstate {
   public:
-    parserstate();
-    void feed(std::string_view chunk) { splitter_.feed(chunk); }
-    report finish();
+    parserstate() = default;
+    // A line of the input (no line end), its number in the input, and whether the line limit
+    // cut it.
+    void online(std::string_view line, std::size_t number, bool cut);
+    // The line is the first of the next report of a series.
+    bool startsnext(std::string_view line) const;
+    // `lastline` is the number of the report's last line; `lineended` says whether the input
+    // ended that line (false only for the last report of an input that was cut).
+    report finish(std::size_t lastline, bool lineended);
+    std::size_t placed() const { return model_.placed; }
 
   private:
-    enum class section { tree, local, global };
+    enum class section { tree, local, global, extended };
     struct block {
         bool children;
         std::uint32_t handle;
@@ -34,12 +41,19 @@ class parserstate {
         bool active = false;
         bool first = false;
         std::size_t window = 0;
-        std::uint64_t digest = 0;
+        // The texts that a listing is compared by (see relisting.cpp): gathered in a first
+        // listing; in a later one, compared with the first one's as they come (`held`), or
+        // gathered to be compared by digest when the first one's texts were let go.
+        std::string texts;
+        bool held = false;
+        std::size_t cursor = 0;
+        bool differs = false;
     };
 
-    void online(std::string_view line, std::size_t number, bool cut);
     void place(std::string_view line, bool cut);
     void placeatomline(std::string_view body);
+    bool placeextended(std::string_view body);
+    void readextendedline(std::string_view body);
     bool placesection(std::string_view body);
     void placewindowlead(std::string_view body, std::size_t indent);
     void placewindowline(const windowlead& lead, std::size_t indent);
@@ -53,18 +67,28 @@ class parserstate {
     void endlisting();
     void closeblocks(const char* where);
     void attacherror(std::size_t window, std::string text, bool fromlisting);
-    void digest(std::string_view text);
+    void digest(std::string_view text); // a text of the current listing
+    bool replay(std::string_view line, bool cut);
+    bool repeats(std::string_view text);
+    void startlisting(std::size_t window, bool first);
+    void keeplisting();
+    void letgotexts();
     window* current();
     void problem(std::string text);
     void unplaced(std::string_view line, const char* what);
 
     report model_;
-    linesplitter splitter_;
+    std::size_t first_ = 0; // the number of the report's first line
     std::size_t number_ = 0;
     section section_ = section::tree;
+    bool extended_ = false, ended_ = false; // an extended section seen; its end line seen
     bool sawlocal_ = false, sawglobal_ = false;
     std::unordered_map<std::uint32_t, std::size_t> byhandle_;
-    std::vector<std::uint64_t> digests_;       // of the first listing of each window
+    // The texts of the first listing of each window, while a later listing may still come
+    // (until the next top-level window), and their digest after that.
+    std::vector<std::string> firsttexts_;
+    std::vector<std::uint64_t> digests_;
+    std::vector<std::size_t> heldtexts_;       // the windows whose texts are held
     std::unordered_set<std::string> attached_; // window index and text of each error attached
     std::vector<block> blocks_;
     block top_{true, 0};

@@ -7,30 +7,59 @@
 #include "model.h"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace deskreport {
 
-class parserstate;
+class seriesstate;
 
-// Reading. The parser takes the report in chunks of any size and keeps only what the model
+// Reading. The parser takes the input in chunks of any size and keeps only what the model
 // needs: memory grows with the number of distinct windows, not with the size of the report.
+// The input is a series: one report or several one after another (`desksnap >> log`). A
+// byte-order mark (UTF-8, UTF-16LE, UTF-16BE) makes the texts UTF-8 (`report::encoding`).
+class seriesparser {
+  public:
+    using sink = std::function<void(report&& model)>;
+    explicit seriesparser(sink each); // called with each report of the series as it ends
+    ~seriesparser();
+    void feed(std::string_view chunk);
+    void finish();               // once, after the last chunk
+    std::size_t reports() const; // the reports ended so far
+    // The input is no report: binary bytes, or hardly a line of the report's grammar. Once it
+    // says so, it says so to the end and the rest of the input may be left unread.
+    bool noreport() const;
+
+  private:
+    std::unique_ptr<seriesstate> state_;
+};
+
+// The last report of a series, and how many the series holds.
 class reportparser {
   public:
     reportparser();
     ~reportparser();
     void feed(std::string_view chunk);
     report finish(); // once, after the last chunk
+    std::size_t reports() const { return count_; }
+    bool noreport() const { return series_.noreport(); }
+
   private:
-    std::unique_ptr<parserstate> state_;
+    report last_;
+    std::size_t count_ = 0;
+    seriesparser series_;
 };
-report parsereport(std::string_view text);
+report parsereport(std::string_view text); // the last report of the text
 // Reads a whole stream; false when it cannot be read.
 bool readreport(std::istream& in, report& model);
+// Every report of a stream, in order; false when it cannot be read. Stops early, true, when
+// the input is no report (`noreport` of the parser that it gives).
+bool readseries(std::istream& in, seriesparser& parser);
 
 // Steps of reading, also useful on a model built by hand.
 void linkwindows(report& model); // parent links -> children and the top-level list
@@ -40,12 +69,21 @@ void nameclasses(report& model); // class names from the global atoms where the 
 std::string handletext(std::uint32_t handle); // 8 lower-case hex digits
 std::string excerpt(std::string_view bytes);  // a short, printable quote of untrusted bytes
 
-// Texts of the report are bytes of the system's ANSI code page.
-enum class codepage { cp1252, utf8, latin1 };
-bool codepagebyname(const std::string& name, codepage& page); // "1252", "utf-8", "latin-1"
-std::string toutf8(std::string_view bytes, codepage page);    // always valid UTF-8
-// For terminal output: control characters escaped as \n, \r, \t, \xNN.
+// Texts of the report are bytes of the system's ANSI code page, named by its Windows number.
+// Besides these three, any of 874, 932, 936, 949, 950 and 1250 to 1258.
+enum class codepage : std::uint16_t { cp1252 = 1252, utf8 = 65001, latin1 = 28591 };
+// "1252", "cp1252", "windows-1252" and the like, "utf-8", "latin-1".
+bool codepagebyname(const std::string& name, codepage& page);
+// The code page that a report's snapshot section names, when it is one of the list; else 1252.
+codepage reportcodepage(std::uint32_t snapshotpage);
+// The code page in which to read a model's texts: UTF-8 for an input with a byte-order mark,
+// else `given` when the command line named one, else the report's own.
+codepage textcodepage(const report& model, const codepage* given);
+std::string toutf8(std::string_view bytes, codepage page); // always valid UTF-8
+// For terminal output: a backslash as \\, control characters as \n, \r, \t, \xNN, \u00NN.
 std::string printabletext(std::string_view bytes, codepage page);
+// A text in single quotes, printable, a quote inside it as \'.
+std::string quotedtext(std::string_view bytes, codepage page);
 
 // Styles by name: the set WS_* / WS_EX_* bits, combined names where all of their bits are set.
 std::vector<std::string> stylenames(std::uint32_t style);
@@ -56,11 +94,32 @@ std::vector<std::string> exstylenames(std::uint32_t exstyle);
 std::string recttext(const rectangle& r);
 std::string classtext(const windowclass& cls, codepage page);
 
+// Finding windows. Every filter that is set must match. A text matches as a case-insensitive
+// substring of the decoded text, or with `regex` as an ECMAScript expression (a bad one throws
+// std::regex_error). `classname` matches the class name or its plain name; `process` the
+// process's name from the processes section, else the file name of the window's module.
+struct windowfilter {
+    std::optional<std::string> title, classname, process; // UTF-8
+    std::optional<std::uint32_t> pid, handle;
+    bool visible = false; // WS_VISIBLE on the window and on all of its ancestors
+    bool regex = false;
+};
+// Indices into `model.windows` of the matches, in report order.
+std::vector<std::size_t> findwindows(const report& model, const windowfilter& filter,
+                                     codepage page);
+// Whether each window of `model.windows` is visible: it and all of its ancestors have
+// WS_VISIBLE.
+std::vector<bool> visiblewindows(const report& model);
+// A class name without the leading activation-context version ("6.0.2600.2982!Button").
+std::string plainclassname(std::string_view name);
+
 // The window fields that describe desksnap's own process rather than the target window.
 std::vector<std::string> toolprocessfields(const window& w);
 
 // Output: one line per window, indented by its true depth.
 void writetree(std::ostream& out, const report& model, codepage page);
+// One window in the tree's form, without the indent.
+std::string treeline(const window& w, codepage page);
 
 // The atom tables: string atoms in use and names grouped by shape.
 std::string atomshape(std::string_view name); // runs of digits or hex folded into "#"

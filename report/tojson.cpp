@@ -1,23 +1,48 @@
-// The model as one JSON document.
+// The model as one JSON document, written as it goes with RapidJSON's writers: window by
+// window, depth first with an explicit stack, never through a document tree of the whole
+// snapshot.
 #include "report/json.h"
 
 #include "text/text.h"
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ostream>
 
 namespace deskreport {
 
 namespace {
 
-using json = jsondoc;
+// JSON text on its way to a stream: kept until a window is written whole and the text passes
+// a size worth a write.
+class jsonstream {
+  public:
+    using Ch = char;
+    explicit jsonstream(std::ostream& out) : out_(out) { text_.reserve(flushsize + 4096); }
+    void Put(char c) { text_.push_back(c); }
+    void Flush() {
+        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        text_.clear();
+    }
+    void drain() {
+        if (text_.size() >= flushsize)
+            Flush();
+    }
+    void blanks(std::size_t count) { text_.append(count, ' '); }
 
-json rectjson(const rectangle& r) {
-    return {{"left", r.left}, {"top", r.top}, {"right", r.right}, {"bottom", r.bottom}};
-}
+  private:
+    static constexpr std::size_t flushsize = 1 << 16;
+    std::ostream& out_;
+    std::string text_;
+};
 
-json extrajson(const extrabytes& extra) {
-    if (!extra.present)
-        return nullptr;
-    bytevector bytes(extra.bytes.begin(), extra.bytes.end());
-    return {{"size", extra.bytes.size()}, {"bytes", hexstring(bytes)}};
+// RapidJSON indents a line by one blank per level through this: the indent stops growing at
+// `jsonindentmost`, so a deep tree writes a constant number of bytes per line.
+inline void PutN(jsonstream& stream, char, std::size_t count) {
+    stream.blanks(std::min(count, jsonindentmost));
 }
 
 const char* kindname(valuekind kind) {
@@ -34,32 +59,307 @@ const char* kindname(valuekind kind) {
     return "number";
 }
 
-json classjson(const windowclass& cls, codepage page) {
-    json out = {{"atom", cls.hasatom ? json(cls.atom) : json(nullptr)},
-                {"name", cls.hasname ? json(toutf8(cls.name, page)) : json(nullptr)}};
-    out["named_from"] = cls.source == classsource::classinfo     ? json("class_info")
-                        : cls.source == classsource::globalatoms ? json("global_atoms")
-                                                                 : json(nullptr);
-    if (cls.hasnameatom)
-        out["name_atom"] = cls.nameatom;
-    if (!cls.placeholder.empty())
-        out["placeholder"] = cls.placeholder;
-    return out;
-}
-
-json classinfojson(const classinfo& c) {
-    return {{"size", c.size},          {"style", c.style},          {"wndproc", c.wndproc},
-            {"cls_extra", c.clsextra}, {"wnd_extra", c.wndextra},   {"instance", c.instance},
-            {"icon", c.icon},          {"cursor", c.cursor},        {"brush", c.brush},
-            {"menu_name", c.menuname}, {"class_name", c.classname}, {"small_icon", c.smallicon}};
-}
-
 bool allzero(const extrabytes& extra) {
     for (unsigned char b : extra.bytes)
         if (b != 0)
             return false;
     return true;
 }
+
+// The members of the document in the order that readers of it know.
+template <class writer> class reportwriter {
+  public:
+    reportwriter(writer& w, jsonstream& stream, const report& model, codepage page)
+        : w_(w), stream_(stream), model_(model), page_(page) {}
+
+    void document(const jsondoc& more) {
+        w_.StartObject();
+        key("windows");
+        w_.StartArray();
+        for (std::size_t top : model_.toplevel)
+            tree(top);
+        w_.EndArray();
+        for (auto [name, table] : {std::pair{"local_atoms", &model_.localatoms},
+                                   std::pair{"global_atoms", &model_.globalatoms}}) {
+            key(name);
+            w_.StartArray();
+            for (const atom& a : *table) {
+                w_.StartObject();
+                key("index");
+                w_.Uint(a.index);
+                key("name");
+                utf8(a.name);
+                w_.EndObject();
+            }
+            w_.EndArray();
+        }
+        key("errors");
+        texts(model_.errors);
+        key("problems");
+        w_.StartArray();
+        for (const problem& p : model_.problems) {
+            w_.StartObject();
+            key("line");
+            w_.Uint64(p.line);
+            key("text");
+            text(toutf8(p.text, codepage::utf8));
+            w_.EndObject();
+        }
+        w_.EndArray();
+        key("window_count");
+        w_.Uint64(model_.windows.size());
+        key("lines");
+        w_.Uint64(model_.lines);
+        if (more.is_object()) {
+            for (const auto& [name, value] : more.items()) {
+                key(name.c_str());
+                std::string raw = value.dump(-1, ' ', false, jsondoc::error_handler_t::replace);
+                w_.RawValue(raw.data(), raw.size(), rapidjson::kObjectType);
+            }
+        }
+        w_.EndObject();
+    }
+
+    // The windows at `indexes`, each without its children, as one array.
+    void windows(const std::vector<std::size_t>& indexes) {
+        w_.StartArray();
+        for (std::size_t index : indexes) {
+            open(index, false);
+            w_.EndObject();
+        }
+        w_.EndArray();
+        stream_.drain();
+    }
+
+  private:
+    // A window and all below it, depth first: each window on the stack waits for its next
+    // child, and closes its children and itself after the last one.
+    void tree(std::size_t top) {
+        struct pending {
+            std::size_t window;
+            std::size_t next;
+        };
+        std::vector<pending> stack;
+        open(top);
+        stack.push_back({top, 0});
+        while (!stack.empty()) {
+            pending& at = stack.back();
+            const std::vector<std::size_t>& children = model_.windows[at.window].children;
+            if (at.next == children.size()) {
+                w_.EndArray();
+                w_.EndObject();
+                stack.pop_back();
+                continue;
+            }
+            std::size_t child = children[at.next++];
+            open(child);
+            stack.push_back({child, 0});
+        }
+        stream_.drain();
+    }
+
+    // A window's members up to its list of children, which is left open; or, without
+    // `children`, all of its members but that list, the object left open.
+    void open(std::size_t index, bool children = true) {
+        const window& w = model_.windows[index];
+        stream_.drain();
+        w_.StartObject();
+        key("handle");
+        text(handletext(w.handle));
+        key("pid");
+        w_.Uint(w.pid);
+        key("tid");
+        w_.Uint(w.tid);
+        key("title");
+        optionalutf8(w.hastitle, w.title);
+        key("class");
+        classname(w.classname);
+        key("module");
+        optionalutf8(w.hasmodule, w.module);
+        if (w.haswindowinfo) {
+            const windowinfo& i = w.info;
+            key("window_rect");
+            rect(i.window);
+            key("client_rect");
+            rect(i.client);
+            key("style");
+            w_.Uint(i.style);
+            key("ex_style");
+            w_.Uint(i.exstyle);
+            key("styles");
+            texts(stylenames(i.style));
+            key("ex_styles");
+            texts(exstylenames(i.exstyle));
+            key("window_info");
+            w_.StartObject();
+            numbers({{"size", i.size},
+                     {"status", i.status},
+                     {"border_x", i.borderx},
+                     {"border_y", i.bordery},
+                     {"atom", i.atom},
+                     {"creator_version", i.creatorversion}});
+            w_.EndObject();
+        } else {
+            for (const char* name :
+                 {"window_rect", "client_rect", "style", "ex_style", "window_info"}) {
+                key(name);
+                w_.Null();
+            }
+            for (const char* name : {"styles", "ex_styles"}) {
+                key(name);
+                w_.StartArray();
+                w_.EndArray();
+            }
+        }
+        key("class_info");
+        if (w.hasclassinfo)
+            classinfo(w.cls);
+        else
+            w_.Null();
+        key("wnd_extra");
+        extra(w.wndextra);
+        key("cls_extra");
+        extra(w.clsextra);
+        key("tool_process_fields");
+        texts(toolprocessfields(w));
+        key("properties");
+        w_.StartArray();
+        for (const property& p : w.properties) {
+            w_.StartObject();
+            key("name");
+            utf8(p.name);
+            key("name_kind");
+            text(p.nameform == namekind::atom ? "atom" : "text");
+            key("value");
+            utf8(p.value);
+            key("kind");
+            text(kindname(p.kind));
+            if (p.cut) {
+                key("cut");
+                w_.Bool(true);
+            }
+            w_.EndObject();
+        }
+        w_.EndArray();
+        key("errors");
+        w_.StartArray();
+        for (const std::string& e : w.errors)
+            utf8(e);
+        w_.EndArray();
+        key("parent");
+        if (w.parent)
+            text(handletext(w.parent));
+        else
+            w_.Null();
+        numbers({{"depth", w.depth}, {"listings", w.listings}, {"line", w.firstline}});
+        if (!children)
+            return;
+        key("children");
+        w_.StartArray();
+    }
+
+    void classname(const windowclass& cls) {
+        w_.StartObject();
+        key("atom");
+        if (cls.hasatom)
+            w_.Uint(cls.atom);
+        else
+            w_.Null();
+        key("name");
+        optionalutf8(cls.hasname, cls.name);
+        key("named_from");
+        if (cls.source == classsource::classinfo)
+            text("class_info");
+        else if (cls.source == classsource::globalatoms)
+            text("global_atoms");
+        else
+            w_.Null();
+        if (cls.hasnameatom) {
+            key("name_atom");
+            w_.Uint(cls.nameatom);
+        }
+        if (!cls.placeholder.empty()) {
+            key("placeholder");
+            text(cls.placeholder);
+        }
+        w_.EndObject();
+    }
+
+    void classinfo(const struct classinfo& c) {
+        w_.StartObject();
+        numbers({{"size", c.size},
+                 {"style", c.style},
+                 {"wndproc", c.wndproc},
+                 {"cls_extra", c.clsextra},
+                 {"wnd_extra", c.wndextra},
+                 {"instance", c.instance},
+                 {"icon", c.icon},
+                 {"cursor", c.cursor},
+                 {"brush", c.brush},
+                 {"menu_name", c.menuname},
+                 {"class_name", c.classname},
+                 {"small_icon", c.smallicon}});
+        w_.EndObject();
+    }
+
+    // Members that are unsigned numbers, in order.
+    void numbers(std::initializer_list<std::pair<const char*, std::uint64_t>> members) {
+        for (auto [name, value] : members) {
+            key(name);
+            w_.Uint64(value);
+        }
+    }
+
+    void rect(const rectangle& r) {
+        w_.StartObject();
+        const std::pair<const char*, std::int32_t> sides[] = {
+            {"left", r.left}, {"top", r.top}, {"right", r.right}, {"bottom", r.bottom}};
+        for (auto [name, value] : sides) {
+            key(name);
+            w_.Int(value);
+        }
+        w_.EndObject();
+    }
+
+    void extra(const extrabytes& bytes) {
+        if (!bytes.present) {
+            w_.Null();
+            return;
+        }
+        w_.StartObject();
+        key("size");
+        w_.Uint64(bytes.bytes.size());
+        key("bytes");
+        text(hexstring(bytevector(bytes.bytes.begin(), bytes.bytes.end())));
+        w_.EndObject();
+    }
+
+    void texts(const std::vector<std::string>& list) {
+        w_.StartArray();
+        for (const std::string& item : list)
+            utf8(item);
+        w_.EndArray();
+    }
+
+    void key(const char* name) {
+        w_.Key(name, static_cast<rapidjson::SizeType>(std::strlen(name)));
+    }
+    void text(std::string_view value) {
+        w_.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+    }
+    void utf8(std::string_view bytes) { text(toutf8(bytes, page_)); }
+    void optionalutf8(bool present, std::string_view bytes) {
+        if (present)
+            utf8(bytes);
+        else
+            w_.Null();
+    }
+
+    writer& w_;
+    jsonstream& stream_;
+    const report& model_;
+    codepage page_;
+};
 
 } // namespace
 
@@ -78,87 +378,27 @@ std::vector<std::string> toolprocessfields(const window& w) {
     return fields;
 }
 
-json windowjson(const report& model, const window& w, codepage page, bool children) {
-    json out;
-    out["handle"] = handletext(w.handle);
-    out["pid"] = w.pid;
-    out["tid"] = w.tid;
-    out["title"] = w.hastitle ? json(toutf8(w.title, page)) : json(nullptr);
-    out["class"] = classjson(w.classname, page);
-    out["module"] = w.hasmodule ? json(toutf8(w.module, page)) : json(nullptr);
-    if (w.haswindowinfo) {
-        const windowinfo& i = w.info;
-        out["window_rect"] = rectjson(i.window);
-        out["client_rect"] = rectjson(i.client);
-        out["style"] = i.style;
-        out["ex_style"] = i.exstyle;
-        out["styles"] = stylenames(i.style);
-        out["ex_styles"] = exstylenames(i.exstyle);
-        out["window_info"] = {{"size", i.size},        {"status", i.status},
-                              {"border_x", i.borderx}, {"border_y", i.bordery},
-                              {"atom", i.atom},        {"creator_version", i.creatorversion}};
+void writereportjson(std::ostream& out, const report& model, codepage page, jsonlayout layout,
+                     const jsondoc& more) {
+    jsonstream stream(out);
+    if (layout == jsonlayout::compact) {
+        rapidjson::Writer<jsonstream> w(stream);
+        reportwriter<rapidjson::Writer<jsonstream>>(w, stream, model, page).document(more);
     } else {
-        for (const char* key : {"window_rect", "client_rect", "style", "ex_style", "window_info"})
-            out[key] = nullptr;
-        out["styles"] = json::array();
-        out["ex_styles"] = json::array();
+        rapidjson::PrettyWriter<jsonstream> w(stream);
+        w.SetIndent(' ', 1);
+        reportwriter<rapidjson::PrettyWriter<jsonstream>>(w, stream, model, page).document(more);
     }
-    out["class_info"] = w.hasclassinfo ? classinfojson(w.cls) : json(nullptr);
-    out["wnd_extra"] = extrajson(w.wndextra);
-    out["cls_extra"] = extrajson(w.clsextra);
-    out["tool_process_fields"] = toolprocessfields(w);
-    json properties = json::array();
-    for (const property& p : w.properties) {
-        json item = {{"name", toutf8(p.name, page)},
-                     {"name_kind", p.nameform == namekind::atom ? "atom" : "text"},
-                     {"value", toutf8(p.value, page)},
-                     {"kind", kindname(p.kind)}};
-        if (p.cut)
-            item["cut"] = true;
-        properties.push_back(std::move(item));
-    }
-    out["properties"] = std::move(properties);
-    json errors = json::array();
-    for (const std::string& e : w.errors)
-        errors.push_back(toutf8(e, page));
-    out["errors"] = std::move(errors);
-    out["parent"] = w.parent ? json(handletext(w.parent)) : json(nullptr);
-    out["depth"] = w.depth;
-    out["listings"] = w.listings;
-    out["line"] = w.firstline;
-    if (children) {
-        json list = json::array();
-        for (std::size_t child : w.children)
-            list.push_back(windowjson(model, model.windows[child], page, true));
-        out["children"] = std::move(list);
-    }
-    return out;
 }
 
-json tojson(const report& model, codepage page) {
-    json out;
-    json windows = json::array();
-    for (std::size_t top : model.toplevel)
-        windows.push_back(windowjson(model, model.windows[top], page, true));
-    out["windows"] = std::move(windows);
-    for (auto [key, table] : {std::pair{"local_atoms", &model.localatoms},
-                              std::pair{"global_atoms", &model.globalatoms}}) {
-        json atoms = json::array();
-        for (const atom& a : *table)
-            atoms.push_back({{"index", a.index}, {"name", toutf8(a.name, page)}});
-        out[key] = std::move(atoms);
-    }
-    json errors = json::array();
-    for (const std::string& e : model.errors)
-        errors.push_back(toutf8(e, page));
-    out["errors"] = std::move(errors);
-    json problems = json::array();
-    for (const problem& p : model.problems)
-        problems.push_back({{"line", p.line}, {"text", p.text}});
-    out["problems"] = std::move(problems);
-    out["window_count"] = model.windows.size();
-    out["lines"] = model.lines;
-    return out;
+void writewindowsjson(std::ostream& out, const report& model,
+                      const std::vector<std::size_t>& windows, codepage page) {
+    jsonstream stream(out);
+    rapidjson::PrettyWriter<jsonstream> w(stream);
+    w.SetIndent(' ', 1);
+    reportwriter<rapidjson::PrettyWriter<jsonstream>>(w, stream, model, page).windows(windows);
+    stream.Put('\n');
+    stream.Flush();
 }
 
 } // namespace deskreport

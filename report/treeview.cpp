@@ -1,5 +1,6 @@
 // One line per window, indented by its true depth:
 //   handle class 'title' x,y w×h pid=N STYLES
+// Texts are printable and unambiguous: a backslash shows as \\, a quote in a title as \'.
 #include "report/report.h"
 
 #include <ostream>
@@ -17,26 +18,24 @@ bool mainstyle(const std::string& name) {
     return false;
 }
 
-void writewindow(std::ostream& out, const window& w, std::size_t depth, codepage page) {
-    out << std::string(2 * depth, ' ') << handletext(w.handle) << ' ';
-    out << classtext(w.classname, page);
-    out << (w.hastitle ? " '" + printabletext(w.title, page) + "'" : std::string(" -"));
-    if (w.haswindowinfo) {
-        out << ' ' << recttext(w.info.window);
-    }
-    out << " pid=" << w.pid;
+} // namespace
+
+std::string treeline(const window& w, codepage page) {
+    std::string line = handletext(w.handle) + ' ' + classtext(w.classname, page) + ' ' +
+                       (w.hastitle ? quotedtext(w.title, page) : "-");
+    if (w.haswindowinfo)
+        line += ' ' + recttext(w.info.window);
+    line += " pid=" + std::to_string(w.pid);
     if (w.haswindowinfo) {
         std::string styles;
         for (const std::string& name : stylenames(w.info.style))
             if (mainstyle(name))
                 styles += (styles.empty() ? "" : "|") + name;
         if (!styles.empty())
-            out << ' ' << styles;
+            line += ' ' + styles;
     }
-    out << '\n';
+    return line;
 }
-
-} // namespace
 
 std::string recttext(const rectangle& r) {
     return std::to_string(r.left) + ',' + std::to_string(r.top) + ' ' +
@@ -61,7 +60,7 @@ void writetree(std::ostream& out, const report& model, codepage page) {
         auto [index, depth] = stack.back();
         stack.pop_back();
         const window& w = model.windows[index];
-        writewindow(out, w, depth, page);
+        out << std::string(2 * depth, ' ') << treeline(w, page) << '\n';
         for (auto child = w.children.rbegin(); child != w.children.rend(); ++child)
             stack.emplace_back(*child, depth + 1);
     }

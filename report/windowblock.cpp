@@ -36,7 +36,7 @@ void parserstate::placewindowlead(std::string_view body, std::size_t indent) {
         return;
     }
     ++model_.placed;
-    digest(lead.rest);
+    digest(body.substr(body.find("wnd"))); // the line but for its index
     if (!listing_.first)
         return;
     std::string_view text =
@@ -84,6 +84,7 @@ void parserstate::placewindowline(const windowlead& lead, std::size_t indent) {
     if (first) {
         byhandle_.emplace(lead.handle, index);
         model_.windows.emplace_back();
+        firsttexts_.emplace_back();
         digests_.push_back(0);
         window& w = model_.windows.back();
         w.handle = lead.handle;
@@ -100,7 +101,10 @@ void parserstate::placewindowline(const windowlead& lead, std::size_t indent) {
         w.depth = level;
         w.parent = holder.handle;
     }
-    listing_ = {true, first, index, 0};
+    // A top-level window begins a subtree that lists no window of the ones before it again.
+    if (level == 0)
+        letgotexts();
+    startlisting(index, first);
     digest(lead.rest.substr(0, lead.rest.size() - line.title.size()));
     intitle_ = true;
     title_ = std::string(line.title);

@@ -7,15 +7,15 @@ namespace {
 // The wait between two reports is cut into slices, so that Ctrl+C ends it soon.
 constexpr DWORD waitslice = 50;
 
+// Waits `seconds` (any length: the count of milliseconds may pass 32 bits) or until Ctrl+C.
 void waitfor(double seconds) {
-    DWORD total = static_cast<DWORD>(seconds * 1000 + 0.5);
-    DWORD started = GetTickCount();
-    while (!interrupted()) {
-        DWORD spent = GetTickCount() - started;
-        if (spent >= total)
-            return;
-        DWORD left = total - spent;
-        Sleep(left < waitslice ? left : waitslice);
+    double left = seconds * 1000;
+    DWORD last = GetTickCount();
+    while (left > 0 && !interrupted()) {
+        Sleep(left < waitslice ? static_cast<DWORD>(left) + 1 : waitslice);
+        DWORD now = GetTickCount();
+        left -= static_cast<double>(now - last);
+        last = now;
     }
 }
 

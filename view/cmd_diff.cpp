@@ -1,5 +1,5 @@
 // desksnap-view diff OLD NEW: what changed between two snapshots, in the manner of diff(1).
-// Exit 0 for the same snapshot, 1 for a difference, 2 for trouble.
+// Exit 0 for the same snapshot, 1 for a difference, 2 for trouble. Of a series, the last report.
 #include "report/diff.h"
 #include "view/commands.h"
 
@@ -20,11 +20,11 @@ void adddiffcommand(CLI::App& app, viewsettings& settings) {
     command->add_flag("--json", given->json, "write the difference as JSON");
     command->callback([&settings, given] {
         report before, after;
-        if (!loadreport(given->before, before) || !loadreport(given->after, after)) {
+        if (!loadreport(given->before, -1, before) || !loadreport(given->after, -1, after)) {
             settings.status = 2;
             return;
         }
-        std::vector<change> changes = diffreports(before, after, settings.page);
+        std::vector<change> changes = diffreports(before, after, modelcodepage(after, settings));
         bool written = writeoutput({}, [&](std::ostream& out) {
             if (given->json)
                 writejson(out, diffjson(changes));

@@ -3,7 +3,6 @@
 #include "view/commands.h"
 
 #include <memory>
-#include <ostream>
 
 namespace deskreport {
 
@@ -13,7 +12,7 @@ void addhtmlcommand(CLI::App& app, viewsettings& settings) {
     CLI::App* command = addreportcommand(
         app, settings, "html", "the snapshot as one HTML page that opens offline",
         [](std::ostream& out, const report& model, const viewsettings& s) {
-            out << htmlpage(pagedocument(model, s.page));
+            writehtmlpage(out, model, s.page);
         },
         target);
     command->add_option("-o,--output", target->path,

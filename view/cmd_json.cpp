@@ -7,7 +7,8 @@ namespace deskreport {
 void addjsoncommand(CLI::App& app, viewsettings& settings) {
     addreportcommand(app, settings, "json", "the whole model as one JSON document",
                      [](std::ostream& out, const report& model, const viewsettings& s) {
-                         writejson(out, tojson(model, s.page));
+                         writereportjson(out, model, s.page);
+                         out << '\n';
                      });
 }
 

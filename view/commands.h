@@ -15,17 +15,25 @@
 namespace deskreport {
 
 struct viewsettings {
-    std::string codepagename = "1252";
-    codepage page = codepage::cp1252;
-    int status = 0; // the exit code that the subcommand that ran chose
+    std::string codepagename;         // as --codepage gave it; empty without it
+    codepage page = codepage::cp1252; // the code page of the texts of the report being written
+    int status = 0;                   // the exit code that the subcommand that ran chose
 };
 
-// Reads REPORT, a file or "-" for standard input, and writes its problems to standard error
-// as "desksnap-view: FILE:LINE: what". False, after a message, when there is no report to read.
-bool loadreport(const std::string& path, report& model);
+// The code page in which to read the texts of `model`: UTF-8 for an input with a byte-order
+// mark, else the one of --codepage, else the report's own (1252 when it names none).
+codepage modelcodepage(const report& model, const viewsettings& settings);
 
-// The REPORT argument of a subcommand that reads one report (standard input when left out).
+// Reads report `index` of REPORT, a file or "-" for standard input: 1 is the first, -1 the
+// last. Says on standard error how many reports a series holds, and writes the problems of the
+// report as "desksnap-view: FILE:LINE: what" (the first 20, then their count). False, after one
+// line that says why, when there is no report to read.
+bool loadreport(const std::string& path, int index, report& model);
+
+// The REPORT argument of a subcommand that reads one report (standard input when left out),
+// and its --index option.
 void addreportargument(CLI::App* command, std::string& path);
+void addindexoption(CLI::App* command, int& index);
 
 // A subcommand that reads one REPORT and hands the model to `action`, which writes to `out`:
 // standard output, or the file of `target`. Exit 2 when there is no report to read or when
@@ -41,5 +49,6 @@ void addjsoncommand(CLI::App& app, viewsettings& settings);
 void adddiffcommand(CLI::App& app, viewsettings& settings);
 void addatomscommand(CLI::App& app, viewsettings& settings);
 void addhtmlcommand(CLI::App& app, viewsettings& settings);
+void addfindcommand(CLI::App& app, viewsettings& settings);
 
 } // namespace deskreport

@@ -1,5 +1,7 @@
 #include "view/output.h"
 
+#include "view/console.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,16 +18,27 @@ namespace deskreport {
 namespace {
 
 // A stream buffer over a C stream that keeps the reason of the first failed write: later work
-// of the command may change errno before the failure is told.
+// of the command may change errno before the failure is told. Text to a Windows console goes
+// to the console as characters.
 class checkedbuffer : public std::streambuf {
   public:
-    explicit checkedbuffer(std::FILE* file) : file_(file) {}
+    // A binary output goes out byte for byte, to a console as well.
+    checkedbuffer(std::FILE* file, bool binary) : file_(file), console_(binary ? nullptr : file) {}
     int error() const { return error_; }
+    void finish() {
+        if (console_.isconsole() && error_ == 0 && !console_.finish())
+            error_ = EIO;
+    }
 
   protected:
     std::streamsize xsputn(const char* data, std::streamsize size) override {
         if (error_ != 0)
             return 0;
+        if (console_.isconsole()) {
+            if (!console_.write(std::string_view(data, static_cast<std::size_t>(size))))
+                error_ = EIO;
+            return error_ == 0 ? size : 0;
+        }
         std::size_t written = std::fwrite(data, 1, static_cast<std::size_t>(size), file_);
         if (written != static_cast<std::size_t>(size))
             fail();
@@ -49,6 +62,7 @@ class checkedbuffer : public std::streambuf {
             error_ = errno != 0 ? errno : EIO;
     }
     std::FILE* file_;
+    consoletext console_;
     int error_ = 0;
 };
 
@@ -61,23 +75,23 @@ bool writeoutput(const outputtarget& target, const std::function<void(std::ostre
     if (tostdout) {
         std::cout.flush();
 #ifdef _WIN32
-        if (target.binary) {
-            std::fflush(stdout);
-            _setmode(_fileno(stdout), _O_BINARY);
-        }
+        // The output is the same bytes on every system: no "\r" before each line end.
+        std::fflush(stdout);
+        _setmode(_fileno(stdout), _O_BINARY);
 #endif
     } else {
-        file = std::fopen(target.path.c_str(), target.binary ? "wb" : "w");
+        file = std::fopen(target.path.c_str(), "wb");
         if (file == nullptr) {
             std::cerr << "desksnap-view: " << name << ": " << std::strerror(errno) << '\n';
             return false;
         }
     }
-    checkedbuffer buffer(file);
+    checkedbuffer buffer(file, target.binary);
     std::ostream out(&buffer);
     errno = 0;
     write(out);
     out.flush();
+    buffer.finish();
     int error = buffer.error();
     if (!tostdout && std::fclose(file) != 0 && error == 0)
         error = errno != 0 ? errno : EIO;

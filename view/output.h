@@ -9,7 +9,7 @@ namespace deskreport {
 
 struct outputtarget {
     std::string path;    // a file; standard output when empty or "-"
-    bool binary = false; // on Windows: bytes as they are, without "\r" before every line end
+    bool binary = false; // bytes as they are to a Windows console too, not its characters
 };
 
 // Lets `write` write the output to the target, then makes sure that all of it arrived. False,

@@ -2,6 +2,7 @@
 #include "view/commands.h"
 
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -12,29 +13,62 @@
 
 namespace deskreport {
 
+namespace {
+
+// The problems told on standard error; all of them stay in the JSON's "problems".
+constexpr std::size_t problemstold = 20;
+
+} // namespace
+
+codepage modelcodepage(const report& model, const viewsettings& settings) {
+    return textcodepage(model, settings.codepagename.empty() ? nullptr : &settings.page);
+}
+
 void addreportargument(CLI::App* command, std::string& path) {
     command->add_option("REPORT", path, "the report of desksnap: a file, or - for standard input")
         ->default_str("-");
 }
 
+void addindexoption(CLI::App* command, int& index) {
+    command
+        ->add_option("--index", index,
+                     "the report to read of a file that holds several: 1 is the first, -1 the "
+                     "last")
+        ->default_str("-1")
+        ->check([](const std::string& text) {
+            return text == "0" ? std::string("there is no report 0: 1 is the first, -1 the last")
+                               : std::string();
+        });
+}
+
 CLI::App* addreportcommand(CLI::App& app, viewsettings& settings, const char* name,
                            const char* description, reportaction action,
                            std::shared_ptr<const outputtarget> target) {
-    auto path = std::make_shared<std::string>();
+    struct arguments {
+        std::string path;
+        int index = -1;
+    };
+    auto given = std::make_shared<arguments>();
     CLI::App* command = app.add_subcommand(name, description);
-    addreportargument(command, *path);
+    addreportargument(command, given->path);
+    addindexoption(command, given->index);
     if (target == nullptr)
         target = std::make_shared<const outputtarget>();
-    command->callback([&settings, path, action, target] {
+    command->callback([&settings, given, action, target] {
         report model;
-        if (!loadreport(*path, model) ||
-            !writeoutput(*target, [&](std::ostream& out) { action(out, model, settings); }))
+        if (!loadreport(given->path, given->index, model)) {
+            settings.status = 2;
+            return;
+        }
+        viewsettings own = settings;
+        own.page = modelcodepage(model, settings);
+        if (!writeoutput(*target, [&](std::ostream& out) { action(out, model, own); }))
             settings.status = 2;
     });
     return command;
 }
 
-bool loadreport(const std::string& path, report& model) {
+bool loadreport(const std::string& path, int index, report& model) {
     bool fromstdin = path.empty() || path == "-";
     std::string name = fromstdin ? "-" : path;
     std::ifstream file;
@@ -50,22 +84,58 @@ bool loadreport(const std::string& path, report& model) {
 #endif
     }
     std::istream& in = fromstdin ? std::cin : file;
-    if (!readreport(in, model)) {
+    // Only the wanted report is kept: the one counted from the start, or the last few.
+    std::size_t first = index > 0 ? static_cast<std::size_t>(index) : 0;
+    std::size_t back = index < 0 ? static_cast<std::size_t>(-static_cast<long long>(index)) : 0;
+    std::deque<report> kept;
+    std::size_t count = 0;
+    bool anylines = false;
+    seriesparser parser([&](report&& each) {
+        ++count;
+        anylines = anylines || each.lines > 0;
+        if (count == first || back > 0)
+            kept.push_back(std::move(each));
+        if (kept.size() > back && back > 0)
+            kept.pop_front();
+    });
+    if (!readseries(in, parser)) {
         std::cerr << "desksnap-view: " << name << ": cannot read the file\n";
         return false;
     }
-    if (model.lines == 0) {
+    if (parser.noreport()) {
+        std::cerr << "desksnap-view: " << name << ": not a report of desksnap\n";
+        return false;
+    }
+    if (!anylines) {
         // desksnap always writes its atom headers; no output at all means that it never ran
         // to its end (under Wine, for instance, when the system's server died).
         std::cerr << "desksnap-view: " << name << ": empty report\n";
         return false;
     }
-    for (const problem& p : model.problems)
-        std::cerr << "desksnap-view: " << name << ':' << p.line << ": " << p.text << '\n';
+    if (kept.empty() || (back > 0 && kept.size() < back)) {
+        std::cerr << "desksnap-view: " << name << ": no report " << index << " in "
+                  << (count == 1 ? std::string("a file of one report")
+                                 : "a series of " + std::to_string(count) + " reports")
+                  << '\n';
+        return false;
+    }
+    std::size_t wanted = first > 0 ? first : count + 1 - back;
+    model = std::move(kept.front());
     if (model.placed == 0) {
         std::cerr << "desksnap-view: " << name << ": not a report of desksnap\n";
         return false;
     }
+    if (count > 1)
+        std::cerr << "desksnap-view: " << name << ": a series of " << count
+                  << " reports; reading report " << wanted << (wanted == count ? " (the last)" : "")
+                  << '\n';
+    std::size_t told = 0;
+    for (const problem& p : model.problems)
+        if (told++ < problemstold)
+            std::cerr << "desksnap-view: " << name << ':' << p.line << ": " << p.text << '\n';
+    if (told > problemstold)
+        std::cerr << "desksnap-view: " << name << ": " << told - problemstold
+                  << " more problems (the JSON lists all " << told << ")\n";
     return true;
 }
 

@@ -2,6 +2,25 @@
 #include "view/commands.h"
 
 #include <csignal>
+#include <iostream>
+
+namespace {
+
+// The first argument that names no option: the subcommand, unless it is unknown.
+const char* subcommandword(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string word = argv[i];
+        if (word == "--codepage") {
+            ++i;
+            continue;
+        }
+        if (word.empty() || word[0] != '-')
+            return argv[i];
+    }
+    return nullptr;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace deskreport;
@@ -11,13 +30,15 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     CLI::App app{"desksnap-view: the window tree, JSON, the difference of two snapshots, the "
-                 "atom tables and a page of a desksnap report"};
+                 "atom tables, a page and the windows that match of a desksnap report"};
+    // A path that begins with "/" is a path, on Windows as well.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", "desksnap-view " DESKSNAP_VIEW_VERSION);
     viewsettings settings;
     app.add_option("--codepage", settings.codepagename,
-                   "the system's ANSI code page that the report's texts are in: 1252, utf-8 or "
-                   "latin-1")
-        ->default_str("1252");
+                   "the system's ANSI code page that the report's texts are in: 1252, 874, "
+                   "932, 936, 949, 950, 1250 to 1258, utf-8 or latin-1; without it, the one "
+                   "that the report names, else 1252");
     app.require_subcommand(1);
     app.fallthrough();
 
@@ -26,9 +47,24 @@ int main(int argc, char** argv) {
     adddiffcommand(app, settings);
     addatomscommand(app, settings);
     addhtmlcommand(app, settings);
+    addfindcommand(app, settings);
 
+    if (const char* word = subcommandword(argc, argv)) {
+        std::vector<CLI::App*> commands = app.get_subcommands({});
+        bool known = false;
+        std::string names;
+        for (const CLI::App* command : commands) {
+            known = known || command->check_name(word);
+            names += (names.empty() ? "" : ", ") + command->get_name();
+        }
+        if (!known) {
+            std::cerr << "desksnap-view: unknown subcommand '" << word << "'; the subcommands are "
+                      << names << '\n';
+            return 2;
+        }
+    }
     app.parse_complete_callback([&] {
-        if (!codepagebyname(settings.codepagename, settings.page))
+        if (!settings.codepagename.empty() && !codepagebyname(settings.codepagename, settings.page))
             throw CLI::ValidationError("--codepage", "unknown code page " + settings.codepagename);
     });
     try {

@@ -3,6 +3,7 @@
 #include <desksnap/report/json.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -32,7 +33,9 @@ bool expect(const char* what, const std::string& got, const std::string& wanted)
 int main() {
     using namespace deskreport;
     report model = parsereport(reporttext);
-    jsondoc json = tojson(model, codepage::cp1252);
+    std::ostringstream text;
+    writereportjson(text, model, codepage::cp1252);
+    jsondoc json = jsondoc::parse(text.str());
     bool ok =
         expect("problems", std::to_string(model.problems.size()), "0") &&
         expect("windows", std::to_string(model.windows.size()), "1") &&

@@ -5,12 +5,14 @@
 //
 // The second handshake uses the same names with ".2" behind them. The changes: the top
 // window's title, a child moved by (20, 30), a property changed, one removed and one added, a
-// child destroyed and another made, a global atom deleted and one added, and 40 global atoms
-// named alike, as a leak adds them.
+// child destroyed and another made, of four more children the upper one put below all of its
+// siblings (a change of Z-order), a minimized top-level window restored, a global atom deleted
+// and one added, and 40 global atoms named alike, as a leak adds them.
 //
 // Output lines:
 //   ids <pid> <tid>
 //   window <role> <handle> <parent handle>     (the made child "c" after the change)
+//   restacked <handle>                          (after the change)
 //   atom added|removed <atom> <name>            (after the change)
 #include <windows.h>
 
@@ -50,6 +52,12 @@ int main(int argc, char** argv) {
     HWND top = make("top", "changedesk before", nullptr);
     HWND a = make("a", "child a", top);
     HWND b = make("b", "child b", top);
+    // Four children in a row: the upper one of them put below the others moved, and they did
+    // not (it passes more than one of them).
+    HWND row[] = {make("p", "child p", top), make("q", "child q", top), make("r", "child r", top),
+                  make("s", "child s", top)};
+    HWND minimized = make("m", "changedesk minimized", nullptr);
+    ShowWindow(minimized, SW_SHOWMINNOACTIVE);
     SetPropA(top, "change.keep", reinterpret_cast<HANDLE>(1));
     SetPropA(top, "change.gone", reinterpret_cast<HANDLE>(2));
     ATOM gone = GlobalAddAtomA("desksnap-change-gone");
@@ -65,6 +73,16 @@ int main(int argc, char** argv) {
     SetPropA(top, "change.new", reinterpret_cast<HANDLE>(7));
     DestroyWindow(b);
     make("c", "child c", top);
+    // Of the row, the one that the system lists first (the upper) goes to the bottom.
+    HWND upper = nullptr;
+    for (HWND child = GetWindow(top, GW_CHILD); child != nullptr && upper == nullptr;
+         child = GetWindow(child, GW_HWNDNEXT))
+        for (HWND in : row)
+            if (child == in)
+                upper = child;
+    SetWindowPos(upper, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    std::printf("restacked %08lx\n", value(upper));
+    ShowWindow(minimized, SW_SHOWNOACTIVATE);
     GlobalDeleteAtom(gone);
     ATOM added = GlobalAddAtomA("desksnap-change-new");
     std::printf("atom removed %04x desksnap-change-gone\n", gone);
@@ -90,5 +108,6 @@ int main(int argc, char** argv) {
     for (ATOM atom : leak)
         GlobalDeleteAtom(atom);
     DestroyWindow(top);
+    DestroyWindow(minimized);
     return 0;
 }

@@ -5,6 +5,8 @@ snapshots around a change that it makes shows exactly that change, and the 5,000
 changes while it is read are read whole."""
 import json
 import os
+import pty
+import re
 import subprocess
 import tempfile
 import time
@@ -111,7 +113,45 @@ def checkwindowdesk(builddir):
                            timeout=120)
     expect(piped.returncode == 0 and piped.stdout.replace(b"\r\n", b"\n") == out,
            f"windowdesk: tree from standard input, exit {piped.returncode}")
-    return f"{len(roles)} windows under their own parents"
+    # A path that begins with "/" is a path, not a Windows-style option.
+    with tempfile.TemporaryDirectory(prefix="desksnap-view-") as folder:
+        name = os.path.join(folder, "report.txt")
+        with open(name, "wb") as f:
+            f.write(report)
+        bypath = subprocess.run(["wine", os.path.join(builddir, "desksnap-view.exe"), "tree",
+                                 name], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                timeout=120)
+        expect(bypath.returncode == 0 and bypath.stdout.replace(b"\r\n", b"\n") == out,
+               f"windowdesk: tree {name}: exit {bypath.returncode}: {bypath.stderr[:300]}")
+        shown = console(builddir, "tree", name)
+    # On a console the text shows as its characters, whatever the console's code page.
+    for text in ("200\u00d7100", "'hostile%s%n%d100%\u00e9\u00ff'"):
+        expect(text in shown, f"windowdesk: the console shows no {text!r}: {shown[:300]!r}")
+    return f"{len(roles)} windows under their own parents; a path from /; the console's text"
+
+
+def console(builddir, *args):
+    """What Wine's console shows of desksnap-view.exe's output, its terminal controls and
+    line wraps taken out: Wine gives a program whose output is a terminal a console."""
+    master, slave = pty.openpty()
+    env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    process = subprocess.Popen(["wine", os.path.join(builddir, "desksnap-view.exe"), *args],
+                               stdin=slave, stdout=slave, stderr=slave, env=env)
+    os.close(slave)
+    data = b""
+    while True:
+        try:
+            chunk = os.read(master, 1 << 16)
+        except OSError:  # the terminal closed with the program
+            break
+        if not chunk:
+            break
+        data += chunk
+    os.close(master)
+    expect(process.wait(timeout=120) == 0, f"desksnap-view {args} on a console failed")
+    text = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", data).decode("utf-8", "replace")
+    # The console moves the cursor over blanks and wraps lines at its width.
+    return re.sub(r"[\r\n]", "", text).replace(" ", "")
 
 
 def checkdiff(builddir):
@@ -130,19 +170,24 @@ def checkdiff(builddir):
         helper.finish()
     output = helper.output().decode("latin-1")
     roles = made(helper.output())
-    top, a, b, c = (roles[r][0] for r in ("top", "a", "b", "c"))
+    top, a, b, c, m = (roles[r][0] for r in ("top", "a", "b", "c", "m"))
+    upper = next(l.split()[1] for l in output.splitlines() if l.startswith("restacked "))
     old = windows(model(builddir, before))
     out, _ = view(builddir, "diff", "--json", reports=[before, after], code=1)
-    got = set()
+    got, fields = set(), {}
     for change in json.loads(out)["changes"]:
         if change["what"] == "window" and change["mark"] == "~":
-            got.add(("~", change["handle"], change["field"], change["old"], change["new"]))
+            # A window that changed is one change of all its fields.
+            expect(change["handle"] not in fields, f"diff: {change['handle']} changed twice")
+            fields[change["handle"]] = {f["field"]: (f["old"], f["new"]) for f in change["fields"]}
         elif change["what"] == "window":
             got.add((change["mark"], change["handle"], change["title"], change["parent"]))
         elif change["what"] == "property":
             got.add((change["mark"], change["handle"], change["name"],
                      change.get("value", change.get("old")), change.get("new")))
-        else:
+        elif not change["name"].startswith("WineX11"):
+            # Wine registers its X11 input method's class when a window comes up in its
+            # normal size (the restore below): a change of the system's, not the program's.
             got.add((change["mark"], change["what"], change["index"], change["name"]))
 
     def moved(rect):
@@ -153,10 +198,24 @@ def checkdiff(builddir):
     rect = f"{arect['left']},{arect['top']} 200\u00d7100"
     crect = old[a][0]["client_rect"]
     client = f"{crect['left']},{crect['top']} 200\u00d7100"
+    # The move of a is one line of both rectangles; its children moved with it, unchanged.
+    expect(fields.pop(top, None) == {"title": ("'changedesk before'", "'changedesk after'")},
+           f"diff: the retitle of the top window: {fields.get(top)}")
+    expect(fields.pop(a, None) == {"rectangle": (rect, moved(rect)),
+                                   "client": (client, moved(client))},
+           f"diff: the move of a: {fields.get(a)}")
+    zorder = fields.pop(upper, {})
+    expect(list(zorder) == ["z-order"] and int(zorder["z-order"][1]) > int(zorder["z-order"][0]),
+           f"diff: the child put at the bottom: {zorder}")
+    # The restore: the style loses WS_MINIMIZE, both rectangles change (and the window may
+    # come up in the order of top-level windows), in one line.
+    restored = fields.pop(m, {})
+    expect({"style", "rectangle", "client"} <= set(restored) <=
+           {"style", "rectangle", "client", "z-order"} and
+           "WS_MINIMIZE" in restored["style"][0] and "WS_MINIMIZE" not in restored["style"][1],
+           f"diff: the restore: {restored}")
+    expect(not fields, f"diff: windows changed that the program did not change: {fields}")
     want = {
-        ("~", top, "title", "'changedesk before'", "'changedesk after'"),
-        ("~", a, "rectangle", rect, moved(rect)),
-        ("~", a, "client", client, moved(client)),
         ("~", top, "change.keep", "00000001", "00000005"),
         ("-", top, "change.gone", "00000002", None),
         ("+", top, "change.new", "00000007", None),
@@ -169,8 +228,13 @@ def checkdiff(builddir):
             want.add(("+" if parts[1] == "added" else "-", "globalatom", int(parts[2], 16),
                       parts[3]))
     expect(got == want, f"diff: unexpected {sorted(got - want)}, missing {sorted(want - got)}")
+    windowlines = 4
     text, _ = view(builddir, "diff", reports=[before, after], code=1)
-    expect(text.count(b"\n") == len(want), f"diff: {text.decode(errors='replace')}")
+    text = b"".join(l for l in text.splitlines(True) if b" WineX11" not in l)
+    expect(text.count(b"\n") == len(want) + windowlines and
+           sum(l.startswith(b"~ wnd") and b" property " not in l
+               for l in text.splitlines()) == windowlines,
+           f"diff: {text.decode(errors='replace')}")
     view(builddir, "diff", reports=[before, before], code=0)
     # The leak shows as the largest group of names first.
     atoms, _ = view(builddir, "atoms", reports=[after])
@@ -178,7 +242,8 @@ def checkdiff(builddir):
     first = lines[lines.index(next(l for l in lines if l.startswith("global atoms:"))) + 1]
     expect(first.split() == ["40", "desksnap.leak.#", "e.g.", "desksnap.leak.0000"],
            f"atoms: the first group of the global atoms is {first!r}")
-    return f"{len(want)} changes, exactly those made; the leak first in atoms"
+    return (f"{len(want) + windowlines} changes, exactly those made, one line per changed window; "
+            "the leak first in atoms")
 
 
 def hostile(builddir, mode):

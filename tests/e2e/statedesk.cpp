@@ -37,8 +37,7 @@ HWND make(const char* role, DWORD style, HWND parent, int x, int y) {
         std::fprintf(stderr, "CreateWindowExA %s failed: %lu\n", role, GetLastError());
         std::exit(3);
     }
-    std::printf("window %s %08lx %08lx\n", role, value(window),
-                value(GetWindow(window, GW_OWNER)));
+    std::printf("window %s %08lx %08lx\n", role, value(window), value(GetWindow(window, GW_OWNER)));
     std::printf("normal %s %d %d %d %d\n", role, x, y, x + 200, y + 100);
     return window;
 }

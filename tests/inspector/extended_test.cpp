@@ -45,6 +45,9 @@ TEST(QuoteWide, EveryCharacterKeepsItsUnits) {
     };
     for (const example& e : examples)
         EXPECT_EQ(quotewide(e.text.data(), e.text.size()), e.quoted) << "case " << (&e - examples);
+    // The count ends the text: a high surrogate at its end is half of no pair.
+    std::wstring pair = units({0xD83D, 0xDE00});
+    EXPECT_EQ(quotewide(pair.data(), 1), "\"\\ud83d\"");
     // A zero unit inside the count is a character like any other.
     std::wstring withzero = units({'a', 0, 'b'});
     EXPECT_EQ(quotewide(withzero.data(), withzero.size()), "\"a\\u0000b\"");
@@ -172,6 +175,14 @@ TEST_F(Extended, UserAtomsAreTheRegisteredNamesFrom0xC000Up) {
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[2], "------------------------user atoms:");
     std::vector<std::string> atoms(lines.begin() + 4, lines.end());
+    // Every name that the table gives (class names share it, as under Wine), and no more.
+    std::vector<std::string> want;
+    for (UINT index = 0xC000; index <= 0xFFFF; ++index) {
+        char name[1024];
+        if (GetClipboardFormatNameA(index, name, sizeof name) > 0)
+            want.push_back(stringformat("useratom %04x : %s", index, name));
+    }
+    EXPECT_EQ(atoms, want);
     EXPECT_NE(std::find(atoms.begin(), atoms.end(),
                         stringformat("useratom %04x : extended.message", message)),
               atoms.end());

@@ -1,11 +1,12 @@
 """Makes the snapshot pages that the browser tests load: reports of the end-to-end desktops taken
-by desksnap.exe under Wine, and the hand-made report of hostile texts, each turned into a page
-by desksnap-view html. Runs inside the Wine environment (scripts/wine-env.sh):
+by desksnap.exe under Wine, the hand-made reports of hostile texts and of every field, and
+made-up reports of very large and very deep desktops (bench/synthreport.py), each turned into a
+page by desksnap-view html. Runs inside the Wine environment (scripts/wine-env.sh):
 
-    makepages.py WINDOWS-BUILD DESKSNAP-VIEW OUTPUT-FOLDER [windowdesk] [many] [hostile]
+    makepages.py WINDOWS-BUILD DESKSNAP-VIEW OUTPUT-FOLDER [NAME...]
 
 For each desktop it writes NAME.txt (the report), NAME.made (what the test program said it
-made, where it says) and NAME.html. Without names it makes all three.
+made, where it says) and NAME.html. Without names it makes them all.
 """
 import os
 import shutil
@@ -22,6 +23,18 @@ DESKTOPS = {
     "windowdesk": ("windowdesk",),
     "many": ("hostiledesk", "many"),  # 100 top-level windows of 49 children each
 }
+# name: a hand-made report
+HANDMADE = {
+    "hostile": os.path.join(HERE, "hostile-report.txt"),
+    "fields": os.path.join(HERE, "..", "fixtures", "fields.report"),
+}
+# name: the arguments of bench/synthreport.py
+MADEUP = {
+    "flat": ("desktop", "130000", "0"),  # 130,000 top-level windows
+    "fan": ("fan", "130000"),  # one window with 130,000 children
+    "chain": ("chain", "5000"),  # 5,000 levels
+}
+SYNTHREPORT = os.path.join(HERE, "..", "..", "bench", "synthreport.py")
 
 
 def snapshot(builddir, name, output):
@@ -51,11 +64,14 @@ def makepage(view, output, name):
 def main():
     builddir, view, output, *names = sys.argv[1:]
     os.makedirs(output, exist_ok=True)
-    for name in names or ["windowdesk", "many", "hostile"]:
+    for name in names or [*DESKTOPS, *HANDMADE, *MADEUP]:
         started = time.time()
-        if name == "hostile":
-            shutil.copy(os.path.join(HERE, "hostile-report.txt"),
-                        os.path.join(output, "hostile.txt"))
+        if name in HANDMADE:
+            shutil.copy(HANDMADE[name], os.path.join(output, name + ".txt"))
+        elif name in MADEUP:
+            with open(os.path.join(output, name + ".txt"), "wb") as f:
+                subprocess.run([sys.executable, SYNTHREPORT, *MADEUP[name]], stdout=f,
+                               check=True)
         else:
             snapshot(builddir, name, output)
         makepage(view, output, name)

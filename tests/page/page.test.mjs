@@ -4,52 +4,14 @@
 //   DESKSNAP_PAGES=build/page node --test tests/page/
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
-import { launch, measureLoad, open } from './browser.mjs';
+import { describe, it } from 'node:test';
+import { measureLoad } from './browser.mjs';
+import { browser, clickRow, file, handlesOf, listedHandles, loaded as load, matchCount,
+  rowCount, rowHandles, searchFor, selectedHandle, total } from './pageview.mjs';
 import { madeWindows, reportFacts } from './reportfacts.mjs';
 
-const pages = process.env.DESKSNAP_PAGES || 'build/page';
-const file = (name) => path.join(pages, name);
-
-let chromium;
-before(async () => { chromium = await launch(); });
-after(async () => { await chromium?.close(); });
-
-// Opens a page; when the tests of the page are done, checks that it made no request and
-// logged no error.
-function loaded(name) {
-  const state = {};
-  before(async () => Object.assign(state, await open(chromium.browser, file(name + '.html'))));
-  after(async () => {
-    assert.deepEqual(state.requests, [], 'requests left the page');
-    assert.deepEqual(state.errors, [], 'console errors');
-    await state.page?.close();
-  });
-  return state;
-}
-
-const handlesOf = (page, selector) =>
-  page.$$eval(selector, (rows) => rows.map((r) => r.dataset.handle));
-const rowHandles = (page) => handlesOf(page, '#tree .row');
-const count = (page, selector) =>
-  page.evaluate((s) => document.querySelectorAll(s).length, selector);
-const rowCount = (page) => count(page, '#tree .row');
-const selectedHandle = (page) =>
-  page.$eval('#tree .row[aria-selected=true]', (row) => row.dataset.handle);
-const total = (page, name) =>
-  page.$eval(`#totals dd[data-total="${name}"]`, (dd) => Number(dd.textContent.replace(/,/g, '')));
-
-async function searchFor(page, text) {
-  await page.click('#search', { clickCount: 3 });
-  await page.keyboard.press('Backspace');
-  if (text) await page.type('#search', text);
-  await page.keyboard.press('Enter');
-}
-
-async function clickRow(page, handle) {
-  await page.click(`#tree .row[data-handle="${handle}"] .title`);
-}
+const chromium = browser();
+const loaded = (name) => load(chromium, name);
 
 describe('the page of the known desktop (windowdesk)', () => {
   const state = loaded('windowdesk');
@@ -287,18 +249,21 @@ describe('the page of 5,000 windows (hostiledesk many)', () => {
     const { page } = state;
     assert.equal(await total(page, 'windows'), facts.windows.size);
     assert.equal(await total(page, 'top-level'), facts.tops.length);
-    assert.equal(await rowCount(page), facts.tops.length);
+    assert.deepEqual(await listedHandles(page), facts.tops.map((w) => w.handle),
+      'closed at first: the top-level windows in the order of the report');
     await page.click('#expandall');
-    assert.equal(await rowCount(page), facts.windows.size);
+    assert.deepEqual(await listedHandles(page), [...facts.windows.keys()],
+      'every window in the order of the report');
+    assert.ok(await rowCount(page) < 100, 'only the rows near the view are drawn');
     await searchFor(page, 'title:many');
-    assert.equal(await count(page, '#tree .row.match'), 5000);
+    assert.equal(await matchCount(page), 5000);
     await searchFor(page, 'title:042');
-    assert.equal(await count(page, '#tree .row.match'), 50);
-    assert.equal(await rowCount(page), 50);
+    assert.equal(await matchCount(page), 50);
+    assert.equal((await listedHandles(page)).length, 50);
   });
 
   it('measures the time from load to the tree drawn', async () => {
-    const { median, runs } = await measureLoad(chromium.browser, file('many.html'), 5);
+    const { median, runs } = await measureLoad(chromium.chromium.browser, file('many.html'), 5);
     const size = fs.statSync(file('many.html')).size;
     console.log(`page of 5,000 windows: load to tree drawn ${median.toFixed(0)} ms ` +
       `(median of ${runs.length}: ${runs.map((t) => t.toFixed(0)).join(' ')}), ` +

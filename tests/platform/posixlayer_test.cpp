@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <sys/wait.h>
@@ -125,7 +126,7 @@ TEST_F(PosixLayer, AChildProcessIsInTheSnapshotWithThisProcessAsItsParent) {
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     bool found = false;
-    std::wstring ownname;
+    std::wstring ownname, childname;
     for (BOOL more = Process32FirstW(snapshot, &entry); more;
          more = Process32NextW(snapshot, &entry)) {
         if (entry.th32ProcessID == GetCurrentProcessId())
@@ -135,11 +136,16 @@ TEST_F(PosixLayer, AChildProcessIsInTheSnapshotWithThisProcessAsItsParent) {
         found = true;
         EXPECT_EQ(entry.th32ParentProcessID, GetCurrentProcessId());
         EXPECT_EQ(entry.cntThreads, 1u);
-        EXPECT_EQ(std::wstring(entry.szExeFile), L"desksnap_tests");
+        childname = entry.szExeFile;
     }
     CloseHandle(snapshot);
     EXPECT_TRUE(found);
-    EXPECT_EQ(ownname, L"desksnap_tests");
+    // Under valgrind the image of a forked process is valgrind's tool, not the tests.
+    const char* preload = std::getenv("LD_PRELOAD");
+    if (preload == nullptr || std::strstr(preload, "vgpreload") == nullptr) {
+        EXPECT_EQ(childname, L"desksnap_tests");
+        EXPECT_EQ(ownname, L"desksnap_tests");
+    }
     DWORD childsession = 0, ownsession = 1;
     EXPECT_TRUE(ProcessIdToSessionId(static_cast<DWORD>(child), &childsession));
     EXPECT_TRUE(ProcessIdToSessionId(GetCurrentProcessId(), &ownsession));

@@ -1,5 +1,6 @@
 // What the reader writes: style names, decoded texts, the JSON contract and the tree.
 #include "report/json.h"
+#include "support/reportjson.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ const char* const small =
 } // namespace
 
 TEST(ReportOutput, JsonContract) {
-    jsondoc doc = tojson(parsereport(small), codepage::cp1252);
+    jsondoc doc = reportjson(parsereport(small), codepage::cp1252);
     ASSERT_EQ(doc["windows"].size(), 1u);
     const jsondoc& top = doc["windows"][0];
     EXPECT_EQ(top["handle"], "00010020");
@@ -132,7 +133,7 @@ TEST(ReportOutput, ExtraBytesThatTheSystemWroteAreTheWindows) {
     std::string text = small;
     std::string zero = "wnd extra=0004  00 00 00 00";
     text.replace(text.find(zero), zero.size(), "wnd extra=0004  00 01 00 00");
-    jsondoc doc = tojson(parsereport(text), codepage::cp1252);
+    jsondoc doc = reportjson(parsereport(text), codepage::cp1252);
     EXPECT_EQ(doc["windows"][0]["tool_process_fields"],
               jsondoc::parse(R"(["class_info","class_info.wndproc","class_info.instance"])"));
     EXPECT_EQ(doc["windows"][0]["wnd_extra"]["bytes"], "00010000");
@@ -145,7 +146,7 @@ TEST(ReportOutput, ACutPropertyValueIsMarked) {
     std::string text = small;
     std::string property = "   property00 0000c02b=L'w'\n";
     text.replace(text.find(property), property.size(), cutline + "   property01 'whole'='w'\n");
-    jsondoc doc = tojson(parsereport(text), codepage::cp1252);
+    jsondoc doc = reportjson(parsereport(text), codepage::cp1252);
     const jsondoc& properties = doc["windows"][0]["properties"];
     ASSERT_EQ(properties.size(), 2u);
     EXPECT_EQ(properties[0]["cut"], true);

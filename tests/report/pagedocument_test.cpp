@@ -1,11 +1,13 @@
 #include "report/json.h"
 #include "report/pagedocument.h"
+#include "support/reportjson.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
 using namespace deskreport;
 
@@ -18,10 +20,10 @@ TEST(EmbeddedJson, WritesMarkupCharactersAndLineSeparatorsAsEscapes) {
 }
 
 TEST(EmbeddedJson, LeavesEveryOtherTextAsItIs) {
-    // Other characters of the same lead bytes (the euro sign, an ellipsis, U+202A), a lead
-    // byte at the very end, and escapes already in the text.
-    std::string json =
-        "[\"\xe2\x82\xac \xe2\x80\xa6 \xe2\x80\xaa \\u003c \\\" \xc3\xa9\",\"\xe2\x80\"]";
+    // Other characters of the same lead bytes (the euro sign, an ellipsis, U+202A), 0x80 after
+    // other bytes (U+0100, U+2080), a lead byte at the very end, and escapes already in the text.
+    std::string json = "[\"\xe2\x82\xac \xe2\x80\xa6 \xe2\x80\xaa \xc4\x80\xa8 \xe2\x82\x80\xa9 "
+                       "\\u003c \\\" \xc3\xa9\",\"\xe2\x80\"]";
     EXPECT_EQ(embeddedjson(json), json);
     EXPECT_EQ(embeddedjson(""), "");
 }
@@ -46,14 +48,38 @@ TEST(HtmlPage, HoldsTheDocumentInOneDataBlockAndNamesNoPlaceOutside) {
     EXPECT_EQ(page.rfind("</html>\n"), page.size() - 8);
 }
 
-TEST(PageDocument, HoldsTheModelAndTheAtomTablesAsTheAtomsCommandSumsThemUp) {
+TEST(PageDocument, HoldsTheWindowsOfTheStreamedJsonAndTheAtomTablesAsTheAtomsCommandSumsThemUp) {
     std::ifstream in(std::string(DESKSNAP_FIXTURES) + "/windowdesk.report", std::ios::binary);
     report model;
     ASSERT_TRUE(readreport(in, model));
     std::string text = pagedocument(model, codepage::cp1252);
     EXPECT_EQ(text.find('\n'), std::string::npos); // compact: the page carries no indent
     jsondoc document = jsondoc::parse(text);
-    EXPECT_EQ(document["windows"], tojson(model, codepage::cp1252)["windows"]);
+    // The page's windows in tree order, each an array of its fields, against the JSON's nested
+    // windows walked in the same order.
+    jsondoc json = reportjson(model, codepage::cp1252);
+    std::vector<const jsondoc*> stack;
+    for (auto w = json["windows"].rbegin(); w != json["windows"].rend(); ++w)
+        stack.push_back(&*w);
+    std::size_t at = 0;
+    const jsondoc& windows = document["windows"];
+    while (!stack.empty()) {
+        const jsondoc& w = *stack.back();
+        stack.pop_back();
+        ASSERT_LT(at, windows.size());
+        const jsondoc& fields = windows[at++];
+        EXPECT_EQ(fields[0], w["handle"]);
+        EXPECT_EQ(fields[1], w["pid"]);
+        EXPECT_EQ(fields[2], w["tid"]);
+        EXPECT_EQ(fields[3], w["title"]);
+        EXPECT_EQ(document["classes"][fields[4].get<std::size_t>()], w["class"]);
+        EXPECT_EQ(fields[13], w["listings"]);
+        EXPECT_EQ(fields[14], w["line"]);
+        EXPECT_EQ(fields[15], w["children"].size());
+        for (auto child = w["children"].rbegin(); child != w["children"].rend(); ++child)
+            stack.push_back(&*child);
+    }
+    EXPECT_EQ(at, windows.size());
     EXPECT_EQ(document["atom_summary"], atomsummaryjson(model, codepage::cp1252));
     EXPECT_EQ(document["atom_summary"]["global"]["string_atoms"], 50);
 }

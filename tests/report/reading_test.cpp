@@ -2,6 +2,7 @@
 // titles over several lines, cut lines, CRLF, and the lines that it cannot place.
 #include "report/json.h"
 #include "report/lineforms.h"
+#include "support/reportjson.h"
 
 #include <gtest/gtest.h>
 
@@ -275,12 +276,12 @@ TEST(ReportReading, CrlfAndChunksGiveTheSameModel) {
             crlf += '\r';
         crlf += c;
     }
-    std::string want = tojson(read(lf), codepage::cp1252).dump();
-    EXPECT_EQ(tojson(read(crlf), codepage::cp1252).dump(), want);
+    std::string want = reportjsontext(read(lf), codepage::cp1252);
+    EXPECT_EQ(reportjsontext(read(crlf), codepage::cp1252), want);
     reportparser bytewise;
     for (char c : crlf)
         bytewise.feed(std::string_view(&c, 1));
-    EXPECT_EQ(tojson(bytewise.finish(), codepage::cp1252).dump(), want);
+    EXPECT_EQ(reportjsontext(bytewise.finish(), codepage::cp1252), want);
 }
 
 TEST(ReportReading, LinesCutAtTheLimit) {
@@ -405,10 +406,10 @@ TEST(ReportReading, LinesItCannotPlaceAreProblems) {
          "a line cut at the line limit"},
         {window + "- no properties found\n\n\n------------------------local atoms:\n\nbad\n", 10,
          "not a local atom line"},
-        {window + "- no properties found\n", 5, "the report ends before its local atoms"},
+        {window + "- no properties found\n", 5, "the report is cut inside the window tree"},
         {window + "- no properties found\n------------------------global atoms:\n"
-                  "------------------------local atoms:\n",
-         7, "a second local atoms section"},
+                  "------------------------global atoms:\n",
+         7, "a second global atoms section"},
         {window + "ERROR:    EnumChildWindows(00000001)\n", 5,
          "a failed child enumeration has no text"},
     };
@@ -425,9 +426,12 @@ TEST(ReportReading, NoInputIsNoReport) {
     report model = read("");
     EXPECT_EQ(model.lines, 0u);
     EXPECT_EQ(model.placed, 0u);
-    report noise = read("\x01\x02 random\nbytes\xff\n");
+    reportparser parser;
+    parser.feed("\x01\x02 random\nbytes\xff\n");
+    report noise = parser.finish();
     EXPECT_EQ(noise.placed, 0u);
-    EXPECT_EQ(noise.problems.size(), 4u); // two lines and two missing sections
+    EXPECT_TRUE(parser.noreport());
+    EXPECT_EQ(noise.problems.size(), 3u); // two lines, and the cut
 }
 
 TEST(ReportReading, LoopsAndChainsTooDeepStayAtTheTop) {

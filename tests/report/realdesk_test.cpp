@@ -1,6 +1,7 @@
 // The reader on a real report: desksnap.exe under Wine beside tests/e2e/windowdesk.exe, whose
 // own account of the desktop it made (handles, class atoms, parents) is the truth to meet.
 #include "report/report.h"
+#include "support/reportjson.h"
 
 #include <gtest/gtest.h>
 
@@ -121,4 +122,15 @@ TEST_F(RealDesk, RectanglesStylesAndClassesAreWhatTheProgramCreated) {
         numbered |=
             p.name == "desksnap.number" && p.value == "0000002a" && p.kind == valuekind::number;
     EXPECT_TRUE(numbered);
+}
+
+TEST_F(RealDesk, JsonIsByteForByteTheWrittenDocument) {
+    // windowdesk.json is the JSON that the reader wrote for this report when it built one
+    // document tree; the streaming writer keeps every byte of it. The page's compact form is
+    // the same document on one line.
+    std::string indented = reportjsontext(model, codepage::cp1252);
+    EXPECT_EQ(indented + "\n", fixture("windowdesk.json"));
+    std::string compact = reportjsontext(model, codepage::cp1252, jsonlayout::compact);
+    EXPECT_EQ(compact.find('\n'), std::string::npos);
+    EXPECT_EQ(jsondoc::parse(compact), jsondoc::parse(indented));
 }

@@ -3,6 +3,7 @@ that cannot be written.
 
     python3 tests/view/viewcli_test.py <desksnap-view> <fixtures folder> <version>
 """
+import json
 import os
 import subprocess
 import sys
@@ -11,6 +12,7 @@ import tempfile
 VIEW, FIXTURES, VERSION = sys.argv[1], sys.argv[2], sys.argv[3]
 REPORT = os.path.join(FIXTURES, "windowdesk.report")
 failures = []
+NEWLINE = b"\n"
 
 
 def run(*args, stdin=b""):
@@ -27,6 +29,131 @@ def runto(stdout, *args):
 def expect(what, got, want):
     if got != want:
         failures.append(f"{what}: {got!r}, expected {want!r}")
+
+
+def differences(got, want, where=""):
+    """Where `got` differs from `want` in value or JSON kind (a number is no string, null no
+    number, a count no true or false); an object of `want` names only the members it checks."""
+    if type(got) is not type(want):
+        return [f"{where or '.'}: {got!r}, expected {want!r}"]
+    if isinstance(want, dict):
+        return [d for key in want for d in (differences(got[key], want[key], f"{where}.{key}")
+                                            if key in got else [f"{where}.{key}: missing"])]
+    if isinstance(want, list) and len(got) == len(want):
+        return [d for i, (g, w) in enumerate(zip(got, want))
+                for d in differences(g, w, f"{where}[{i}]")]
+    return [] if got == want else [f"{where or '.'}: {got!r}, expected {want!r}"]
+
+
+# A report of every value form: a window with both records (the class record of a 64-bit
+# writer), its extra bytes, a class named by atom and name, a module and a property of each
+# kind; a child whose records failed; a grandchild listed twice; a stray line; both atom tables.
+KINDS = "\n".join([
+    "win00  wnd00010020 : tid=00000024 pid=00000020 'top'",
+    "hw=00010020: pid=00000020 tid=00000024",
+    "wi:  0000003c fffffffb 00000014 000001e8 0000015e 00000002 00000023 000001e4 0000015a "
+    "16cf0000 00000310 00000001 00000007 00000009 0501c02a",
+    "wc:  00000050 0000004b 00401a10 00007ff1 0000000c 00000014 00400000 00007ff2 00010013 "
+    "00007ff3 00010015 00007ff4 00000011 00007ff5 00423010 00007ff6 00423020 00007ff7 "
+    "00010017 00007ff8",
+    "wnd extra=0004  00 00 00 00",
+    "cls extra=0002  05 06",
+    "win00  wnd00010020 : class c02a: c02b: 'Named'",
+    "win00  wnd00010020 : module 'C:\\app.exe'",
+    "properties of wnd00010020 {",
+    "   property00 'n'=0000002a",
+    "   property01 0000c02b=L'wide'",
+    "   property02 'narrow'='text'",
+    "   property03 'bytes'=00401000: \"ab\",01",
+    "}",
+    "children of wnd00010020 {",
+    "   win00  wnd00010022 : tid=00000026 pid=00000020 -",
+    "hw=00010022: pid=00000020 tid=00000026",
+    "ERROR: GetWindowInfo(wnd00010022) - UNKNOWNERROR: 0x0000057f",
+    "   win00  wnd00010022 : class -nowindowinfo-",
+    "   win00  wnd00010022 : module -nomoduleinfo-",
+    "   - no properties found",
+    "   children of wnd00010022 {",
+    "      win00  wnd00010024 : tid=00000028 pid=00000030 'grand'",
+    "hw=00010024: pid=00000030 tid=00000028",
+    "      win00  wnd00010024 : class -noclassinfo-",
+    "      win00  wnd00010024 : module -nomoduleinfo-",
+    "      - no properties found",
+    "   }",
+    "   win01  wnd00010024 : tid=00000028 pid=00000030 'grand'",
+    "hw=00010024: pid=00000030 tid=00000028",
+    "   win01  wnd00010024 : class -noclassinfo-",
+    "   win01  wnd00010024 : module -nomoduleinfo-",
+    "   - no properties found",
+    "}",
+    "stray",
+    "", "", "------------------------local atoms:", "",
+    "atom c000 : local.one",
+    "atom 0007 : seven",
+    "", "", "------------------------global atoms:", "",
+    "globalatom c02a : Named",
+    "globalatom c02b : wideprop",
+    "globalatom c02c : leak.0001",
+    "globalatom c02d : leak.0002",
+]).encode() + b"\n"
+NOWINDOWINFO = {key: None for key in ("window_rect", "client_rect", "style", "ex_style",
+                                      "window_info", "class_info", "wnd_extra", "cls_extra")}
+WANT_JSON = {
+    "windows": [{
+        "handle": "00010020", "pid": 0x20, "tid": 0x24, "title": "top",
+        "class": {"atom": 0xc02a, "name": "Named", "named_from": "class_info",
+                  "name_atom": 0xc02b},
+        "module": "C:\\app.exe",
+        "window_rect": {"left": -5, "top": 0x14, "right": 0x1e8, "bottom": 0x15e},
+        "client_rect": {"left": 2, "top": 0x23, "right": 0x1e4, "bottom": 0x15a},
+        "style": 0x16cf0000, "ex_style": 0x310,
+        "styles": ["WS_OVERLAPPEDWINDOW", "WS_VISIBLE", "WS_CLIPSIBLINGS", "WS_CLIPCHILDREN"],
+        "ex_styles": ["WS_EX_OVERLAPPEDWINDOW", "WS_EX_ACCEPTFILES"],
+        "window_info": {"size": 0x3c, "status": 1, "border_x": 7, "border_y": 9,
+                        "atom": 0xc02a, "creator_version": 0x0501},
+        "class_info": {"size": 0x50, "style": 0x4b, "wndproc": 0x7ff100401a10,
+                       "cls_extra": 0xc, "wnd_extra": 0x14, "instance": 0x7ff200400000,
+                       "icon": 0x7ff300010013, "cursor": 0x7ff400010015,
+                       "brush": 0x7ff500000011, "menu_name": 0x7ff600423010,
+                       "class_name": 0x7ff700423020, "small_icon": 0x7ff800010017},
+        "wnd_extra": {"size": 4, "bytes": "00000000"},
+        "cls_extra": {"size": 2, "bytes": "0506"},
+        "properties": [
+            {"name": "n", "name_kind": "text", "value": "0000002a", "kind": "number"},
+            {"name": "0000c02b", "name_kind": "atom", "value": "L'wide'", "kind": "wide"},
+            {"name": "narrow", "name_kind": "text", "value": "'text'", "kind": "narrow"},
+            {"name": "bytes", "name_kind": "text", "value": '00401000: "ab",01',
+             "kind": "bytes"}],
+        "errors": [], "parent": None, "depth": 0, "listings": 1, "line": 1,
+        "children": [{
+            "handle": "00010022", "pid": 0x20, "tid": 0x26, "title": None,
+            "class": {"atom": None, "name": None, "named_from": None,
+                      "placeholder": "-nowindowinfo-"},
+            "module": None, **NOWINDOWINFO, "styles": [], "ex_styles": [], "properties": [],
+            "errors": ["ERROR: GetWindowInfo(wnd00010022) - UNKNOWNERROR: 0x0000057f"],
+            "parent": "00010020", "depth": 1, "listings": 1, "line": 16,
+            "children": [{
+                "handle": "00010024", "pid": 0x30, "tid": 0x28, "title": "grand",
+                **NOWINDOWINFO, "parent": "00010022", "depth": 2, "listings": 2, "line": 23,
+                "children": []}]}]}],
+    "local_atoms": [{"index": 0xc000, "name": "local.one"}, {"index": 7, "name": "seven"}],
+    "global_atoms": [{"index": 0xc02a, "name": "Named"}, {"index": 0xc02b, "name": "wideprop"},
+                     {"index": 0xc02c, "name": "leak.0001"},
+                     {"index": 0xc02d, "name": "leak.0002"}],
+    "errors": [],
+    "problems": [{"line": 35, "text": 'not a line of a report: "stray"'}],
+    "window_count": 3,
+    "lines": 49,
+}
+WANT_ATOMS_JSON = {
+    "local": {"string_atoms": 1, "of": 0x4000, "integer_atoms": 1,
+              "shapes": [{"shape": "local.one", "count": 1, "example": "local.one"},
+                         {"shape": "seven", "count": 1, "example": "seven"}]},
+    "global": {"string_atoms": 4, "of": 0x4000, "integer_atoms": 0,
+               "shapes": [{"shape": "leak.#", "count": 2, "example": "leak.0001"},
+                          {"shape": "Named", "count": 1, "example": "Named"},
+                          {"shape": "wideprop", "count": 1, "example": "wideprop"}]},
+}
 
 
 with open(REPORT, "rb") as f:
@@ -49,6 +176,9 @@ with tempfile.TemporaryDirectory() as folder:
     expect("tree", (code, err, out.count("\n")), (0, "", 16))
     expect("tree from standard input", run("tree", "-", stdin=report), (0, out, ""))
     expect("tree from standard input, no argument", run("tree", stdin=report), (0, out, ""))
+    with open(os.path.join(FIXTURES, "windowdesk.json"), encoding="utf-8") as f:
+        expect("json, byte for byte the document written before", run("json", REPORT),
+               (0, f.read(), ""))
     expect("a missing file", run("json", missing),
            (2, "", f"desksnap-view: {missing}: cannot open the file\n"))
     expect("an empty file", run("json", empty), (2, "", f"desksnap-view: {empty}: empty report\n"))
@@ -64,14 +194,19 @@ with tempfile.TemporaryDirectory() as folder:
     expect("diff of a missing file", run("diff", REPORT, missing)[0], 2)
     expect("version", run("--version")[:2], (0, f"desksnap-view {VERSION}\n"))
     expect("no subcommand", run()[0], 2)
-    expect("an unknown subcommand", run("frobnicate")[0], 2)
+    expect("an unknown subcommand", run("frobnicate", REPORT),
+           (2, "", "desksnap-view: unknown subcommand 'frobnicate'; the subcommands are tree, "
+                   "json, diff, atoms, html, find\n"))
     expect("an unknown code page", run("--codepage", "ebcdic", "tree", REPORT)[0], 2)
+    expect("an OEM code page is no ANSI one", run("--codepage", "437", "tree", REPORT)[0], 2)
+    expect("a code page of the list", run("--codepage", "932", "tree", REPORT)[:1], (0,))
     expect("help", run("--help")[0], 0)
 
     # Every command writes through one checked writer: a full disk, or a reader of the pipe
     # that has gone, is a message and exit 2, never a silent success.
     writers = [("tree",), ("json",), ("atoms",), ("atoms", "--json"), ("html",),
-               ("diff", REPORT), ("diff", "--json", REPORT)]
+               ("diff", REPORT), ("diff", "--json", REPORT), ("find", "--title", "child"),
+               ("find", "--json", "--title", "child")]
     for command in writers:
         what = " ".join(command)
         args = [*command, changed] if command[0] == "diff" else [*command, REPORT]
@@ -99,8 +234,157 @@ with tempfile.TemporaryDirectory() as folder:
         expect("html -o writes the page of standard output", f.read() == page, True)
     unwritable = os.path.join(missing, "page.html")
     code, out, err = run("html", "-o", unwritable, REPORT)
-    expect("html -o into a missing folder", (code, err),
-           (2, f"desksnap-view: {unwritable}: No such file or directory\n"))
+    expect("html -o into a missing folder", (code, out, err),
+           (2, "", f"desksnap-view: {unwritable}: No such file or directory\n"))
+    code, out, err = run("html", "-o", folder, REPORT)
+    expect("html -o to a folder", (code, out, err),
+           (2, "", f"desksnap-view: {folder}: Is a directory\n"))
+    # A read-only file, as a user who may not write it: root may write any file, so root runs
+    # the program as nobody, where nobody may run it.
+    readonly = file("readonly.html", b"before")
+    os.chmod(readonly, 0o444)
+    os.chmod(folder, 0o755)
+    readable = file("readable.report", report)
+    user = {"user": 65534} if os.geteuid() == 0 else {}
+    try:
+        runnable = subprocess.run([VIEW, "--version"], capture_output=True, timeout=60,
+                                  **user).returncode == 0
+    except OSError:
+        runnable = False
+    if runnable:
+        result = subprocess.run([VIEW, "html", "-o", readonly, readable], capture_output=True,
+                                timeout=60, **user)
+        expect("html -o to a read-only file", (result.returncode, result.stdout, result.stderr),
+               (2, b"", f"desksnap-view: {readonly}: Permission denied\n".encode()))
+        with open(readonly, "rb") as f:
+            expect("a read-only file stays as it was", f.read(), b"before")
+
+    # Input that is no report is one line on standard error, whatever its size.
+    with open(VIEW, "rb") as f:
+        program = f.read()
+    noreports = {"a program file": file("program", program),
+                 "random bytes": file("random", os.urandom(1 << 20)),
+                 "a text of other lines": file("text", b"".join(
+                     b"line %d of something else\n" % i for i in range(100000)) + report)}
+    for what, path in noreports.items():
+        for command in ("tree", "json", "find"):
+            expect(f"{command} of {what}", run(command, path),
+                   (2, "", f"desksnap-view: {path}: not a report of desksnap\n"))
+    expect("diff of a program file", run("diff", REPORT, noreports["a program file"]),
+           (2, "", f"desksnap-view: {noreports['a program file']}: not a report of desksnap\n"))
+
+    # At most 20 problems on standard error, then their count; all of them in the JSON.
+    many = file("many", b"\n".join(lines[:4] + [b"stray %d" % i for i in range(30)] + lines[4:]))
+    code, out, err = run("json", many)
+    told = err.splitlines()
+    expect("problems told", (code, len(told), told[-1]),
+           (0, 21, f"desksnap-view: {many}: 10 more problems (the JSON lists all 30)"))
+    expect("problems in the JSON", len(json.loads(out)["problems"]), 30)
+
+    # A series: `desksnap >> log` three times. The last report unless --index says otherwise.
+    titles = [b"first", b"second", b"third"]
+    series = file("series", b"".join(report.replace(b"'child one'", b"'child %s'" % t)
+                                     for t in titles))
+    code, out, err = run("tree", series)
+    expect("tree of a series", (code, "'child third'" in out, err),
+           (0, True, f"desksnap-view: {series}: a series of 3 reports; reading report 3 "
+                     "(the last)\n"))
+    for index, title in (("1", "first"), ("2", "second"), ("-1", "third"), ("-3", "first")):
+        code, out, err = run("tree", "--index", index, series)
+        expect(f"tree --index {index}", (code, f"'child {title}'" in out), (0, True))
+    for index in ("4", "-4"):
+        expect(f"tree --index {index}", run("tree", "--index", index, series),
+               (2, "", f"desksnap-view: {series}: no report {index} in a series of 3 reports\n"))
+    expect("tree --index 0", run("tree", "--index", "0", series)[0], 2)
+    code, out, err = run("atoms", series)
+    single = run("atoms", REPORT)[1]
+    expect("atoms of a series counts the last report only", (code, out), (0, single))
+    code, out, err = run("diff", REPORT, series)
+    expect("diff takes the last report of a series",
+           (code, out), (1, "~ wnd00020046 title: 'child one' -> 'child third'\n"))
+    code, out, err = run("json", "--index", "2", "-", stdin=open(series, "rb").read())
+    expect("json --index of standard input", (code, json.loads(out)["windows"][0]["children"][0]
+                                              ["title"]), (0, "child second"))
+
+    # Cuts are named as cuts.
+    # Cut inside a window that the report lists again: no blame on the desktop.
+    head = report[:report.index(b"      win01  wnd00010058 : class")]
+    cut = file("cut", head)
+    expect("a report cut inside the window tree", run("tree", cut)[::2],
+           (0, f"desksnap-view: {cut}:{head.count(NEWLINE)}: the report is cut inside the "
+               "window tree, before its atoms\n"))
+    noend = file("noend", report.rstrip(b"\n")[:-3])
+    code, out, err = run("atoms", noend)
+    expect("a report whose last line has no line end", (code, err.endswith(
+        "the report is cut: its last line has no line end\n")), (0, True))
+
+    # Reports as Windows shells save them: UTF-16 or UTF-8 with a byte-order mark.
+    plain = run("json", REPORT)[1]
+    text = report.decode("cp1252")
+    for what, content in (("UTF-16LE", b"\xff\xfe" + text.encode("utf-16-le")),
+                          ("UTF-16BE", b"\xfe\xff" + text.encode("utf-16-be")),
+                          ("UTF-8", b"\xef\xbb\xbf" + text.encode("utf-8"))):
+        expect(f"json of {what} with a mark", run("json", file(what, content)), (0, plain, ""))
+
+    # find: filters that combine with AND, one line each in the tree's form, exit 0 or 1.
+    tree = run("tree", REPORT)[1].splitlines()
+    line = {l.split()[0]: l.strip() for l in tree}
+    named = file("named", report.replace(b"'Button'", b"'6.0.2600.2982!Button'").replace(
+        b"win05  wnd0001005c : module -nomoduleinfo-",
+        b"win05  wnd0001005c : module 'C:\\windows\\Buttons.exe'"))
+    cases = [
+        (["--title", "CHILD ONE"], ["00020046"]),
+        (["--title", "grandchild "], ["00020044", "0002004c"]),
+        (["--title", "^grandchild [ab]$", "--regex"], ["00020044", "0002004c"]),
+        (["--title", "child", "--pid", "32", "--handle", "0002004c"], ["0002004c"]),
+        (["--title", "child", "--pid", "0x20"], ["00020046", "00020044", "00010058",
+                                                 "0002004c"]),
+        (["--pid", "33"], []),
+        (["--class", "button"], ["0001005c"]),
+        (["--class", "^Button$", "--regex"], ["0001005c"]),
+        (["--class", "^6\\.0.*!Button$", "--regex"], ["0001005c"]),
+        (["--process", "buttons"], ["0001005c"]),
+        (["--process", "nothing"], []),
+        (["--handle", "0x1005c"], ["0001005c"]),
+        (["--handle", "wnd0001005c"], ["0001005c"]),
+        (["--visible"], []),  # the top window is not visible, so neither are its children
+        (["--title", "no such window"], []),
+    ]
+    for args, handles in cases:
+        code, out, err = run("find", named, *args)
+        want = [line[h].replace("Button", "6.0.2600.2982!Button") for h in handles]
+        expect(f"find {' '.join(args)}", (code, out.splitlines(), err),
+               (0 if handles else 1, want, ""))
+    visible = file("visible", report.replace(b" 04cf0000 ", b" 14cf0000 "))
+    code, out, err = run("find", visible, "--visible", "--title", "child")
+    expect("find --visible", (code, [l.split()[0] for l in out.splitlines()]),
+           (0, ["00020046", "00020044", "00010058", "0002004c"]))
+    code, out, err = run("find", REPORT, "--title", "grandchild ", "--json")
+    found = json.loads(out)
+    expect("find --json", (code, [w["handle"] for w in found], any("children" in w for w in found)),
+           (0, ["00020044", "0002004c"], False))
+    expect("find --json without a match", run("find", REPORT, "--title", "nothing", "--json"),
+           (1, "[]\n", ""))
+    for args in (["--pid", "twelve"], ["--pid", "-1"], ["--handle", "xyz"],
+                 ["--title", "(", "--regex"]):
+        expect(f"find {' '.join(args)}", run("find", REPORT, *args)[:2], (2, ""))
+    expect("find from standard input", run("find", "--title", "press", stdin=report),
+           (0, line["0001005c"] + "\n", ""))
+
+    # The JSON kind of every value: numbers, strings, null; and every count.
+    kinds = file("kinds", KINDS)
+    for args, want in ((("json",), WANT_JSON), (("atoms", "--json"), WANT_ATOMS_JSON)):
+        code, out, err = run(*args, kinds)
+        expect(" ".join(args), (code, err), (0, f'desksnap-view: {kinds}:35: not a line of a '
+                                                'report: "stray"\n'))
+        for difference in differences(json.loads(out), want):
+            failures.append(f"{' '.join(args)}: {difference}")
+    # find --json gives the windows without their children.
+    grand = dict(WANT_JSON["windows"][0]["children"][0]["children"][0])
+    del grand["children"]
+    code, out, err = run("find", "--json", "--title", "grand", kinds)
+    for difference in differences(json.loads(out), [grand]):
+        failures.append(f"find --json: {difference}")
 
 for failure in failures:
     print(failure)

@@ -31,16 +31,14 @@ function groupTable(groups, count) {
   return table;
 }
 
-// The summary of one table; without one, the string atoms counted from the list.
-function atomTable(title, summary, atoms) {
-  const used = summary ? summary.string_atoms :
-    (atoms || []).filter((a) => a.index >= STRING_ATOM_FIRST).length;
-  const of = summary ? summary.of : STRING_ATOM_COUNT;
-  const groups = (summary && summary.shapes) || [];
-  const box = element('div', 'atomtable');
+// The summary of one table: its string atoms in use, and its names by shape.
+function atomTable(title, summary) {
+  const used = summary.string_atoms;
+  const of = summary.of;
+  const groups = summary.shapes;
   const percent = ((100 * used) / of).toFixed(1);
-  const integers = summary && summary.integer_atoms ?
-    `, ${summary.integer_atoms} integer atoms named` : '';
+  const integers = summary.integer_atoms ? `, ${summary.integer_atoms} integer atoms named` : '';
+  const box = element('div', 'atomtable');
   box.append(element('h3', null, title),
     element('p', null, `${used.toLocaleString('en')} of ${of.toLocaleString('en')} string atoms ` +
       `used (${percent}%)${integers}`),
@@ -62,8 +60,7 @@ function atomTable(title, summary, atoms) {
   return box;
 }
 
-function showAtoms(container, data) {
-  const summary = data.atom_summary || {};
-  container.replaceChildren(atomTable('Global atoms', summary.global, data.global_atoms),
-    atomTable('Local atoms', summary.local, data.local_atoms));
+function showAtoms(container, summary) {
+  container.replaceChildren(atomTable('Global atoms', summary.global),
+    atomTable('Local atoms', summary.local));
 }

@@ -63,6 +63,10 @@ function anyValue(value, path, marks) {
     return list;
   }
   if (typeof value === 'number') return element('code', null, numberText(path || '', value));
+  // The pointer-sized fields of a class record come as hex digits: 16 where the value needs them.
+  if (RECORDS.has(path.split('.')[0]) && /^[0-9a-f]+$/.test(value)) {
+    return element('code', null, '0x' + value);
+  }
   if (path.endsWith('.bytes') && /^([0-9a-f]{2})*$/.test(value)) {
     return element('code', null, value.replace(/(..)(?!$)/g, '$1 '));
   }
@@ -101,26 +105,53 @@ function propertyTable(properties) {
       name.append(element('span', 'muted', ` (${property.name_kind})`));
     }
     row.insertCell().append(element('code', null, property.value));
-    row.insertCell().textContent = property.kind == null ? '' : property.kind;
+    // A value whose line was longer than a report's line holds only its start.
+    row.insertCell().textContent = (property.kind == null ? '' : property.kind) +
+      (property.cut ? ', cut at the line limit' : '');
   }
   return table;
 }
 
-function windowLink(node, onPick) {
-  const link = element('button', 'link', `${className(node.window)} ${node.window.handle}`);
+function windowLink(node) {
+  const link = element('button', 'link', `${node.className} ${node.handle}`);
   link.type = 'button';
-  link.addEventListener('click', () => onPick(node));
+  link.dataset.index = String(node.index);
   return link;
 }
 
-const SHOWN_FIELDS = new Set(['handle', 'pid', 'tid', 'title', 'class', 'module', 'window_rect',
-  'client_rect', 'style', 'ex_style', 'styles', 'ex_styles', 'properties', 'errors', 'children',
-  'parent', 'depth', 'tool_process_fields']);
+// The children as links, the first ones at once and the rest on request: a window can have
+// a hundred thousand.
+const CHILDREN_AT_FIRST = 100;
 
-function showDetails(container, node, onPick) {
-  const w = node.window;
+function childLinks(kids) {
+  const box = element('div');
+  const list = element('ul', 'plain');
+  const add = (from, to) => {
+    for (let i = from; i < to; ++i) addItem(list, windowLink(kids[i]));
+  };
+  add(0, Math.min(kids.length, CHILDREN_AT_FIRST));
+  box.append(list);
+  if (kids.length > CHILDREN_AT_FIRST) {
+    const more = element('button', 'link', `all ${kids.length.toLocaleString('en')} children`);
+    more.type = 'button';
+    more.addEventListener('click', () => {
+      add(CHILDREN_AT_FIRST, kids.length);
+      more.remove();
+    });
+    box.append(more);
+  }
+  return box;
+}
+
+const SHOWN_FIELDS = new Set(['handle', 'pid', 'tid', 'title', 'class', 'module', 'window_rect',
+  'client_rect', 'style', 'ex_style', 'styles', 'ex_styles', 'properties', 'errors',
+  'tool_process_fields']);
+
+// Shows the details of a node; a click on a link to another window picks that window.
+function showDetails(container, snapshot, node, onPick) {
+  const w = snapshot.windowOf(node);
   const heading = element('h2');
-  heading.append(element('span', 'class', className(w) + ' '),
+  heading.append(element('span', 'class', node.className + ' '),
     w.title == null ? element('span', 'none', '-') : element('span', 'title', w.title));
   const fields = element('dl', 'fields');
   addField(fields, 'handle', element('code', null, w.handle));
@@ -137,11 +168,10 @@ function showDetails(container, node, onPick) {
     ((w.style >>> 0) & WS_VISIBLE) ? 'no (an ancestor is hidden)' : 'no (no WS_VISIBLE)');
   addField(fields, 'style', styleValue(w.style, w.styles));
   addField(fields, 'extended style', styleValue(w.ex_style, w.ex_styles));
-  addField(fields, 'parent', node.parent ? windowLink(node.parent, onPick) : 'none (top level)');
+  addField(fields, 'parent', node.parent ? windowLink(node.parent) : 'none (top level)');
   if (node.kids.length) {
-    const kids = element('ul', 'plain');
-    for (const kid of node.kids) addItem(kids, windowLink(kid, onPick));
-    addField(fields, `children (${node.kids.length})`, kids);
+    addField(fields, `children (${node.kids.length.toLocaleString('en')})`,
+      childLinks(node.kids));
   }
   for (const [key, value] of Object.entries(w)) {
     if (!SHOWN_FIELDS.has(key)) addField(fields, key, anyValue(value, key, marks), marks.has(key));
@@ -163,4 +193,8 @@ function showDetails(container, node, onPick) {
     parts.push(list);
   }
   container.replaceChildren(...parts);
+  container.onclick = (event) => {
+    const link = event.target.closest('button.link[data-index]');
+    if (link) onPick(snapshot.nodes[Number(link.dataset.index)]);
+  };
 }

@@ -16,26 +16,33 @@ function isEmpty(rect) {
 }
 
 class ScreenMap {
-  constructor(root, caption, nodes, onPick) {
-    svgNamespace = root.namespaceURI;
+  // `root` holds two SVGs of the same view: the top-level windows, and above them the selected
+  // window with its children.
+  constructor(root, caption, snapshot, onPick) {
+    const base = root.querySelector('svg.base');
+    const overlay = root.querySelector('svg.overlay');
+    svgNamespace = base.namespaceURI;
     this.root = root;
-    this.nodes = nodes;
-    this.tops = nodes.filter((node) => !node.parent);
+    this.snapshot = snapshot;
+    this.nodes = snapshot.nodes;
+    this.tops = snapshot.roots;
     this.onPick = onPick;
     let left = 0, top = 0, right = 1, bottom = 1;
     for (const node of this.tops) {
-      const r = rectOf(node.window);
+      const r = snapshot.rectOf(node);
       if (isEmpty(r)) continue;
       left = Math.min(left, r.x);
       top = Math.min(top, r.y);
       right = Math.max(right, r.x + r.width);
       bottom = Math.max(bottom, r.y + r.height);
     }
-    root.setAttribute('viewBox', `${left} ${top} ${right - left} ${bottom - top}`);
+    for (const layer of [base, overlay]) {
+      layer.setAttribute('viewBox', `${left} ${top} ${right - left} ${bottom - top}`);
+    }
     root.setAttribute('aria-label', `Screen from ${left},${top} to ${right},${bottom}`);
     caption.textContent = `${left},${top} \u2013 ${right},${bottom} px, the span of the ` +
       'top-level windows; dashed: not visible';
-    root.replaceChildren(svg('rect', { class: 'screen', x: left, y: top, width: right - left,
+    base.replaceChildren(svg('rect', { class: 'screen', x: left, y: top, width: right - left,
       height: bottom - top }));
     this.topLayer = svg('g', { class: 'tops' });
     this.selectedLayer = svg('g', { class: 'inside' });
@@ -44,41 +51,42 @@ class ScreenMap {
       const shape = this.shape(this.tops[i], 'top');
       if (shape) this.topLayer.append(shape);
     }
-    root.append(this.topLayer, this.selectedLayer);
+    base.append(this.topLayer);
+    overlay.replaceChildren(this.selectedLayer);
     root.addEventListener('click', (event) => {
       const shape = event.target.closest('rect[data-index]');
       if (shape) this.onPick(this.nodes[Number(shape.dataset.index)]);
     });
+    // A rectangle gets its tooltip when the pointer first comes to it: thousands of windows
+    // need no thousands of texts at load.
+    root.addEventListener('mouseover', (event) => {
+      const shape = event.target.closest('rect[data-index]');
+      if (!shape || shape.firstChild) return;
+      const node = this.nodes[Number(shape.dataset.index)];
+      const tip = svg('title', {});
+      tip.textContent = `${node.className} ${node.title == null ? '-' : node.title} ${node.handle}`;
+      shape.append(tip);
+    });
   }
 
   shape(node, kind) {
-    const r = rectOf(node.window);
+    const r = this.snapshot.rectOf(node);
     if (isEmpty(r)) return null;
-    const shape = svg('rect', { class: kind + (node.visible ? '' : ' invisible'), x: r.x, y: r.y,
-      width: r.width, height: r.height, 'data-index': node.index,
-      'data-handle': node.window.handle });
-    const tip = svg('title', {});
-    const title = node.window.title == null ? '-' : node.window.title;
-    tip.textContent = `${className(node.window)} ${title} ${node.window.handle}`;
-    shape.append(tip);
-    return shape;
+    return svg('rect', { class: kind + (node.visible ? '' : ' invisible'), x: r.x, y: r.y,
+      width: r.width, height: r.height, 'data-index': node.index, 'data-handle': node.handle });
   }
 
-  // Highlights the node's rectangle and draws its children inside it.
+  // Draws the node's rectangle again above the other windows, so that a covered window still
+  // shows, and its children inside it. The top-level windows stay as they are.
   select(node) {
-    for (const shape of this.topLayer.querySelectorAll('.selected')) {
-      shape.classList.remove('selected');
-    }
-    const own = this.topLayer.querySelector(`rect[data-index="${node.index}"]`);
-    if (own) own.classList.add('selected');
-    // Drawn again above the other windows, so that a covered window still shows.
-    const shapes = [];
+    const layer = svg('g', { class: 'inside' });
     const outline = this.shape(node, 'selected');
-    if (outline) shapes.push(outline);
+    if (outline) layer.append(outline);
     for (let i = node.kids.length - 1; i >= 0; --i) {
       const shape = this.shape(node.kids[i], 'child');
-      if (shape) shapes.push(shape);
+      if (shape) layer.append(shape);
     }
-    this.selectedLayer.replaceChildren(...shapes);
+    this.selectedLayer.replaceWith(layer);
+    this.selectedLayer = layer;
   }
 }

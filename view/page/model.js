@@ -1,7 +1,17 @@
-// The snapshot as the page uses it: every window once as a node in report order, with its
-// parent, depth and the lower-case texts that search compares against.
+// The snapshot as the page uses it: every window once as a node in the order of the tree, with
+// its parent and depth. The document (report/pagedocument.cpp) gives each window as an array of
+// its fields, in the order of the tree with its count of children, and what many windows share
+// in tables; the full record of a window is made only when the details show it.
 
 const WS_VISIBLE = 0x10000000;
+
+// The positions of a window's fields, and of its window record's.
+const F = { handle: 0, pid: 1, tid: 2, title: 3, cls: 4, module: 5, info: 6, record: 7,
+  wndExtra: 8, clsExtra: 9, toolFields: 10, properties: 11, errors: 12, listings: 13, line: 14,
+  children: 15 };
+const I = { size: 0, window: 1, client: 5, style: 9, exStyle: 10, status: 11, borderX: 12,
+  borderY: 13, atom: 14, creatorVersion: 15 };
+const VALUE_KINDS = ['number', 'narrow', 'wide', 'bytes'];
 
 function hex8(value) {
   return (value >>> 0).toString(16).padStart(8, '0');
@@ -11,45 +21,105 @@ function hex4(value) {
   return (value >>> 0).toString(16).padStart(4, '0');
 }
 
-function rectOf(window) {
-  const r = window.window_rect;
-  if (!r) return null;
-  return { x: r.left, y: r.top, width: r.right - r.left, height: r.bottom - r.top };
-}
-
-function className(window) {
-  const c = window.class || {};
-  if (c.name != null) return c.name;
-  if (c.atom != null) return '#' + hex4(c.atom);
+function classNameOf(cls) {
+  if (cls.name != null) return cls.name;
+  if (cls.atom != null) return '#' + hex4(cls.atom);
   return '?';
 }
 
-// Walks the window tree without recursion, so that a deep tree cannot exhaust the stack.
-function buildNodes(windows) {
-  const nodes = [];
-  const stack = [];
-  for (let i = windows.length - 1; i >= 0; --i) stack.push([windows[i], null]);
-  while (stack.length) {
-    const [window, parent] = stack.pop();
-    const node = {
-      index: nodes.length,
-      window,
-      parent,
-      depth: parent ? parent.depth + 1 : 0,
-      kids: [],
-      open: false,
-      row: null,
-      visible: ((window.style >>> 0) & WS_VISIBLE) !== 0 && (!parent || parent.visible),
-    };
-    node.title = window.title == null ? '' : window.title.toLowerCase();
-    node.className = className(window).toLowerCase();
-    node.handle = String(window.handle || '').toLowerCase();
-    nodes.push(node);
-    if (parent) parent.kids.push(node);
-    const children = window.children || [];
-    for (let i = children.length - 1; i >= 0; --i) stack.push([children[i], node]);
+function rectAt(info, at) {
+  return { left: info[at], top: info[at + 1], right: info[at + 2], bottom: info[at + 3] };
+}
+
+class Snapshot {
+  constructor(doc) {
+    this.doc = doc;
+    this.classNames = doc.classes.map(classNameOf);
+    this.styleNames = new Map(doc.styles);
+    this.exStyleNames = new Map(doc.ex_styles);
+    this.nodes = this.buildNodes(doc.windows);
+    this.roots = this.nodes.filter((node) => !node.parent);
   }
-  return nodes;
+
+  // One pass over the windows in tree order, with the open parents on a stack: no recursion,
+  // so that a deep tree cannot exhaust the call stack.
+  buildNodes(windows) {
+    const nodes = new Array(windows.length);
+    const parents = []; // [node, children still to come]
+    for (let i = 0; i < windows.length; ++i) {
+      const fields = windows[i];
+      while (parents.length && parents[parents.length - 1][1] === 0) parents.pop();
+      const above = parents.length ? parents[parents.length - 1] : null;
+      const parent = above ? above[0] : null;
+      const info = fields[F.info];
+      const node = {
+        index: i,
+        fields,
+        parent,
+        depth: parent ? parent.depth + 1 : 0,
+        kids: [],
+        open: false,
+        at: -1, // the position among the rows shown, or -1
+        place: 0, // the position among the siblings shown, from 1, and how many they are
+        siblings: 0,
+        visible: !!info && ((info[I.style] >>> 0) & WS_VISIBLE) !== 0 &&
+          (!parent || parent.visible),
+        handle: fields[F.handle],
+        title: fields[F.title],
+        className: this.classNames[fields[F.cls]],
+        search: null, // the lower-case texts that search compares against, once searched
+      };
+      if (above) {
+        above[1] -= 1;
+        parent.kids.push(node);
+      }
+      nodes[i] = node;
+      if (fields[F.children] > 0) parents.push([node, fields[F.children]]);
+    }
+    return nodes;
+  }
+
+  rectOf(node) {
+    const info = node.fields[F.info];
+    if (!info) return null;
+    const r = rectAt(info, I.window);
+    return { x: r.left, y: r.top, width: r.right - r.left, height: r.bottom - r.top };
+  }
+
+  // Every field of a window as a record, in the form the details show.
+  windowOf(node) {
+    const f = node.fields;
+    const texts = this.doc.texts;
+    const info = f[F.info];
+    const extra = (hex) => hex == null ? null : { size: hex.length / 2, bytes: hex };
+    const w = {
+      handle: f[F.handle],
+      pid: f[F.pid],
+      tid: f[F.tid],
+      title: f[F.title],
+      class: this.doc.classes[f[F.cls]],
+      module: f[F.module] == null ? null : texts[f[F.module]],
+      window_rect: info ? rectAt(info, I.window) : null,
+      client_rect: info ? rectAt(info, I.client) : null,
+      style: info ? info[I.style] : null,
+      ex_style: info ? info[I.exStyle] : null,
+      styles: info ? this.styleNames.get(info[I.style]) : [],
+      ex_styles: info ? this.exStyleNames.get(info[I.exStyle]) : [],
+      window_info: info ? { size: info[I.size], status: info[I.status],
+        border_x: info[I.borderX], border_y: info[I.borderY], atom: info[I.atom],
+        creator_version: info[I.creatorVersion] } : null,
+      class_info: f[F.record] == null ? null : this.doc.class_records[f[F.record]],
+      wnd_extra: extra(f[F.wndExtra]),
+      cls_extra: extra(f[F.clsExtra]),
+      tool_process_fields: f[F.toolFields] == null ? [] : this.doc.tool_fields[f[F.toolFields]],
+      properties: f[F.properties].map(([name, value, kind, atom, cut]) => ({ name,
+        name_kind: atom ? 'atom' : 'text', value, kind: VALUE_KINDS[kind], cut: !!cut })),
+      errors: f[F.errors].map((text) => texts[text]),
+      listings: f[F.listings],
+      line: f[F.line],
+    };
+    return w;
+  }
 }
 
 // A query is words that must all match. A word is "title:", "class:", "handle:" or "pid:"
@@ -69,26 +139,36 @@ function pidMatches(pid, text) {
   return false;
 }
 
+function searchTexts(node) {
+  if (!node.search) {
+    node.search = { title: node.title == null ? '' : node.title.toLowerCase(),
+      className: node.className.toLowerCase(), handle: node.handle.toLowerCase() };
+  }
+  return node.search;
+}
+
 // "0x" and hex digits name one handle; other text matches anywhere in the handle.
-function handleMatches(node, text) {
-  if (/^0x[0-9a-f]+$/.test(text)) return parseInt(node.handle, 16) === parseInt(text.slice(2), 16);
-  return node.handle.includes(text);
+function handleMatches(texts, text) {
+  if (/^0x[0-9a-f]+$/.test(text)) return parseInt(texts.handle, 16) === parseInt(text.slice(2), 16);
+  return texts.handle.includes(text);
 }
 
 function wordMatches(node, word) {
+  const texts = searchTexts(node);
+  const pid = node.fields[F.pid];
   switch (word.field) {
-    case 'title': return node.title.includes(word.text);
-    case 'class': return node.className.includes(word.text);
-    case 'handle': return handleMatches(node, word.text);
-    case 'pid': return pidMatches(node.window.pid, word.text) ||
-                       pidMatches(node.window.pid, '0x' + word.text);
+    case 'title': return texts.title.includes(word.text);
+    case 'class': return texts.className.includes(word.text);
+    case 'handle': return handleMatches(texts, word.text);
+    case 'pid': return pidMatches(pid, word.text) || pidMatches(pid, '0x' + word.text);
     default:
-      return node.title.includes(word.text) || node.className.includes(word.text) ||
-             handleMatches(node, word.text) || pidMatches(node.window.pid, word.text);
+      return texts.title.includes(word.text) || texts.className.includes(word.text) ||
+             handleMatches(texts, word.text) || pidMatches(pid, word.text);
   }
 }
 
-// The nodes that match, and the set of nodes to show: the matches and their ancestors.
+// The nodes that match, in tree order, and the set of nodes to show: the matches and their
+// ancestors.
 function findWindows(nodes, text) {
   const words = parseQuery(text);
   const matches = new Set();
@@ -100,7 +180,3 @@ function findWindows(nodes, text) {
   }
   return { matches, shown };
 }
-
-// String atoms live from 0xC000 to 0xFFFF: 16,384 of them per table.
-const STRING_ATOM_FIRST = 0xc000;
-const STRING_ATOM_COUNT = 0x4000;

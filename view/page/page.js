@@ -1,16 +1,17 @@
 // The page: reads the snapshot from its data block and joins the tree, the search, the details,
 // the map and the atoms. Every text of the report goes into the page as text, never as markup.
 
-function showTotals(container, data, nodes) {
-  const processes = new Set(nodes.map((node) => node.window.pid));
-  const strings = (atoms) => (atoms || []).filter((a) => a.index >= STRING_ATOM_FIRST).length;
+function showTotals(container, snapshot) {
+  const doc = snapshot.doc;
+  const processes = new Set();
+  for (const node of snapshot.nodes) processes.add(node.fields[F.pid]);
   const totals = [
-    ['windows', nodes.length],
-    ['top-level', nodes.filter((node) => !node.parent).length],
+    ['windows', snapshot.nodes.length],
+    ['top-level', snapshot.roots.length],
     ['processes', processes.size],
-    ['global atoms', strings(data.global_atoms)],
-    ['local atoms', strings(data.local_atoms)],
-    ['problems', (data.problems || []).length],
+    ['global atoms', doc.atom_summary.global.string_atoms],
+    ['local atoms', doc.atom_summary.local.string_atoms],
+    ['problems', doc.problems.length],
   ];
   const parts = [];
   for (const [name, value] of totals) {
@@ -25,27 +26,25 @@ function showTotals(container, data, nodes) {
 // The lines the reader could not place, and the error reports that belong to no window.
 function showProblems(container, problems, errors) {
   const list = element('ul', 'problems');
-  for (const problem of problems || []) {
+  for (const problem of problems) {
     addItem(list, element('code', null, `line ${problem.line}: ${problem.text}`));
   }
-  for (const error of errors || []) {
-    addItem(list, element('code', null, typeof error === 'string' ? error : JSON.stringify(error)));
-  }
+  for (const error of errors) addItem(list, element('code', null, error));
   container.replaceChildren(list.children.length ? list :
     element('p', 'muted', 'none: every line of the report was read'));
 }
 
 function start() {
-  const data = JSON.parse(document.getElementById('snapshot').textContent);
-  const nodes = buildNodes(data.windows || []);
+  const snapshot = new Snapshot(JSON.parse(document.getElementById('snapshot').textContent));
+  const nodes = snapshot.nodes;
   const search = document.getElementById('search');
   const info = document.getElementById('searchinfo');
   const details = document.getElementById('details');
   let map = null;
 
-  const tree = new TreeView(document.getElementById('tree'), nodes, (node) => {
-    showDetails(details, node, pick);
-    map.select(node);
+  const tree = new TreeView(document.getElementById('tree'), snapshot, (node) => {
+    showDetails(details, snapshot, node, pick);
+    if (map) map.select(node);
   });
   // A window picked outside the tree (on the map, or as a parent or child link): a search that
   // hides it gives way.
@@ -56,8 +55,6 @@ function start() {
       tree.select(node, true);
     }
   }
-  map = new ScreenMap(document.getElementById('screen'), document.getElementById('mapinfo'),
-    nodes, pick);
 
   function runSearch() {
     const text = search.value.trim();
@@ -68,7 +65,8 @@ function start() {
     }
     const result = findWindows(nodes, text);
     tree.filter(result);
-    info.textContent = `${result.matches.size} of ${nodes.length} windows match`;
+    info.textContent = `${result.matches.size.toLocaleString('en')} of ` +
+      `${nodes.length.toLocaleString('en')} windows match`;
   }
   let pending = 0;
   search.addEventListener('input', () => {
@@ -83,7 +81,7 @@ function start() {
     } else if (event.key === 'Enter') {
       clearTimeout(pending);
       runSearch();
-      const first = tree.matches && [...tree.matches][0];
+      const first = tree.matches && tree.matches.values().next().value;
       if (first) tree.select(first, true);
     } else if (event.key === 'ArrowDown') {
       event.preventDefault();
@@ -101,11 +99,17 @@ function start() {
   document.getElementById('expandall').addEventListener('click', () => tree.setAllOpen(true));
   document.getElementById('collapseall').addEventListener('click', () => tree.setAllOpen(false));
 
-  showTotals(document.getElementById('totals'), data, nodes);
-  showAtoms(document.getElementById('atoms'), data);
-  showProblems(document.getElementById('problems'), data.problems, data.errors);
-  // The mark after the next frame tells how long the page took from loading to a drawn tree.
-  requestAnimationFrame(() => setTimeout(() => performance.mark('desksnap-tree-drawn')));
+  showTotals(document.getElementById('totals'), snapshot);
+  showAtoms(document.getElementById('atoms'), snapshot.doc.atom_summary);
+  showProblems(document.getElementById('problems'), snapshot.doc.problems, snapshot.doc.errors);
+  // The mark after the next frame tells how long the page took from loading to its first rows
+  // shown. The map of thousands of windows comes after them.
+  requestAnimationFrame(() => setTimeout(() => {
+    performance.mark('desksnap-tree-drawn');
+    map = new ScreenMap(document.getElementById('screen'), document.getElementById('mapinfo'),
+      snapshot, pick);
+    if (tree.selected) map.select(tree.selected);
+  }));
 }
 
 start();

@@ -1,7 +1,7 @@
 """desksnap's command line on the Linux layer: the run without arguments, --help, --version,
 wrong command lines, and a series that Ctrl+C (SIGINT) ends after a whole report.
 
-    python3 tests/toolcli_test.py <desksnap> <version>
+    python3 tests/tool/toolcli_test.py <desksnap> <version>
 """
 import signal
 import subprocess

@@ -1,0 +1,156 @@
+// Later listings of a window against its first: the same bytes but for indent and index, in
+// every line form that a listing holds; and a window listed again after another top-level
+// window, whose first listing's texts have been let go.
+#include "report/report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace deskreport;
+
+namespace {
+
+const char* const atomsections = "\n\n------------------------local atoms:\n\n"
+                                 "\n\n------------------------global atoms:\n\n";
+
+// The listing of window 3 at a level (its indent) and an index in its block.
+std::string grand(const std::string& pad, const char* index) {
+    std::string lead = pad + "win" + index + "  wnd00000003 : ";
+    return lead + "tid=00000001 pid=00000002 'grand'\n" +
+           "hw=00000003: pid=00000002 tid=00000001\n"
+           "wi:  0000003c 0000000a 0000000a 000000d2 0000006e 0000000e 00000021 000000ce "
+           "0000006a 50000000 00000000 00000000 00000004 00000004 0400c02a\n"
+           "ERROR: GetClassInfoEx(c02a) - Class does not exist.\n" +
+           lead + "class -noclassinfo-\n" + lead + "module -nomoduleinfo-\n" + pad +
+           "properties of wnd00000003 {\n" + pad + "   property00 'a'=00000001\n" + pad +
+           "   property01 'b'='text'\n" + pad + "}\n";
+}
+
+// Top-level window 1, its child 2 and grandchild 3: the tool lists 3 in the block of 2 and
+// again in the block of 1. `relisted` is that second listing.
+std::string desk(const std::string& relisted) {
+    return "win00  wnd00000001 : tid=00000001 pid=00000002 'top'\n"
+           "hw=00000001: pid=00000002 tid=00000001\n"
+           "win00  wnd00000001 : class -nowindowinfo-\n"
+           "win00  wnd00000001 : module -nomoduleinfo-\n"
+           "- no properties found\n"
+           "children of wnd00000001 {\n"
+           "   win00  wnd00000002 : tid=00000001 pid=00000002 'child'\n"
+           "hw=00000002: pid=00000002 tid=00000001\n"
+           "   win00  wnd00000002 : class -nowindowinfo-\n"
+           "   win00  wnd00000002 : module -nomoduleinfo-\n"
+           "   - no properties found\n"
+           "   children of wnd00000002 {\n" +
+           grand("      ", "00") + "   }\n" + relisted + "}\n" + atomsections;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+std::string problems(const report& model) {
+    std::string all;
+    for (const problem& p : model.problems)
+        all += std::to_string(p.line) + ": " + p.text + "\n";
+    return all;
+}
+
+} // namespace
+
+TEST(Relisting, ALaterListingMustRepeatTheFirstByteForByte) {
+    const std::string again = grand("   ", "01");
+    const std::string differs =
+        "wnd00000003 is listed differently from its listing at line 13 (the desktop changed "
+        "while it was read)";
+    struct {
+        const char* what;
+        std::string relisted;
+        bool same;
+    } const cases[] = {
+        {"the same lines at another indent and index", again, true},
+        {"another index on a class line",
+         replaced(again, "win01  wnd00000003 : class", "win07  wnd00000003 : class"), true},
+        {"the title", replaced(again, "'grand'", "'grant'"), false},
+        {"the ids",
+         replaced(again, "pid=00000002 tid=00000001\nwi", "pid=00000002 tid=00000009\nwi"), false},
+        {"a unit of the window record", replaced(again, "50000000", "50000001"), false},
+        {"the error report", replaced(again, "not exist.", "not exist!"), false},
+        {"the class line", replaced(again, "class -noclassinfo-", "class -nowindowinfo-"), false},
+        {"the module line", replaced(again, "module -nomoduleinfo-", "module 'x'"), false},
+        {"a property value", replaced(again, "'b'='text'", "'b'='texT'"), false},
+        {"a property less", replaced(again, "      property01 'b'='text'\n", ""), false},
+        {"a property more", replaced(again, "   }\n", "      property02 'c'=00000002\n   }\n"),
+         false},
+        {"no properties",
+         replaced(again,
+                  "   properties of wnd00000003 {\n      property00 'a'=00000001\n      property01 "
+                  "'b'='text'\n   }\n",
+                  "   - no properties found\n"),
+         false},
+        {"a record less",
+         replaced(again, "ERROR: GetClassInfoEx(c02a) - Class does not exist.\n", ""), false},
+        {"a record more", replaced(again, "ERROR:", "wnd extra=0004  00 00 00 00\nERROR:"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        report model = parsereport(desk(c.relisted));
+        // Told where the later listing ends.
+        ASSERT_EQ(model.problems.size(), c.same ? 0u : 1u) << problems(model);
+        if (!c.same) {
+            EXPECT_EQ(model.problems[0].text, differs);
+        }
+        ASSERT_EQ(model.windows.size(), 3u);
+        const window& w = model.windows[2];
+        EXPECT_EQ(w.listings, 2u);
+        EXPECT_EQ(w.title, "grand"); // the first listing stands
+        ASSERT_EQ(w.properties.size(), 2u);
+        EXPECT_EQ(w.properties[1].value, "'text'");
+        EXPECT_EQ(w.errors.size(), 1u);
+        EXPECT_EQ(w.parent, 2u);
+        // Every line of the report is one of its forms, repeated or not.
+        std::string text = desk(c.relisted);
+        std::size_t lines = 0;
+        for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1)
+            lines += text[at] != '\n';
+        EXPECT_EQ(model.placed, lines);
+    }
+}
+
+TEST(Relisting, AnIndentedRecordLineIsNoLineOfALaterListing) {
+    // Record lines stand at the start of the line in every listing; indented, the line is no
+    // line of a report, and the listing lacks it. Here the first listing gives its ids twice.
+    const std::string ids = "hw=00000003: pid=00000002 tid=00000001\n";
+    std::string text =
+        replaced(desk(replaced(grand("   ", "01"), ids, ids + "   " + ids)), ids, ids + ids);
+    report model = parsereport(text);
+    ASSERT_EQ(model.problems.size(), 2u) << problems(model);
+    EXPECT_EQ(model.problems[0].text.substr(0, 31), "not a line of a report: \"   hw=");
+    EXPECT_NE(model.problems[1].text.find("wnd00000003 is listed differently"), std::string::npos);
+    EXPECT_EQ(problems(parsereport(
+                  replaced(desk(replaced(grand("   ", "01"), ids, ids + ids)), ids, ids + ids))),
+              "");
+}
+
+TEST(Relisting, AWindowListedAgainAfterAnotherTopLevelWindowIsComparedToo) {
+    // The first listing's texts are let go at the next top-level window; a window that is
+    // listed again behind it (it moved while the desktop was read) is still compared.
+    std::string head = desk(grand("   ", "01"));
+    head.resize(head.size() - std::string(atomsections).size());
+    std::string second = "win01  wnd00000004 : tid=00000001 pid=00000002 'other'\n"
+                         "hw=00000004: pid=00000002 tid=00000001\n"
+                         "win01  wnd00000004 : class -nowindowinfo-\n"
+                         "win01  wnd00000004 : module -nomoduleinfo-\n"
+                         "- no properties found\n"
+                         "children of wnd00000004 {\n";
+    std::string same = head + second + grand("   ", "00") + "}\n" + atomsections;
+    EXPECT_EQ(problems(parsereport(same)), "");
+    std::string changed = head + second + replaced(grand("   ", "00"), "'b'='text'", "'b'='tex'") +
+                          "}\n" + atomsections;
+    report model = parsereport(changed);
+    ASSERT_EQ(model.problems.size(), 1u);
+    EXPECT_NE(model.problems[0].text.find("wnd00000003 is listed differently"), std::string::npos);
+    EXPECT_EQ(model.windows[2].listings, 3u);
+}
