@@ -2,7 +2,8 @@
 
 Run them with `scripts/mutate.py --set blind`. Each entry is (file, text as it stands, faulty
 text, what a user would notice); the `# AREA:` comments group them for the summary by area.
-The page scripts' faults are not seen by the unit tests (the page tests run them in a browser).
+The page scripts' faults are for the page tests, which run them in a browser:
+`scripts/mutate.py --set blind --area page --page build/windows`.
 """
 
 MUTATIONS = [
@@ -317,6 +318,7 @@ MUTATIONS = [
      "readhex(line, grammar::handledigits, handle) &&\n           line == grammar::blockopen;",
      "readhex(line, grammar::handledigits, handle) &&\n           startswith(line, grammar::blockopen);",
      "a block header with text after its brace is read without a problem"),
+    # Equivalent: a value whose first byte is not printable matches no value form anyway.
     ("report/lineforms.cpp",
      "bool printable = unprintable == std::string_view::npos || unprintable < at;",
      "bool printable = unprintable == std::string_view::npos || unprintable <= at;",
