@@ -4,9 +4,9 @@
 Each mutation below replaces one exact text of one source file (a line, or for a wrong order
 the two statements that it swaps) with a faulty one that still builds. The pass copies the
 tree into a scratch directory, builds it natively with the sanitizers in a build directory of
-its own, and for every mutation: applies it to the scratch copy, rebuilds the unit tests and
-desksnap-view (which the command-line test runs), runs them through ctest, and restores the
-file. A mutation is killed when some test fails (or hangs past the time-out); it survives when
+its own, and for every mutation: applies it to the scratch copy, rebuilds the unit tests,
+desksnap and desksnap-view (which the command-line tests run), runs them through ctest, and
+restores the file. A mutation is killed when some test fails (or hangs past the time-out); it survives when
 every test passes. The worktree itself is never changed.
 
 It takes several minutes and is not part of scripts/test.sh. Run it on demand:
@@ -16,6 +16,13 @@ It takes several minutes and is not part of scripts/test.sh. Run it on demand:
     scripts/mutate.py --check          only whether every mutation still matches the code
     scripts/mutate.py --only 3,17      some of them
     scripts/mutate.py --jobs 2         fewer cores
+    scripts/mutate.py --set blind      the list of scripts/blindmutants.py instead of this one
+    scripts/mutate.py --area reader    only the mutations of one area
+    scripts/mutate.py --parallel 3     three scratch trees side by side, each with --jobs cores
+    scripts/mutate.py --page build/windows   the page tests instead of the unit tests
+
+The summary gives the kill rate of each area: the folder of each mutation here, the `# AREA:`
+groups of a list kept apart.
 """
 import argparse
 import os
@@ -493,11 +500,13 @@ def copytree(repo, scratch):
                     continue
         with open(target, "wb") as f:
             f.write(content)
+        shutil.copymode(source, target)  # the scripts stay executable
 
 
 def build(builddir, jobs):
-    return run(["cmake", "--build", builddir, "--target", "desksnap_tests", "desksnap-view", "-j",
-                str(jobs)])
+    # The unit tests and the two programs that the command-line tests run.
+    return run(["cmake", "--build", builddir, "--target", "desksnap_tests", "desksnap-view",
+                "desksnap", "-j", str(jobs)])
 
 
 def runtests(builddir, jobs):
@@ -513,97 +522,206 @@ def runtests(builddir, jobs):
     return result.returncode == 0, failed
 
 
+def load_set(name):
+    """(mutations, area of each): the pass's own list, or a list kept in a file of its own.
+
+    A list kept apart names its areas by comments of the form `# AREA: name` before the
+    mutations of each group; a mutation of the own list is of the area of its folder.
+    """
+    if name == "own":
+        return MUTATIONS, [path.split("/")[0] for path, _, _, _ in MUTATIONS]
+    import ast
+    listfile = os.path.join(os.path.dirname(os.path.abspath(__file__)), f"{name}mutants.py")
+    with open(listfile) as f:
+        source = f.read()
+    tree = ast.parse(source)
+    node = next(n.value for n in tree.body if isinstance(n, ast.Assign)
+                and any(getattr(t, "id", "") == "MUTATIONS" for t in n.targets))
+    mutations = ast.literal_eval(node)
+    marks = [(number, m.group(1).strip()) for number, line in enumerate(source.splitlines(), 1)
+             for m in [re.match(r"\s*# AREA:\s*(.+)", line)] if m]
+    areas = []
+    for element in node.elts:
+        before = [area for line, area in marks if line < element.lineno]
+        areas.append(before[-1] if before else "(no area)")
+    return mutations, areas
+
+
+class Scratch:
+    """A scratch copy of the tree with a sanitizer build of its own."""
+
+    def __init__(self, repo, top, jobs, windowsbuild=None):
+        self.repo = repo
+        self.scratch = os.path.join(top, "src")
+        self.builddir = os.path.join(top, "build")
+        self.jobs = jobs
+        self.windowsbuild = windowsbuild  # set: the page tests run instead of ctest
+        os.makedirs(self.scratch, exist_ok=True)
+        copytree(repo, self.scratch)
+
+    def prepare(self):
+        """None when the unmutated tree builds and passes, else what went wrong."""
+        if not os.path.exists(os.path.join(self.builddir, "build.ninja")):
+            result = run(["cmake", "-S", self.scratch, "-B", self.builddir, "-G", "Ninja",
+                          "-DCMAKE_BUILD_TYPE=Debug", "-DDESKSNAP_SANITIZE=ON"])
+            if result.returncode != 0:
+                return result.stdout
+        result = build(self.builddir, self.jobs)
+        if result.returncode != 0:
+            return "the unmutated tree does not build:\n" + result.stdout[-3000:]
+        passed, failed = self.tests()
+        if not passed:
+            return "the unmutated tree fails its tests: " + " ".join(failed)
+        return None
+
+    def tests(self):
+        if self.windowsbuild:
+            return runpagetests(self.repo, self.scratch, self.builddir, self.windowsbuild)
+        return runtests(self.builddir, self.jobs)
+
+    def trial(self, mutation):
+        """(verdict, detail) of one mutation; the file is restored afterwards."""
+        path, old, new, _ = mutation
+        target = os.path.join(self.scratch, path)
+        with open(target) as f:
+            original = f.read()
+        try:
+            with open(target, "w") as f:
+                f.write(original.replace(old, new))
+            result = build(self.builddir, self.jobs)
+            if result.returncode != 0:
+                return "no build", result.stdout.strip().splitlines()[-1:]
+            passed, failed = self.tests()
+            if passed:
+                return "SURVIVED", []
+            return "killed", failed[:3] + (["..."] if len(failed) > 3 else [])
+        finally:
+            with open(target, "w") as f:
+                f.write(original)
+
+
+def runpagetests(repo, scratch, builddir, windowsbuild):
+    """(passed, failed) of the page tests: the scratch tree's page scripts, built into its
+    desksnap-view, in a browser, on the reports of the Windows build under Wine."""
+    script = (f'source "{repo}/scripts/wine-env.sh"; wine_start; '
+              f'tests/page/run.sh "{windowsbuild}" "{builddir}/desksnap-view"; status=$?; '
+              f'wine_stop; exit $status')
+    try:
+        result = run(["bash", "-c", script], cwd=scratch, timeout=900)
+    except subprocess.TimeoutExpired:
+        return False, ["(page tests timed out)"]
+    failed = re.findall(r"^not ok \d+ - (.+)$", result.stdout, re.M)
+    return result.returncode == 0, failed or ([] if result.returncode == 0 else ["page"])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--list", action="store_true", help="print the mutations and stop")
     parser.add_argument("--check", action="store_true",
                         help="only check that every mutation still matches the code")
     parser.add_argument("--only", help="comma-separated numbers of the mutations to run")
-    parser.add_argument("--jobs", type=int, default=4, help="build and test jobs (default 4)")
+    parser.add_argument("--set", default="own",
+                        help="which list: own (this file's), or NAME for scripts/NAMEmutants.py")
+    parser.add_argument("--area", help="only the mutations of areas whose name holds this text")
+    parser.add_argument("--parallel", type=int, default=1,
+                        help="scratch trees that run mutations side by side (default 1)")
+    parser.add_argument("--jobs", type=int, default=4,
+                        help="build and test jobs of each scratch tree (default 4)")
     parser.add_argument("--dir", default="build/mutation", help="scratch tree and build")
+    parser.add_argument("--page", metavar="WINDOWSBUILD",
+                        help="run the page tests (tests/page/run.sh, under Wine with the reports "
+                        "of this Windows build) instead of the unit tests")
     args = parser.parse_args()
 
+    mutations, areas = load_set(args.set)
     if args.list:
-        for number, (path, _, _, what) in enumerate(MUTATIONS, 1):
-            print(f"{number:3d}  {path}: {what}")
+        for number, (path, _, _, what) in enumerate(mutations, 1):
+            print(f"{number:3d}  [{areas[number - 1]}] {path}: {what}")
         return 0
-    chosen = range(1, len(MUTATIONS) + 1)
+    chosen = list(range(1, len(mutations) + 1))
     if args.only:
         chosen = [int(n) for n in args.only.split(",")]
+    if args.area:
+        chosen = [n for n in chosen if args.area in areas[n - 1]]
 
     repo = run(["git", "rev-parse", "--show-toplevel"]).stdout.strip()
     top = os.path.join(repo, args.dir)
-    scratch = os.path.join(top, "src")
-    builddir = os.path.join(top, "build")
-    os.makedirs(scratch, exist_ok=True)
-    copytree(repo, scratch)
-
+    if args.set != "own":
+        top += "-" + args.set
     # Every mutation must still match the code exactly once, or the list is stale.
     stale = []
     for number in chosen:
-        path, old, _, _ = MUTATIONS[number - 1]
-        with open(os.path.join(scratch, path)) as f:
+        path, old, _, _ = mutations[number - 1]
+        with open(os.path.join(repo, path)) as f:
             if f.read().count(old) != 1:
                 stale.append(f"{number} {path}")
     if stale:
         print("mutations that no longer match the code exactly once:", *stale, sep="\n  ")
         return 2
-
     if args.check:
         print(f"all {len(chosen)} mutations match the code")
         return 0
 
-    if not os.path.exists(os.path.join(builddir, "build.ninja")):
-        result = run(["cmake", "-S", scratch, "-B", builddir, "-G", "Ninja",
-                      "-DCMAKE_BUILD_TYPE=Debug", "-DDESKSNAP_SANITIZE=ON"])
-        if result.returncode != 0:
-            print(result.stdout)
-            return 2
-    result = build(builddir, args.jobs)
-    if result.returncode != 0:
-        print("the unmutated tree does not build:\n" + result.stdout[-3000:])
-        return 2
-    passed, failed = runtests(builddir, args.jobs)
-    if not passed:
-        print("the unmutated tree fails its tests:", *failed)
+    # The page tests share the checkout's Wine prefix, which a run ends: one tree at a time.
+    count = 1 if args.page else max(1, min(args.parallel, len(chosen)))
+    windowsbuild = os.path.abspath(args.page) if args.page else None
+    trees = [Scratch(repo, top if count == 1 else f"{top}-{k}", args.jobs, windowsbuild)
+             for k in range(count)]
+    from concurrent.futures import ThreadPoolExecutor
+    with ThreadPoolExecutor(count) as pool:
+        problems = [p for p in pool.map(Scratch.prepare, trees) if p]
+    if problems:
+        print(problems[0])
         return 2
 
-    killed, survived, broken = [], [], []
+    import queue
+    import threading
+    waiting = queue.Queue()
     for number in chosen:
-        path, old, new, what = MUTATIONS[number - 1]
-        target = os.path.join(scratch, path)
-        with open(target) as f:
-            original = f.read()
-        started = time.time()
-        try:
-            with open(target, "w") as f:
-                f.write(original.replace(old, new))
-            result = build(builddir, args.jobs)
-            if result.returncode != 0:
-                verdict, detail = "no build", result.stdout.strip().splitlines()[-1:]
-                broken.append(number)
-            else:
-                passed, failed = runtests(builddir, args.jobs)
-                if passed:
-                    verdict, detail = "SURVIVED", []
-                    survived.append(number)
-                else:
-                    verdict, detail = "killed", failed[:3] + (["..."] if len(failed) > 3 else [])
-                    killed.append(number)
-        finally:
-            with open(target, "w") as f:
-                f.write(original)
-        print(f"{number:3d} {verdict:8s} {path}: {what} ({time.time() - started:.0f}s)"
-              + (f"  [{' '.join(detail)}]" if detail else ""), flush=True)
+        waiting.put(number)
+    verdicts = {}
+    printing = threading.Lock()
 
+    def worker(tree):
+        while True:
+            try:
+                number = waiting.get_nowait()
+            except queue.Empty:
+                return
+            started = time.time()
+            verdict, detail = tree.trial(mutations[number - 1])
+            verdicts[number] = verdict
+            path, _, _, what = mutations[number - 1]
+            with printing:
+                print(f"{number:3d} {verdict:8s} {path}: {what} ({time.time() - started:.0f}s)"
+                      + (f"  [{' '.join(detail)}]" if detail else ""), flush=True)
+
+    threads = [threading.Thread(target=worker, args=(tree,)) for tree in trees]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+
+    killed = [n for n in chosen if verdicts.get(n) == "killed"]
+    survived = [n for n in chosen if verdicts.get(n) == "SURVIVED"]
+    broken = [n for n in chosen if verdicts.get(n) == "no build"]
+    print("\nby area:        mutants  killed  survived  rate")
+    for area in dict.fromkeys(areas[n - 1] for n in chosen):
+        mine = [n for n in chosen if areas[n - 1] == area]
+        k = sum(1 for n in mine if n in killed)
+        s = sum(1 for n in mine if n in survived)
+        rate = f"{100.0 * k / (k + s):5.1f}%" if k + s else "    -"
+        print(f"  {area:20s} {len(mine):4d} {k:7d} {s:9d}  {rate}")
     tried = len(killed) + len(survived)
     print(f"\nkilled {len(killed)} of {tried}, survived {len(survived)}"
           + (f", did not build {len(broken)}" if broken else ""))
     if tried:
         print(f"kill rate {100.0 * len(killed) / tried:.1f}%")
     if survived:
-        print("survivors:", ", ".join(str(n) for n in survived))
-    # The scratch build is left in place for the next run; it lives under build/.
+        print("survivors:", ", ".join(str(n) for n in sorted(survived)))
+    if broken:
+        print("did not build:", ", ".join(str(n) for n in sorted(broken)))
+    # The scratch builds are left in place for the next run; they live under build/.
     return 0 if not broken else 1
 
 
