@@ -9,9 +9,10 @@ Takes the Windows build folder and runs inside the Wine environment:
     wine_stop
 
 Each form runs 7 times, alternating, its standard output into a pipe; the median wall time
-counts (Wine's process start included on both sides). The outputs differ by design: the row
-says whether the extended report begins with the plain one (the class records' icon and cursor
-handles masked, which every run loads anew).
+counts (Wine's process start included on both sides), and the row gives the range of the ratios
+of the runs side by side, since a shared machine makes single runs vary. The outputs differ by
+design: the row says whether the extended report begins with the plain one (the class records'
+icon and cursor handles masked, which every run loads anew).
 """
 import os
 import statistics
@@ -56,8 +57,10 @@ def main():
     start = extendedreport.find(b"\n\n------------------------user atoms:\n\n")
     same = start > 0 and masked(extendedreport[:start]) == masked(plainreport)
     verdict = "within" if a / b <= LIMIT else "OVER"
+    ratios = [e / p for e, p in zip(extended, plain)]
     print(f"desksnap.exe --extended vs the plain report, 5000 windows, s  ours={a:.3f} "
-          f"peer={b:.3f} ratio={a / b:.3f} (ours/peer in time; {verdict} the limit of {LIMIT}); "
+          f"peer={b:.3f} ratio={a / b:.3f} (ours/peer in time; {verdict} the limit of {LIMIT}; "
+          f"runs {min(ratios):.3f}-{max(ratios):.3f}); "
           f"{len(extendedreport)} vs {len(plainreport)} bytes, "
           f"{'the plain report first' if same else 'NOT beginning with the plain report'}")
     if not same:

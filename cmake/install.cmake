@@ -18,9 +18,9 @@ endif()
 if(TARGET desksnap_report)
   list(APPEND desksnap_libraries desksnap_report)
   # report.h and the headers beside it that the reader's user includes on purpose: JSON, the
-  # diff, the page.
+  # diff, the page, the atom survey and the trend.
   list(APPEND desksnap_public_headers report/report.h report/model.h report/json.h
-       report/diff.h report/pagedocument.h)
+       report/diff.h report/pagedocument.h report/atoms.h report/trend.h)
   # json.h includes <nlohmann/json.hpp>. On Linux the installed package finds it as the
   # system's nlohmann_json package; a Windows consumer puts those headers on its path itself,
   # as this tree's own Windows build does.

@@ -27,7 +27,8 @@ bool isintegername(const char* name, int index) {
 
 } // namespace
 
-void listatoms(const char* header, atomnamecall namecall, const char* line) {
+void listatoms(const char* header, atomnamecall namecall, const char* line,
+               std::vector<namedatom>* strings) {
     debugprint("%hs", header);
     char name[atombuffersize];
     for (int index = 0; index <= 0xFFFF; ++index) {
@@ -37,6 +38,8 @@ void listatoms(const char* header, atomnamecall namecall, const char* line) {
         bool shown = index == 0 || index >= 0xC000 || !isintegername(name, index);
         if (shown)
             debugprint(line, index, name);
+        if (strings != nullptr && index >= 0xC000)
+            strings->push_back({static_cast<unsigned>(index), name});
     }
 }
 
@@ -44,6 +47,6 @@ void listlocalatoms() {
     listatoms(grammar::localatomsheader, GetAtomNameA, grammar::localatomformat);
 }
 
-void listglobalatoms() {
-    listatoms(grammar::globalatomsheader, GlobalGetAtomNameA, grammar::globalatomformat);
+void listglobalatoms(std::vector<namedatom>* strings) {
+    listatoms(grammar::globalatomsheader, GlobalGetAtomNameA, grammar::globalatomformat, strings);
 }

@@ -74,7 +74,8 @@ std::string describewindow(HWND window) {
     return describewindow(window, processid, threadid);
 }
 
-std::string describewindow(HWND window, DWORD processid, DWORD threadid) {
+std::string describewindow(HWND window, DWORD processid, DWORD threadid,
+                           std::optional<WINDOWINFO>* record) {
     debugprint(grammar::idslineformat, handlevalue(window), static_cast<unsigned long>(processid),
                static_cast<unsigned long>(threadid));
 
@@ -85,7 +86,10 @@ std::string describewindow(HWND window, DWORD processid, DWORD threadid) {
         return std::string(grammar::nowindowinfo);
     }
     debugprint(grammar::windowinfoformat, hexdumpvector(windowbuffer, 4).c_str());
-    ATOM atom = readrecord<WINDOWINFO>(windowbuffer).atomWindowType;
+    WINDOWINFO windowrecord = readrecord<WINDOWINFO>(windowbuffer);
+    if (record != nullptr)
+        *record = windowrecord;
+    ATOM atom = windowrecord.atomWindowType;
     unsigned atomvalue = atom;
 
     bytevector classbuffer;

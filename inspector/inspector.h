@@ -4,30 +4,50 @@
 #include "../platform/platform.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 // A name call of an atom table, as GetAtomNameA and GlobalGetAtomNameA.
 typedef UINT(WINAPI* atomnamecall)(ATOM atom, LPSTR buffer, int size);
 
+// A string atom and its name.
+struct namedatom {
+    unsigned index;
+    std::string name;
+};
+
 // Writes the header, then "line" for every index 0 to 0xFFFF that has a name and is shown:
 // index 0 and 0xC000 up always, 1 to 0xBFFF only when the name is not "#" and the index.
-void listatoms(const char* header, atomnamecall namecall, const char* line);
+// `strings`, when given, gathers the names from 0xC000 up.
+void listatoms(const char* header, atomnamecall namecall, const char* line,
+               std::vector<namedatom>* strings = nullptr);
 void listlocalatoms();
-void listglobalatoms();
+void listglobalatoms(std::vector<namedatom>* strings = nullptr);
+
+// What the walk knows of a window that it lists: the window among whose descendants it was
+// listed (null: a top-level window), the nesting, its process, and its window record when
+// GetWindowInfo gave one.
+struct walkedwindow {
+    HWND window;
+    HWND listedunder;
+    std::uint32_t depth;
+    DWORD processid;
+    std::optional<WINDOWINFO> record;
+};
 
 // The window tree: every top-level window and, nested below it, its descendants.
 void listwindows();
-// The same, appending the handle of every window listed, in the order of listing.
-void listwindows(std::vector<HWND>* handles);
+// The same, appending what it knows of every window listed, in the order of listing.
+void listwindows(std::vector<walkedwindow>* walked);
 
 // One level of the window walk: the windows listed so far under `parent` at nesting `depth`,
-// and where the walk gathers the handles it lists (null: nowhere).
+// and where the walk gathers the windows it lists (null: nowhere).
 struct windowenumcontext {
     std::int32_t count;
     std::uint32_t depth;
     HWND parent;
-    std::vector<HWND>* handles = nullptr;
+    std::vector<walkedwindow>* walked = nullptr;
 };
 
 // One window's property listing: the properties listed so far, their lines at `depth`, and
@@ -49,8 +69,10 @@ BOOL CALLBACK enumpropproc(HWND window, LPSTR name, HANDLE value, ULONG_PTR cont
 std::string windowtitle(HWND window);
 std::string windowmodule(HWND window);
 std::string describewindow(HWND window);
-// The same with the window's ids that the caller already has, so that they are asked once.
-std::string describewindow(HWND window, DWORD processid, DWORD threadid);
+// The same with the window's ids that the caller already has, so that they are asked once;
+// `record`, when given, gets the window record once GetWindowInfo gave it.
+std::string describewindow(HWND window, DWORD processid, DWORD threadid,
+                           std::optional<WINDOWINFO>* record = nullptr);
 
 // Guarded value rendering: every address is probed before a byte of it is read.
 // A property name as quoted text, or its value in hex when it is no readable address.
@@ -75,9 +97,22 @@ int inspectormain();
 std::string quotewide(const wchar_t* text, std::size_t count);
 // "useratom" lines: every index from 0xC000 to 0xFFFF that GetClipboardFormatNameA names.
 void listuseratoms();
+// The same lines of names already known, as where the user atom table is the global one.
+void listknownuseratoms(const std::vector<namedatom>& names);
+// Whether GetClipboardFormatNameA names the global atoms, so that the global listing's names
+// from 0xC000 up are its answers: so under Wine, whose ntdll exports wine_get_version. On
+// Windows the user atom table is a table of its own.
+bool useratomsareglobal();
 // "process" lines: every process of a Toolhelp snapshot.
 void listprocesses();
-// "window" lines: each window of `windows` once, in the order of its first appearance.
+// "window" lines: each window that the walk listed, once, in the order of its first listing.
+// Minimized, maximized and enabled come from the style of its window record, as IsIconic,
+// IsZoomed and IsWindowEnabled read it, and below a top-level window the effective visibility
+// from WS_VISIBLE of the window and its parent's answer, as IsWindowVisible computes it; where a
+// record is missing the calls answer. GetClassNameW is asked once per class atom and process
+// for the windows of other processes.
+void listwindowstates(const std::vector<walkedwindow>& walked);
+// The same of windows that the walk did not describe: every fact from its call.
 void listwindowstates(const std::vector<HWND>& windows);
 // The snapshot lines: the tool and `version`, the time `utc`, machine, system and screens.
 void listsnapshot(const SYSTEMTIME& utc, const char* version);

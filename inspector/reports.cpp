@@ -9,13 +9,19 @@ void writereport(reportkind kind, const char* version, bool endline) {
     // The moment of the snapshot is when it begins.
     SYSTEMTIME utc = {};
     GetSystemTime(&utc);
-    std::vector<HWND> windows;
+    std::vector<walkedwindow> windows;
     if (kind != reportkind::atoms)
         listwindows(kind == reportkind::extended ? &windows : nullptr);
     listlocalatoms();
-    listglobalatoms();
+    // Where the user atoms are the global ones, the global listing has read their names.
+    bool sharedtable = kind != reportkind::plain && useratomsareglobal();
+    std::vector<namedatom> globalnames;
+    listglobalatoms(sharedtable ? &globalnames : nullptr);
     if (kind != reportkind::plain) {
-        listuseratoms();
+        if (sharedtable)
+            listknownuseratoms(globalnames);
+        else
+            listuseratoms();
         listprocesses();
         if (kind == reportkind::extended)
             listwindowstates(windows);

@@ -1,5 +1,6 @@
 // The user atom table of the extended report: registered messages and clipboard formats.
 #include "diag/diag.h"
+#include "inspector/entrypoints.h"
 #include "inspector/inspector.h"
 #include "report/grammar.h"
 
@@ -18,4 +19,15 @@ void listuseratoms() {
         name[atombuffersize - 1] = 0;
         debugprint(grammar::useratomformat, index, name);
     }
+}
+
+void listknownuseratoms(const std::vector<namedatom>& names) {
+    debugprint("%hs", grammar::useratomsheader);
+    for (const namedatom& atom : names)
+        if (atom.index >= grammar::firstuseratom && atom.index <= grammar::lastuseratom)
+            debugprint(grammar::useratomformat, atom.index, atom.name.c_str());
+}
+
+bool useratomsareglobal() {
+    return entrypoint<FARPROC>("ntdll.dll", "wine_get_version") != nullptr;
 }

@@ -6,7 +6,9 @@
 #include "report/grammar.h"
 #include "text/text.h"
 
-#include <unordered_set>
+#include <map>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -37,17 +39,60 @@ std::string quotedresult(const wchar_t* buffer, int length, int room) {
     return quotewide(buffer, n);
 }
 
-void listwindowstate(HWND window) {
-    HWND owner = GetWindow(window, GW_OWNER);
-    int visible = flag(IsWindowVisible(window));
-    int minimized = flag(IsIconic(window));
-    int maximized = flag(IsZoomed(window));
-    int enabled = flag(IsWindowEnabled(window));
-    std::string normal = normaltext(window);
+int styleflag(DWORD style, DWORD bit) {
+    return (style & bit) != 0 ? 1 : 0;
+}
+
+// What IsWindowVisible answers: whether the window and every ancestor up to the desktop have
+// WS_VISIBLE. Below a top-level window that is the window's style and its parent's answer,
+// `shown` holding the answers so far; a top-level window, whose answer has the desktop's part,
+// and a window whose record or parent's answer is missing are asked.
+int effectivevisible(const walkedwindow& w, const std::unordered_map<HWND, int>& shown) {
+    if (!w.record)
+        return flag(IsWindowVisible(w.window));
+    if ((w.record->dwStyle & WS_VISIBLE) == 0)
+        return 0;
+    auto parent = w.listedunder != nullptr ? shown.find(w.listedunder) : shown.end();
+    if (parent == shown.end())
+        return flag(IsWindowVisible(w.window));
+    return parent->second;
+}
+
+std::string classnametext(HWND window) {
     wchar_t classname[classbuffersize] = {};
-    int classlength = GetClassNameW(window, classname, classbuffersize);
-    std::string classtext = classlength > 0 ? quotedresult(classname, classlength, classbuffersize)
-                                            : std::string(grammar::failedvalue);
+    int length = GetClassNameW(window, classname, classbuffersize);
+    return length > 0 ? quotedresult(classname, length, classbuffersize)
+                      : std::string(grammar::failedvalue);
+}
+
+// The class names asked so far, by process and class atom: the windows of one class share its
+// name. Two classes of one atom in one process could differ only past an activation context's
+// version prefix ("6.0.2600.2982!Edit" registered as such beside a versioned "Edit"); the
+// later windows would get the first one's name.
+using classnames = std::map<std::pair<DWORD, ATOM>, std::string>;
+
+std::string windowclasstext(const walkedwindow& w, classnames& known) {
+    // Our own process's classes keep the spelling they were registered with; they are asked.
+    if (!w.record || w.record->atomWindowType == 0 || w.processid == GetCurrentProcessId())
+        return classnametext(w.window);
+    auto [at, added] = known.try_emplace({w.processid, w.record->atomWindowType});
+    if (added)
+        at->second = classnametext(w.window);
+    return at->second;
+}
+
+void listwindowstate(const walkedwindow& w, int visible, classnames& known) {
+    HWND window = w.window;
+    HWND owner = GetWindow(window, GW_OWNER);
+    // The style holds what IsIconic, IsZoomed and IsWindowEnabled read of it.
+    std::optional<DWORD> style;
+    if (w.record)
+        style = w.record->dwStyle;
+    int minimized = style ? styleflag(*style, WS_MINIMIZE) : flag(IsIconic(window));
+    int maximized = style ? styleflag(*style, WS_MAXIMIZE) : flag(IsZoomed(window));
+    int enabled = style ? 1 - styleflag(*style, WS_DISABLED) : flag(IsWindowEnabled(window));
+    std::string normal = normaltext(window);
+    std::string classtext = windowclasstext(w, known);
     wchar_t title[titlebuffersize] = {};
     int titlelength = GetWindowTextW(window, title, titlebuffersize);
     std::string titletext = quotedresult(title, titlelength, titlebuffersize);
@@ -57,11 +102,36 @@ void listwindowstate(HWND window) {
 
 } // namespace
 
-void listwindowstates(const std::vector<HWND>& windows) {
+void listwindowstates(const std::vector<walkedwindow>& walked) {
     debugprint("%hs", grammar::windowsheader);
-    std::unordered_set<HWND> listed;
-    listed.reserve(windows.size());
+    // The child enumeration lists every descendant, so that a window is listed more than once;
+    // its deepest listing is the one among its parent's children, and that parent was listed
+    // before it.
+    std::unordered_map<HWND, std::size_t> deepest;
+    std::vector<HWND> order;
+    deepest.reserve(walked.size());
+    for (std::size_t i = 0; i < walked.size(); ++i) {
+        auto [at, added] = deepest.emplace(walked[i].window, i);
+        if (added)
+            order.push_back(walked[i].window);
+        else if (walked[i].depth > walked[at->second].depth)
+            at->second = i;
+    }
+    std::unordered_map<HWND, int> shown;
+    shown.reserve(order.size());
+    classnames known;
+    for (HWND window : order) {
+        const walkedwindow& w = walked[deepest[window]];
+        int visible = effectivevisible(w, shown);
+        shown.emplace(window, visible);
+        listwindowstate(w, visible, known);
+    }
+}
+
+void listwindowstates(const std::vector<HWND>& windows) {
+    std::vector<walkedwindow> asked;
+    asked.reserve(windows.size());
     for (HWND window : windows)
-        if (listed.insert(window).second)
-            listwindowstate(window);
+        asked.push_back({window, nullptr, 0, 0, std::nullopt});
+    listwindowstates(asked);
 }

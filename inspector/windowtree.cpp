@@ -17,8 +17,8 @@ void listwindows() {
     listwindows(nullptr);
 }
 
-void listwindows(std::vector<HWND>* handles) {
-    windowenumcontext top = {0, 0, nullptr, handles};
+void listwindows(std::vector<walkedwindow>* walked) {
+    windowenumcontext top = {0, 0, nullptr, walked};
     if (!EnumWindows(enumwindowproc, reinterpret_cast<LPARAM>(&top)))
         debugerror(grammar::enumwindowserror);
 }
@@ -29,8 +29,10 @@ BOOL CALLBACK enumwindowproc(HWND window, LPARAM value) {
     int width = indent(depth);
     unsigned long handle = handlevalue(window);
 
-    if (level.handles != nullptr)
-        level.handles->push_back(window);
+    // The nested calls append behind this entry: it is found again by its index.
+    std::size_t entry = level.walked != nullptr ? level.walked->size() : 0;
+    if (level.walked != nullptr)
+        level.walked->push_back({window, level.parent, depth, 0, std::nullopt});
     if (level.count == 0 && depth > 0)
         debugprint(grammar::childrenheaderformat, indent(depth - 1), "", handlevalue(level.parent));
 
@@ -41,7 +43,12 @@ BOOL CALLBACK enumwindowproc(HWND window, LPARAM value) {
                static_cast<unsigned long>(threadid), static_cast<unsigned long>(processid),
                title.c_str());
 
-    std::string classtext = describewindow(window, processid, threadid);
+    std::optional<WINDOWINFO> record;
+    std::string classtext = describewindow(window, processid, threadid, &record);
+    if (level.walked != nullptr) {
+        (*level.walked)[entry].processid = processid;
+        (*level.walked)[entry].record = record;
+    }
     debugprint(grammar::classlineformat, width, "", level.count, handle, classtext.c_str());
 
     std::string module = windowmodule(window);
@@ -56,7 +63,7 @@ BOOL CALLBACK enumwindowproc(HWND window, LPARAM value) {
 
     // A window without children makes the enumeration return 0 with the last error as it
     // was; only a last error set by the call itself tells a failure.
-    windowenumcontext children = {0, depth + 1, window, level.handles};
+    windowenumcontext children = {0, depth + 1, window, level.walked};
     SetLastError(ERROR_SUCCESS);
     if (!EnumChildWindows(window, enumwindowproc, reinterpret_cast<LPARAM>(&children)) &&
         GetLastError() != ERROR_SUCCESS)

@@ -1,6 +1,9 @@
 // The atom tables at a glance: how many of the 16,384 string atoms (0xC000 to 0xFFFF) each
-// table uses, and the names grouped by shape, largest group first, which is how a leak shows.
+// table uses, and the names grouped by shape, largest group first, which is how a leak shows,
+// each group with the processes it is attributed to.
+#include "report/atoms.h"
 #include "report/json.h"
+#include "report/namechars.h"
 
 #include <algorithm>
 #include <iomanip>
@@ -9,58 +12,12 @@
 
 namespace deskreport {
 
-namespace {
-
-constexpr std::size_t stringatoms = 0x4000;
-
-bool isdigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool ishex(char c) {
-    return isdigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-bool isalnum(char c) {
-    return ishex(c) || (c >= 'g' && c <= 'z') || (c >= 'G' && c <= 'Z');
-}
-
-struct shapegroup {
-    std::string shape;
-    std::size_t count = 0;
-    std::string example;
-};
-
-struct tablesummary {
-    std::size_t strings = 0; // atoms from 0xC000 up
-    std::size_t others = 0;  // integer atoms listed under a name of their own
-    std::vector<shapegroup> groups;
-};
-
-tablesummary summarize(const std::vector<atom>& atoms) {
-    tablesummary out;
-    std::map<std::string, shapegroup> byshape;
-    for (const atom& a : atoms) {
-        (a.index >= 0xc000 ? out.strings : out.others) += 1;
-        shapegroup& g = byshape[atomshape(a.name)];
-        if (g.count++ == 0)
-            g.example = a.name;
-    }
-    for (auto& [shape, group] : byshape) {
-        group.shape = shape;
-        out.groups.push_back(std::move(group));
-    }
-    std::stable_sort(out.groups.begin(), out.groups.end(),
-                     [](const shapegroup& a, const shapegroup& b) { return a.count > b.count; });
-    return out;
-}
-
-const std::pair<const char*, const std::vector<atom> report::*> tables[] = {
-    {"local", &report::localatoms}, {"global", &report::globalatoms}};
-
-} // namespace
+using namespace namechars;
 
 std::string atomshape(std::string_view name) {
     // Words of letters and digits: one that is all hex digits with a digit among them is a
-    // number; in any other word each run of decimal digits is.
+    // number; in any other word each run of eight hex digits or more that begins with a digit
+    // is, and each run of decimal digits.
     std::string shape;
     std::size_t i = 0;
     while (i < name.size()) {
@@ -78,10 +35,18 @@ std::string atomshape(std::string_view name) {
             shape += '#';
         } else {
             for (std::size_t k = i; k < end; ++k) {
-                if (!isdigit(name[k]))
-                    shape += name[k];
-                else if (k == i || !isdigit(name[k - 1]))
+                // Eight hex digits or more from a digit on are a "%08X" number behind a word.
+                std::size_t run = k;
+                while (isdigit(name[k]) && run < end && ishex(name[run]))
+                    ++run;
+                if (run - k >= 8) {
                     shape += '#';
+                    k = run - 1;
+                } else if (!isdigit(name[k])) {
+                    shape += name[k];
+                } else if (k == i || !isdigit(name[k - 1])) {
+                    shape += '#';
+                }
             }
         }
         i = end;
@@ -89,12 +54,30 @@ std::string atomshape(std::string_view name) {
     return shape;
 }
 
+namespace {
+
+// The processes that a group is attributed to, at most a few by name.
+std::string attribution(const atomsurvey& survey, const shapegroup& g) {
+    constexpr std::size_t named = 4;
+    std::string text;
+    for (std::size_t i = 0; i < g.pids.size() && i < named; ++i)
+        text += (i ? ", " : "  used by ") + processlabel(survey, g.pids[i]);
+    if (g.pids.size() > named)
+        text += " and " + std::to_string(g.pids.size() - named) + " more";
+    return text;
+}
+
+} // namespace
+
 void writeatomsummary(std::ostream& out, const report& model, codepage page) {
-    for (const auto& [name, table] : tables) {
-        tablesummary s = summarize(model.*table);
-        out << name << " atoms: " << s.strings << " string atoms, " << std::fixed
-            << std::setprecision(1) << 100.0 * static_cast<double>(s.strings) / stringatoms
-            << "% of the " << stringatoms << " from c000 to ffff";
+    writeatomsummary(out, surveyatoms(model), page);
+}
+
+void writeatomsummary(std::ostream& out, const atomsurvey& survey, codepage page) {
+    for (const atomtablesummary& s : survey.tables) {
+        out << atomtablename(s.table) << " atoms: " << s.strings << " string atoms, " << std::fixed
+            << std::setprecision(1) << usedpercent(s.strings) << "% of the " << stringatomlimit
+            << " from c000 to ffff";
         if (s.others)
             out << "; " << s.others << " integer atoms with names of their own";
         out << '\n';
@@ -104,23 +87,31 @@ void writeatomsummary(std::ostream& out, const report& model, codepage page) {
                 << (g.count > 1
                         ? printabletext(g.shape, page) + "  e.g. " + printabletext(g.example, page)
                         : printabletext(g.example, page))
-                << '\n';
+                << attribution(survey, g) << '\n';
     }
 }
 
 jsondoc atomsummaryjson(const report& model, codepage page) {
+    atomsurvey survey = surveyatoms(model);
     jsondoc out;
-    for (const auto& [name, table] : tables) {
-        tablesummary s = summarize(model.*table);
+    for (const atomtablesummary& s : survey.tables) {
         jsondoc groups = jsondoc::array();
-        for (const shapegroup& g : s.groups)
+        for (const shapegroup& g : s.groups) {
+            jsondoc processes = jsondoc::array();
+            for (std::uint32_t pid : g.pids) {
+                std::string name = processname(survey, pid);
+                processes.push_back(
+                    {{"pid", pid}, {"name", name.empty() ? jsondoc() : jsondoc(name)}});
+            }
             groups.push_back({{"shape", toutf8(g.shape, page)},
                               {"count", g.count},
-                              {"example", toutf8(g.example, page)}});
-        out[name] = {{"string_atoms", s.strings},
-                     {"of", stringatoms},
-                     {"integer_atoms", s.others},
-                     {"shapes", std::move(groups)}};
+                              {"example", toutf8(g.example, page)},
+                              {"processes", std::move(processes)}});
+        }
+        out[atomtablename(s.table)] = {{"string_atoms", s.strings},
+                                       {"of", stringatomlimit},
+                                       {"integer_atoms", s.others},
+                                       {"shapes", std::move(groups)}};
     }
     return out;
 }

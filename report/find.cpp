@@ -48,17 +48,21 @@ std::string plainclassname(std::string_view name) {
 }
 
 std::vector<bool> visiblewindows(const report& model) {
-    // Parents come before their children in the tree's order: one walk from the top.
+    // Parents come before their children in the tree's order: one walk from the top, each
+    // window with whether its parent is visible. The extended report says it of each window.
     std::vector<bool> visible(model.windows.size(), false);
-    std::vector<std::size_t> stack(model.toplevel.rbegin(), model.toplevel.rend());
+    std::vector<std::pair<std::size_t, bool>> stack;
+    for (auto top = model.toplevel.rbegin(); top != model.toplevel.rend(); ++top)
+        stack.emplace_back(*top, true);
     while (!stack.empty()) {
-        std::size_t index = stack.back();
+        auto [index, parentvisible] = stack.back();
         stack.pop_back();
         const window& w = model.windows[index];
-        visible[index] = w.haswindowinfo && (w.info.style & wsvisible) != 0;
+        visible[index] = w.hasstate
+                             ? w.state.visible
+                             : parentvisible && w.haswindowinfo && (w.info.style & wsvisible) != 0;
         for (std::size_t child : w.children)
-            if (visible[index])
-                stack.push_back(child);
+            stack.emplace_back(child, visible[index]);
     }
     return visible;
 }
@@ -77,7 +81,7 @@ std::vector<std::size_t> findwindows(const report& model, const windowfilter& fi
         visible = visiblewindows(model);
     std::unordered_map<std::uint32_t, std::string> processes;
     for (const processentry& p : model.processes)
-        processes.emplace(p.pid, p.name);
+        processes.emplace(p.pid, widetext(p.name));
 
     std::vector<std::size_t> found;
     for (std::size_t i = 0; i < model.windows.size(); ++i) {

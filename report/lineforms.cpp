@@ -32,17 +32,6 @@ std::size_t lastunprintable(std::string_view text) {
     return std::string_view::npos;
 }
 
-bool readdecimal(std::string_view& text, std::uint32_t& value) {
-    std::size_t n = 0;
-    value = 0;
-    while (n < text.size() && n < 9 && text[n] >= '0' && text[n] <= '9')
-        value = value * 10 + static_cast<std::uint32_t>(text[n++] - '0');
-    if (n < grammar::indexdigits)
-        return false;
-    text.remove_prefix(n);
-    return true;
-}
-
 // The value forms of a property, whole: number, wide text, narrow text, bytes. `printable`
 // says whether the whole value is printable, which the caller knows for every split at once.
 bool readvalue(std::string_view value, bool printable, valuekind& kind) {
@@ -85,6 +74,17 @@ bool readcutvalue(std::string_view value, bool printable, valuekind& kind) {
 }
 
 } // namespace
+
+bool readdecimal(std::string_view& text, std::uint32_t& value, std::size_t mindigits) {
+    std::size_t n = 0;
+    value = 0;
+    while (n < text.size() && n < 9 && text[n] >= '0' && text[n] <= '9')
+        value = value * 10 + static_cast<std::uint32_t>(text[n++] - '0');
+    if (n < mindigits)
+        return false;
+    text.remove_prefix(n);
+    return true;
+}
 
 bool readhex(std::string_view& text, std::size_t digits, std::uint32_t& value, bool atleast) {
     std::size_t n = 0;

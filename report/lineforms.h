@@ -2,6 +2,7 @@
 // without its indentation and line end, and gives false when the line is not of its form.
 #pragma once
 
+#include "report/grammar.h"
 #include "report/model.h"
 
 #include <cstdint>
@@ -13,6 +14,9 @@ namespace deskreport {
 bool readhex(std::string_view& text, std::size_t digits, std::uint32_t& value,
              bool atleast = false);
 bool readliteral(std::string_view& text, std::string_view literal);
+// At least `mindigits` decimal digits, at most 9.
+bool readdecimal(std::string_view& text, std::uint32_t& value,
+                 std::size_t mindigits = grammar::indexdigits);
 inline bool startswith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
@@ -64,5 +68,22 @@ bool readatomline(std::string_view line, std::string_view prefix, atom& entry);
 
 // "properties of wndX {" and "children of wndX {".
 bool readblockheader(std::string_view line, std::string_view prefix, std::uint32_t& handle);
+
+// ---- The extended report ----
+
+// A quoted wide text at the start of `text`, checked whole: only the escapes "\"", "\\" and
+// "\u" with four lower-case hex digits, bytes 0x20 to 0x7E, and UTF-8 sequences. The value keeps
+// the quotes.
+bool readquotedwide(std::string_view& text, quotedwide& value);
+// "L,T,R,B": four signed decimal numbers.
+bool readrect(std::string_view& text, rectangle& r);
+
+// "process PPPPPPPP : parent=... threads=... session=... bits=... exe=... image=...".
+bool readprocessline(std::string_view line, processentry& process);
+// "window WWWWWWWW : owner=... visible=... ... title=...".
+bool readwindowstate(std::string_view line, std::uint32_t& handle, windowstate& state);
+// One line of the snapshot section, into its fields of `snapshot` (the ANSI code page into
+// `codepage`).
+bool readsnapshotline(std::string_view line, snapshotinfo& snapshot, std::uint32_t& codepage);
 
 } // namespace deskreport

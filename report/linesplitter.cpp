@@ -33,6 +33,14 @@ void linesplitter::hold(std::string_view bytes) {
 
 void linesplitter::feed(std::string_view chunk) {
     while (!chunk.empty()) {
+        if (run_ && partial_.empty()) {
+            std::size_t lines = 0;
+            std::size_t took = run_(chunk, number_ + 1, lines);
+            number_ += lines;
+            chunk.remove_prefix(took);
+            if (chunk.empty())
+                return;
+        }
         const void* found = std::memchr(chunk.data(), '\n', chunk.size());
         if (found == nullptr) {
             hold(chunk);

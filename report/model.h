@@ -1,6 +1,9 @@
 // The model of one report: every window once, with its decoded records, its properties and the
 // error reports written while it was described, the true parent links, and both atom tables.
-// Texts stay the bytes of the report; they are decoded only when they are written out.
+// Texts stay the bytes of the report; they are decoded only when they are written out. The
+// extended report's sections add the state of each window, the processes and the snapshot.
+// Their wide texts (`quotedwide`) are kept as the report writes them, quotes included: that form
+// is a JSON string, checked when it is read, and `widetext` decodes it.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +60,21 @@ struct windowclass {
     std::string placeholder; // "-noclassinfo-" and the like, else empty
 };
 
+// A wide text of the extended report as it is written: '"', the text, '"' (see grammar.h).
+using quotedwide = std::string;
+
+// A window's line of the extended report's windows section.
+struct windowstate {
+    std::uint32_t owner = 0; // 0 for none
+    bool visible = false;    // the window and all its ancestors shown
+    bool minimized = false, maximized = false, enabled = false;
+    bool hasnormal = false;
+    rectangle normal; // the restored rectangle
+    bool hasclass = false;
+    quotedwide classname; // as GetClassNameW gives it
+    quotedwide title;     // as GetWindowTextW gives it
+};
+
 struct extrabytes {
     bool present = false;
     std::vector<unsigned char> bytes;
@@ -77,6 +95,8 @@ struct window {
     windowclass classname;
     std::vector<property> properties;
     std::vector<std::string> errors;
+    bool hasstate = false; // the extended report's windows section has a line of the window
+    windowstate state;
 
     std::uint32_t parent = 0;          // the true parent; 0 for a top-level window
     std::size_t depth = 0;             // the level of the deepest listing
@@ -90,9 +110,41 @@ struct atom {
     std::string name;
 };
 
+// A line of the extended report's processes section.
 struct processentry {
-    std::uint32_t pid = 0;
-    std::string name; // the program's file name, UTF-8
+    std::uint32_t pid = 0, parent = 0, threads = 0;
+    bool hassession = false;
+    std::uint32_t session = 0;
+    unsigned bits = 0; // 32 or 64; 0 unknown
+    quotedwide name;   // the exe file name
+    bool hasimage = false;
+    quotedwide image; // the full image path
+};
+
+struct monitor {
+    bool read = false; // false: its information could not be read
+    rectangle rect, work;
+    bool primary = false;
+};
+
+// The extended report's snapshot section. Each field is present when its line was read and
+// held a value; the ANSI code page is `report::snapshotcodepage`.
+struct snapshotinfo {
+    bool hastool = false;
+    std::string tool, version;
+    bool hastime = false;
+    std::string time; // "2026-12-21T17:00:00Z"
+    bool hashost = false;
+    quotedwide host;
+    bool hassession = false;
+    std::uint32_t session = 0;
+    bool hasos = false;
+    std::string os; // "10.0.19045"
+    bool hascodepages = false;
+    std::uint32_t oemcodepage = 0;
+    bool hasscreen = false;
+    rectangle screen; // the virtual screen
+    std::vector<monitor> monitors;
 };
 
 struct problem {
@@ -107,13 +159,18 @@ struct report {
     std::vector<window> windows;       // every window once, in the order of first listing
     std::vector<std::size_t> toplevel; // indices of the top-level windows, in report order
     std::vector<atom> localatoms, globalatoms;
-    std::vector<processentry> processes; // the processes section of an extended report
-    std::vector<std::string> errors;     // error reports of no window (EnumWindows)
+    // The sections of an extended report; each `has...` says whether the report had it.
+    bool hasuseratoms = false, hasprocesses = false, hassnapshot = false;
+    std::vector<atom> useratoms;
+    std::vector<processentry> processes;
+    snapshotinfo snapshot;
+    std::vector<std::string> errors; // error reports of no window (EnumWindows)
     std::vector<problem> problems;
     std::size_t lines = 0;  // lines read
     std::size_t placed = 0; // lines that were one of the report's forms
     encoding input = encoding::plain;
     // The system's ANSI code page as the report's snapshot section gives it; 0 without one.
+    // The extended sections' narrow texts (the user atoms) are in it, as the others are.
     std::uint32_t snapshotcodepage = 0;
 };
 

@@ -7,11 +7,19 @@
 // {"windows": [window...], "classes": [class...], "class_records": [record...],
 //  "texts": [text...], "tool_fields": [[field...]...], "styles": [[style, [name...]]...],
 //  "ex_styles": [[ex_style, [name...]]...], "atom_summary": {...}, "errors": [text...],
-//  "problems": [{"line", "text"}...]}
+//  "problems": [{"line", "text"}...], "processes": [process...] or null,
+//  "snapshot": {...} or null}
+// (processes and snapshot as in `desksnap-view json`)
 //
 // window: [handle, pid, tid, title or null, class, module (text) or null, info or null,
 //          class record or null, wnd_extra (hex) or null, cls_extra (hex) or null,
-//          tool fields or null, [property...], [error (text)...], listings, line, children]
+//          tool fields or null, [property...], [error (text)...], listings, line, children,
+//          process (index) or null, owner (handle) or null, state, Unicode title or null,
+//          restored rect (left, top, right, bottom) or null]
+// state: visible 1 + minimized 2 + maximized 4 + enabled 8 + off the map 16, from the extended
+//        report or inferred from the styles
+// class: {"atom", "name", "unicode_name", "plain_name", "common_name", "named_from", ...}, as in
+//        `desksnap-view json`
 // info: [size, window rect (left, top, right, bottom), client rect (the same), style,
 //        ex_style, status, border_x, border_y, atom, creator_version]
 // property: [name, value, kind (0 number, 1 narrow, 2 wide, 3 bytes), name is an atom (0, 1),
@@ -20,6 +28,7 @@
 // than 8, since a page's numbers hold only 53 bits.
 #include "report/pagedocument.h"
 
+#include "report/extendedjson.h"
 #include "report/json.h"
 #include "report/pagestream.h"
 #include "text/text.h"
@@ -80,7 +89,8 @@ std::string hexfield(std::uint64_t value) {
                                : stringformat("%08lx", static_cast<unsigned long>(value));
 }
 
-std::string classjson(const windowclass& cls, codepage page) {
+std::string classjson(const window& window, codepage page) {
+    const windowclass& cls = window.classname;
     return jsontext([&](textwriter& w) {
         w.StartObject();
         key(w, "atom");
@@ -90,6 +100,15 @@ std::string classjson(const windowclass& cls, codepage page) {
             text(w, toutf8(cls.name, page));
         else
             w.Null();
+        key(w, "unicode_name");
+        extendedjson::optionalwide(w, window.hasstate && window.state.hasclass,
+                                   window.state.classname);
+        std::optional<std::string> plain = plainclassname(window, page);
+        const char* common = plain ? builtinclassname(*plain) : nullptr;
+        key(w, "plain_name");
+        extendedjson::optionaltext(w, plain.has_value(), plain.value_or(""));
+        key(w, "common_name");
+        extendedjson::optionaltext(w, common != nullptr, common != nullptr ? common : "");
         key(w, "named_from");
         if (cls.source == classsource::classinfo)
             w.String("class_info");
@@ -151,7 +170,8 @@ template <class Names> std::string namestext(std::uint32_t value, const Names& n
 class documentwriter {
   public:
     documentwriter(pagestream& stream, const report& model, codepage page)
-        : writer_(stream), model_(model), page_(page) {}
+        : writer_(stream), model_(model), page_(page), states_(showstates(model)),
+          processes_(windowprocesses(model)) {}
 
     void write() {
         writer_.StartObject();
@@ -160,9 +180,10 @@ class documentwriter {
         // Depth first without recursion: a made-up report may nest very deep.
         std::vector<std::size_t> stack(model_.toplevel.rbegin(), model_.toplevel.rend());
         while (!stack.empty()) {
-            const window& w = model_.windows[stack.back()];
+            std::size_t index = stack.back();
+            const window& w = model_.windows[index];
             stack.pop_back();
-            writewindow(w);
+            writewindow(index);
             stack.insert(stack.end(), w.children.rbegin(), w.children.rend());
         }
         writer_.EndArray();
@@ -195,6 +216,16 @@ class documentwriter {
             writer_.EndObject();
         }
         writer_.EndArray();
+        key(writer_, "processes");
+        if (model_.hasprocesses)
+            extendedjson::processes(writer_, model_);
+        else
+            writer_.Null();
+        key(writer_, "snapshot");
+        if (model_.hassnapshot)
+            extendedjson::snapshot(writer_, model_);
+        else
+            writer_.Null();
         writer_.EndObject();
     }
 
@@ -232,13 +263,14 @@ class documentwriter {
         exstyles_.index(namestext(i.exstyle, exstylenames(i.exstyle)));
     }
 
-    void writewindow(const window& w) {
+    void writewindow(std::size_t index) {
+        const window& w = model_.windows[index];
         writer_.StartArray();
         text(writer_, handletext(w.handle));
         writer_.Uint(w.pid);
         writer_.Uint(w.tid);
         optionaltext(w.hastitle, w.title);
-        writer_.Uint64(classes_.index(classjson(w.classname, page_)));
+        writer_.Uint64(classes_.index(classjson(w, page_)));
         if (w.hasmodule)
             textindex(toutf8(w.module, page_));
         else
@@ -281,6 +313,25 @@ class documentwriter {
         writer_.Uint64(w.listings);
         writer_.Uint64(w.firstline);
         writer_.Uint64(w.children.size());
+        if (processes_[index] != nullptr)
+            writer_.Uint64(static_cast<std::size_t>(processes_[index] - model_.processes.data()));
+        else
+            writer_.Null();
+        extendedjson::optionaltext(writer_, w.hasstate && w.state.owner != 0,
+                                   handletext(w.state.owner));
+        const showstate& s = states_[index];
+        writer_.Uint((s.visible ? 1u : 0u) | (s.minimized ? 2u : 0u) | (s.maximized ? 4u : 0u) |
+                     (s.enabled ? 8u : 0u) | (offscreen(w, s) ? 16u : 0u));
+        extendedjson::optionalwide(writer_, w.hasstate, w.state.title);
+        if (w.hasstate && w.state.hasnormal) {
+            writer_.StartArray();
+            for (std::int32_t side : {w.state.normal.left, w.state.normal.top, w.state.normal.right,
+                                      w.state.normal.bottom})
+                writer_.Int(side);
+            writer_.EndArray();
+        } else {
+            writer_.Null();
+        }
         writer_.EndArray();
     }
 
@@ -288,6 +339,8 @@ class documentwriter {
     const report& model_;
     codepage page_;
     table classes_, records_, texts_, toolfields_, styles_, exstyles_;
+    std::vector<showstate> states_;
+    std::vector<const processentry*> processes_;
 };
 
 } // namespace

@@ -6,5 +6,8 @@ namespace deskreport {
 
 extern const char* const pagebefore;
 extern const char* const pageafter;
+// The page of the trend of the atom tables, the same way: before and after its data.
+extern const char* const trendbefore;
+extern const char* const trendafter;
 
 } // namespace deskreport

@@ -16,40 +16,6 @@ const std::string_view globalheader = grammar::globalatomsline;
 // The longest title that the tool can write, with its quotes, and a line break per character.
 constexpr std::size_t titlemost = 1026;
 
-// The sections that the extended report adds behind the global atoms, and its end line. The
-// lines of those sections belong to the report; a report that has them ends in the end line.
-bool extendedheader(std::string_view body) {
-    return body == grammar::useratomsline || body == grammar::processesline ||
-           body == grammar::windowsline || body == grammar::snapshotline;
-}
-
-// A quoted wide text of the extended sections, a JSON string: its UTF-8, or false.
-bool readwidetext(std::string_view& text, std::string& utf8) {
-    if (text.empty() || text.front() != grammar::widequote)
-        return false;
-    std::size_t end = 1;
-    while (end < text.size() && text[end] != '"')
-        end += text[end] == '\\' ? 2 : 1;
-    if (end >= text.size())
-        return false;
-    jsondoc value = jsondoc::parse(text.substr(0, end + 1), nullptr, false);
-    if (!value.is_string())
-        return false;
-    utf8 = value.get<std::string>();
-    text.remove_prefix(end + 1);
-    return true;
-}
-
-// A decimal number of any digits ("%u").
-bool readunsigned(std::string_view& text, std::uint32_t& value) {
-    std::size_t n = 0;
-    value = 0;
-    while (n < text.size() && n < 9 && text[n] >= '0' && text[n] <= '9')
-        value = value * 10 + static_cast<std::uint32_t>(text[n++] - '0');
-    text.remove_prefix(n);
-    return n > 0;
-}
-
 } // namespace
 
 void parserstate::problem(std::string text) {
@@ -226,41 +192,6 @@ bool parserstate::placesection(std::string_view body) {
     (local ? sawlocal_ : sawglobal_) = true;
     section_ = local ? section::local : section::global;
     return true;
-}
-
-bool parserstate::placeextended(std::string_view body) {
-    if (body == grammar::endline) {
-        ended_ = true;
-    } else if (extendedheader(body)) {
-        extended_ = true;
-        section_ = section::extended;
-    } else if (section_ != section::extended) {
-        return false;
-    } else {
-        readextendedline(body);
-    }
-    ++model_.placed;
-    return true;
-}
-
-void parserstate::readextendedline(std::string_view body) {
-    // What the reader takes of the extended sections: the system's ANSI code page, in which
-    // the report's texts are, and the programs of the processes.
-    std::uint32_t number = 0;
-    if (readliteral(body, grammar::codepagesprefix)) {
-        if (readliteral(body, grammar::ansifield) && readunsigned(body, number))
-            model_.snapshotcodepage = number;
-        return;
-    }
-    processentry process;
-    if (readliteral(body, grammar::processprefix) && readhex(body, 8, process.pid)) {
-        std::size_t exe = body.find(std::string(" ") + std::string(grammar::exefield));
-        if (exe == std::string_view::npos)
-            return;
-        body.remove_prefix(exe + 1 + grammar::exefield.size());
-        if (readwidetext(body, process.name))
-            model_.processes.push_back(std::move(process));
-    }
 }
 
 void parserstate::placeatomline(std::string_view body) {

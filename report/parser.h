@@ -28,9 +28,13 @@ class parserstate {
     // ended that line (false only for the last report of an input that was cut).
     report finish(std::size_t lastline, bool lineended);
     std::size_t placed() const { return model_.placed; }
+    // Takes the whole lines at the start of `bytes` that repeat the current listing, as
+    // online() would; gives the bytes taken and (in `lines`) how many lines. `number` is the
+    // number of the first line.
+    std::size_t replaylines(std::string_view bytes, std::size_t number, std::size_t& lines);
 
   private:
-    enum class section { tree, local, global, extended };
+    enum class section { tree, local, global, useratoms, processes, windows, snapshot };
     struct block {
         bool children;
         std::uint32_t handle;
@@ -53,7 +57,7 @@ class parserstate {
     void place(std::string_view line, bool cut);
     void placeatomline(std::string_view body);
     bool placeextended(std::string_view body);
-    void readextendedline(std::string_view body);
+    void placeextendedline(std::string_view body);
     bool placesection(std::string_view body);
     void placewindowlead(std::string_view body, std::size_t indent);
     void placewindowline(const windowlead& lead, std::size_t indent);
@@ -70,6 +74,9 @@ class parserstate {
     void digest(std::string_view text); // a text of the current listing
     bool replay(std::string_view line, bool cut);
     bool repeats(std::string_view text);
+    std::size_t blockline(const char* body, const char* end, std::uint32_t handle,
+                          std::size_t indent);
+    std::size_t taken(const char* start, const char* line, std::size_t number, std::size_t lines);
     void startlisting(std::size_t window, bool first);
     void keeplisting();
     void letgotexts();
@@ -82,6 +89,7 @@ class parserstate {
     std::size_t number_ = 0;
     section section_ = section::tree;
     bool extended_ = false, ended_ = false; // an extended section seen; its end line seen
+    unsigned sawextended_ = 0;              // bits of the extended sections seen
     bool sawlocal_ = false, sawglobal_ = false;
     std::unordered_map<std::uint32_t, std::size_t> byhandle_;
     // The texts of the first listing of each window, while a later listing may still come

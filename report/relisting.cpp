@@ -9,6 +9,8 @@
 // (the desktop changed while it was read) is compared by a digest of its texts.
 #include "report/parser.h"
 
+#include "report/grammar.h"
+#include "report/linesplitter.h"
 #include "report/report.h"
 
 #include <cstring>
@@ -18,9 +20,17 @@ namespace deskreport {
 
 namespace {
 
-// Each text of a listing is kept as its length, then its bytes.
+// Each text of a listing is kept as its length, then its bytes. The length's top bit marks a
+// text that a run of lines is not compared with: one of several lines (a title with line
+// breaks) or one that ends in a carriage return (which the line end's could be taken for).
+constexpr std::uint32_t notinrun = 0x80000000u;
+
+constexpr std::uint64_t blanks = 0x2020202020202020u; // eight blanks of an indent
+
 void append(std::string& texts, std::string_view text) {
     std::uint32_t size = static_cast<std::uint32_t>(text.size());
+    if (text.find('\n') != std::string_view::npos || (!text.empty() && text.back() == '\r'))
+        size |= notinrun;
     char length[sizeof size];
     std::memcpy(length, &size, sizeof size);
     texts.append(length, sizeof size);
@@ -49,6 +59,7 @@ bool parserstate::repeats(std::string_view text) {
     if (listing_.differs || first.size() - listing_.cursor < sizeof size)
         return false;
     std::memcpy(&size, first.data() + listing_.cursor, sizeof size);
+    size &= ~notinrun;
     std::size_t at = listing_.cursor + sizeof size;
     if (size != text.size() || first.size() - at < size ||
         std::memcmp(first.data() + at, text.data(), size) != 0)
@@ -114,6 +125,140 @@ bool parserstate::replay(std::string_view line, bool cut) {
     }
     ++model_.placed;
     return true;
+}
+
+std::size_t parserstate::replaylines(std::string_view bytes, std::size_t number,
+                                     std::size_t& lines) {
+    lines = 0;
+    if (!listing_.active || listing_.first || !listing_.held || listing_.differs || inerror_ ||
+        intitle_)
+        return 0;
+    // What replay() takes, line by line, straight from the input: the indent and index are
+    // skipped, the rest is compared with the next text of the first listing, and the line end
+    // must follow it.
+    const std::string& first = firsttexts_[listing_.window];
+    const std::uint32_t handle = model_.windows[listing_.window].handle;
+    const char* const start = bytes.data();
+    const char* const end = start + bytes.size();
+    const char* line = start;
+    while (true) {
+        const char* body = line;
+        std::uint64_t eight = 0;
+        while (end - body >= 8 && (std::memcpy(&eight, body, 8), eight == blanks))
+            body += 8;
+        while (body < end && *body == ' ')
+            ++body;
+        if (body == end)
+            break;
+        std::size_t indent = static_cast<std::size_t>(body - line);
+        const char* text = body;
+        bool property = false;
+        switch (*body) {
+        case 'w': {
+            if (end - body < 3)
+                return taken(start, line, number, lines);
+            if (body[1] != 'i' || body[2] != 'n') {
+                // Not a window line: a description line such as the window's extra bytes.
+                if (indent != 0)
+                    return taken(start, line, number, lines);
+                break;
+            }
+            std::ptrdiff_t at = 3;
+            while (body + at < end && *(body + at) >= '0' && *(body + at) <= '9')
+                ++at;
+            if (at < 5 || at > 12 || end - body < at + 2 || body[at] != ' ' || body[at + 1] != ' ')
+                return taken(start, line, number, lines);
+            text = body + at + 2;
+            break;
+        }
+        case 'p':
+        case '}':
+            if (std::size_t length = blockline(body, end, handle, indent)) {
+                ++model_.placed;
+                ++lines;
+                line += length;
+                continue;
+            }
+            if (*body == '}' ||
+                (blocks_.empty() || blocks_.back().children || blocks_.back().handle != handle))
+                return taken(start, line, number, lines);
+            property = true;
+            break;
+        case 'E':
+        case 'c':
+            return taken(start, line, number, lines);
+        case '-':
+            break;
+        default:
+            if (indent != 0)
+                return taken(start, line, number, lines);
+            break;
+        }
+        std::uint32_t size = 0;
+        if (first.size() - listing_.cursor < sizeof size)
+            break;
+        std::memcpy(&size, first.data() + listing_.cursor, sizeof size);
+        std::size_t at = listing_.cursor + sizeof size;
+        if ((size & notinrun) != 0 || first.size() - at < size)
+            break;
+        std::size_t room = static_cast<std::size_t>(end - text);
+        if (room <= size || std::memcmp(text, first.data() + at, size) != 0)
+            break;
+        std::size_t ending = text[size] == '\n'                                                ? 1
+                             : text[size] == '\r' && room > size + 1 && text[size + 1] == '\n' ? 2
+                                                                                               : 0;
+        std::size_t length = static_cast<std::size_t>(text - line) + size;
+        if (ending == 0 || length >= linelimit)
+            break;
+        if (*body == '-' && indent != 0 && std::string_view(text, size) != grammar::noproperties)
+            break;
+        listing_.cursor = at + size;
+        if (property)
+            ++blocks_.back().count;
+        ++model_.placed;
+        ++lines;
+        line = text + size + ending;
+    }
+    return taken(start, line, number, lines);
+}
+
+std::size_t parserstate::blockline(const char* body, const char* end, std::uint32_t handle,
+                                   std::size_t indent) {
+    // The header and the closing brace of the current window's properties block, as
+    // placeheader() and placecloser() take them when nothing is wrong with the blocks.
+    char header[] = "properties of wnd00000000 {";
+    std::string_view form = "}";
+    if (*body == 'p') {
+        if (!blocks_.empty() && !blocks_.back().children)
+            return 0;
+        for (int digit = 0; digit < 8; ++digit)
+            header[17 + digit] = "0123456789abcdef"[(handle >> (28 - 4 * digit)) & 0xf];
+        form = header;
+    } else if (blocks_.empty() || blocks_.back().children) {
+        return 0;
+    }
+    std::size_t room = static_cast<std::size_t>(end - body);
+    if (room <= form.size() || std::memcmp(body, form.data(), form.size()) != 0 ||
+        indent + form.size() >= linelimit)
+        return 0;
+    std::size_t ending =
+        body[form.size()] == '\n'                                                              ? 1
+        : body[form.size()] == '\r' && room > form.size() + 1 && body[form.size() + 1] == '\n' ? 2
+                                                                                               : 0;
+    if (ending == 0)
+        return 0;
+    if (*body == 'p')
+        blocks_.push_back({false, handle});
+    else
+        blocks_.pop_back();
+    return indent + form.size() + ending;
+}
+
+std::size_t parserstate::taken(const char* start, const char* line, std::size_t number,
+                               std::size_t lines) {
+    if (lines > 0)
+        number_ = number + lines - 1;
+    return static_cast<std::size_t>(line - start);
 }
 
 void parserstate::keeplisting() {

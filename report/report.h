@@ -1,7 +1,8 @@
 // The report reader: reads the text report of desksnap back into a model in which every window
 // appears once, under its true parent, with its records decoded; writes the model as a tree
 // and as a summary of the atom tables. Beside it: the JSON forms (json.h), the difference of
-// two snapshots (diff.h) and the snapshot page (pagedocument.h).
+// two snapshots (diff.h), the snapshot page (pagedocument.h), who uses the atoms (atoms.h) and
+// the atom tables over snapshots (trend.h).
 #pragma once
 
 #include "model.h"
@@ -107,19 +108,45 @@ struct windowfilter {
 // Indices into `model.windows` of the matches, in report order.
 std::vector<std::size_t> findwindows(const report& model, const windowfilter& filter,
                                      codepage page);
-// Whether each window of `model.windows` is visible: it and all of its ancestors have
-// WS_VISIBLE.
+// Whether each window of `model.windows` is visible: as the extended report's windows section
+// says, else inferred: it and all of its ancestors have WS_VISIBLE.
 std::vector<bool> visiblewindows(const report& model);
 // A class name without the leading activation-context version ("6.0.2600.2982!Button").
 std::string plainclassname(std::string_view name);
+
+// The text of a wide text of the extended report (quotes included, as `readquotedwide` checked
+// it) in UTF-8; a UTF-16 unit that is half of no pair becomes U+FFFD.
+std::string widetext(std::string_view quoted);
+
+// What the extended report's windows section says of a window, or what the styles of a plain
+// report tell: visible (see `visiblewindows`), WS_MINIMIZE, WS_MAXIMIZE, not WS_DISABLED.
+struct showstate {
+    bool visible = false, minimized = false, maximized = false, enabled = false;
+};
+std::vector<showstate> showstates(const report& model);
+// A window that the map leaves off: minimized, or parked where Windows puts minimized windows.
+bool offscreen(const window& w, const showstate& state);
+// For each window, the windows that it owns (indices, in report order).
+std::vector<std::vector<std::size_t>> ownedwindows(const report& model);
+// For each window, its process in the processes section, or null.
+std::vector<const processentry*> windowprocesses(const report& model);
+// A window's class name without an activation-context version: of the class record or the
+// global atoms, else as GetClassNameW gave it, else "#" and the number of an integer atom (as
+// Win32 names such a class); nothing when the report names no class.
+std::optional<std::string> plainclassname(const window& w, codepage page);
+// The common names of the built-in classes named by number: "#32770" is "dialog". Null for
+// any other name.
+const char* builtinclassname(std::string_view name);
 
 // The window fields that describe desksnap's own process rather than the target window.
 std::vector<std::string> toolprocessfields(const window& w);
 
 // Output: one line per window, indented by its true depth.
 void writetree(std::ostream& out, const report& model, codepage page);
-// One window in the tree's form, without the indent.
-std::string treeline(const window& w, codepage page);
+// One window in the tree's form, without the indent; with its show state (`showstates`) marked
+// hidden and minimized, and its process (`windowprocesses`) named.
+std::string treeline(const window& w, codepage page, const showstate* state = nullptr,
+                     const processentry* process = nullptr);
 
 // The atom tables: string atoms in use and names grouped by shape.
 std::string atomshape(std::string_view name); // runs of digits or hex folded into "#"

@@ -26,8 +26,12 @@ bool fewplaced(std::size_t placed, std::size_t content) {
 class seriesstate {
   public:
     explicit seriesstate(seriesparser::sink each)
-        : each_(std::move(each)), splitter_([this](std::string_view line, std::size_t number,
-                                                   bool cut) { online(line, number, cut); }) {}
+        : each_(std::move(each)),
+          splitter_([this](std::string_view line, std::size_t number,
+                           bool cut) { online(line, number, cut); },
+                    [this](std::string_view bytes, std::size_t number, std::size_t& lines) {
+                        return run(bytes, number, lines);
+                    }) {}
 
     void feed(std::string_view chunk) {
         if (noreport_ || chunk.empty())
@@ -109,6 +113,19 @@ class seriesstate {
         current_.online(line, number, cut);
     }
 
+    // Lines that repeat a listing are taken in runs once the input is judged: none of them is
+    // empty or begins a report.
+    std::size_t run(std::string_view bytes, std::size_t number, std::size_t& lines) {
+        if (noreport_ || content_ < judgedafter)
+            return 0;
+        std::size_t took = current_.replaylines(bytes, number, lines);
+        if (lines > 0) {
+            content_ += lines;
+            number_ = number + lines - 1;
+        }
+        return took;
+    }
+
     void endreport(std::size_t lastline, bool lineended) {
         report model = current_.finish(lastline, lineended);
         placedbefore_ += model.placed;
@@ -173,7 +190,7 @@ report parsereport(std::string_view text) {
 }
 
 bool readseries(std::istream& in, seriesparser& parser) {
-    std::string chunk(1 << 16, '\0');
+    std::string chunk(1 << 20, '\0');
     while (in && !parser.noreport()) {
         in.read(&chunk[0], static_cast<std::streamsize>(chunk.size()));
         std::streamsize got = in.gcount();

@@ -2,6 +2,9 @@
 // window, depth first with an explicit stack, never through a document tree of the whole
 // snapshot.
 #include "report/json.h"
+#include "report/jsonstream.h"
+
+#include "report/extendedjson.h"
 
 #include "text/text.h"
 
@@ -15,35 +18,6 @@
 namespace deskreport {
 
 namespace {
-
-// JSON text on its way to a stream: kept until a window is written whole and the text passes
-// a size worth a write.
-class jsonstream {
-  public:
-    using Ch = char;
-    explicit jsonstream(std::ostream& out) : out_(out) { text_.reserve(flushsize + 4096); }
-    void Put(char c) { text_.push_back(c); }
-    void Flush() {
-        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
-        text_.clear();
-    }
-    void drain() {
-        if (text_.size() >= flushsize)
-            Flush();
-    }
-    void blanks(std::size_t count) { text_.append(count, ' '); }
-
-  private:
-    static constexpr std::size_t flushsize = 1 << 16;
-    std::ostream& out_;
-    std::string text_;
-};
-
-// RapidJSON indents a line by one blank per level through this: the indent stops growing at
-// `jsonindentmost`, so a deep tree writes a constant number of bytes per line.
-inline void PutN(jsonstream& stream, char, std::size_t count) {
-    stream.blanks(std::min(count, jsonindentmost));
-}
 
 const char* kindname(valuekind kind) {
     switch (kind) {
@@ -70,7 +44,8 @@ bool allzero(const extrabytes& extra) {
 template <class writer> class reportwriter {
   public:
     reportwriter(writer& w, jsonstream& stream, const report& model, codepage page)
-        : w_(w), stream_(stream), model_(model), page_(page) {}
+        : w_(w), stream_(stream), model_(model), page_(page), states_(showstates(model)),
+          owned_(ownedwindows(model)), processes_(windowprocesses(model)) {}
 
     void document(const jsondoc& more) {
         w_.StartObject();
@@ -82,17 +57,23 @@ template <class writer> class reportwriter {
         for (auto [name, table] : {std::pair{"local_atoms", &model_.localatoms},
                                    std::pair{"global_atoms", &model_.globalatoms}}) {
             key(name);
-            w_.StartArray();
-            for (const atom& a : *table) {
-                w_.StartObject();
-                key("index");
-                w_.Uint(a.index);
-                key("name");
-                utf8(a.name);
-                w_.EndObject();
-            }
-            w_.EndArray();
+            atoms(*table);
         }
+        key("user_atoms");
+        if (model_.hasuseratoms)
+            atoms(model_.useratoms);
+        else
+            w_.Null();
+        key("processes");
+        if (model_.hasprocesses)
+            extendedjson::processes(w_, model_);
+        else
+            w_.Null();
+        key("snapshot");
+        if (model_.hassnapshot)
+            extendedjson::snapshot(w_, model_);
+        else
+            w_.Null();
         key("errors");
         texts(model_.errors);
         key("problems");
@@ -120,18 +101,27 @@ template <class writer> class reportwriter {
         w_.EndObject();
     }
 
-    // The windows at `indexes`, each without its children, as one array.
-    void windows(const std::vector<std::size_t>& indexes) {
-        w_.StartArray();
-        for (std::size_t index : indexes) {
-            open(index, false);
-            w_.EndObject();
-        }
-        w_.EndArray();
+    // One window's members without its children.
+    void single(std::size_t index) {
+        members(index);
+        w_.EndObject();
         stream_.drain();
     }
 
   private:
+    void atoms(const std::vector<atom>& table) {
+        w_.StartArray();
+        for (const atom& a : table) {
+            w_.StartObject();
+            key("index");
+            w_.Uint(a.index);
+            key("name");
+            utf8(a.name);
+            w_.EndObject();
+        }
+        w_.EndArray();
+    }
+
     // A window and all below it, depth first: each window on the stack waits for its next
     // child, and closes its children and itself after the last one.
     void tree(std::size_t top) {
@@ -158,9 +148,14 @@ template <class writer> class reportwriter {
         stream_.drain();
     }
 
-    // A window's members up to its list of children, which is left open; or, without
-    // `children`, all of its members but that list, the object left open.
-    void open(std::size_t index, bool children = true) {
+    // A window's members up to its list of children, which is left open.
+    void open(std::size_t index) {
+        members(index);
+        key("children");
+        w_.StartArray();
+    }
+
+    void members(std::size_t index) {
         const window& w = model_.windows[index];
         stream_.drain();
         w_.StartObject();
@@ -173,7 +168,7 @@ template <class writer> class reportwriter {
         key("title");
         optionalutf8(w.hastitle, w.title);
         key("class");
-        classname(w.classname);
+        classname(w);
         key("module");
         optionalutf8(w.hasmodule, w.module);
         if (w.haswindowinfo) {
@@ -251,14 +246,38 @@ template <class writer> class reportwriter {
             text(handletext(w.parent));
         else
             w_.Null();
-        numbers({{"depth", w.depth}, {"listings", w.listings}, {"line", w.firstline}});
-        if (!children)
-            return;
-        key("children");
+        key("owner");
+        if (w.hasstate && w.state.owner != 0)
+            text(handletext(w.state.owner));
+        else
+            w_.Null();
+        key("owned");
         w_.StartArray();
+        for (std::size_t owned : owned_[index])
+            text(handletext(model_.windows[owned].handle));
+        w_.EndArray();
+        key("process");
+        if (processes_[index] != nullptr)
+            wide(processes_[index]->name);
+        else
+            w_.Null();
+        const showstate& state = states_[index];
+        for (auto [name, value] : {std::pair{"visible", state.visible},
+                                   {"minimized", state.minimized},
+                                   {"maximized", state.maximized},
+                                   {"enabled", state.enabled}}) {
+            key(name);
+            w_.Bool(value);
+        }
+        key("unicode_title");
+        optionalwide(w.hasstate, w.state.title);
+        key("normal_rect");
+        optionalrect(w.hasstate && w.state.hasnormal, w.state.normal);
+        numbers({{"depth", w.depth}, {"listings", w.listings}, {"line", w.firstline}});
     }
 
-    void classname(const windowclass& cls) {
+    void classname(const window& w) {
+        const windowclass& cls = w.classname;
         w_.StartObject();
         key("atom");
         if (cls.hasatom)
@@ -267,6 +286,19 @@ template <class writer> class reportwriter {
             w_.Null();
         key("name");
         optionalutf8(cls.hasname, cls.name);
+        // GetClassNameW's name of the extended report; the name without an activation
+        // context's version; the common name of a built-in class named by number.
+        key("unicode_name");
+        optionalwide(w.hasstate && w.state.hasclass, w.state.classname);
+        std::optional<std::string> plain = plainclassname(w, page_);
+        key("plain_name");
+        optionaltext(plain.has_value(), plain.value_or(""));
+        const char* common = plain ? builtinclassname(*plain) : nullptr;
+        key("common_name");
+        if (common != nullptr)
+            text(common);
+        else
+            w_.Null();
         key("named_from");
         if (cls.source == classsource::classinfo)
             text("class_info");
@@ -310,16 +342,10 @@ template <class writer> class reportwriter {
         }
     }
 
-    void rect(const rectangle& r) {
-        w_.StartObject();
-        const std::pair<const char*, std::int32_t> sides[] = {
-            {"left", r.left}, {"top", r.top}, {"right", r.right}, {"bottom", r.bottom}};
-        for (auto [name, value] : sides) {
-            key(name);
-            w_.Int(value);
-        }
-        w_.EndObject();
+    void optionalrect(bool present, const rectangle& r) {
+        extendedjson::optionalrect(w_, present, r);
     }
+    void rect(const rectangle& r) { extendedjson::rect(w_, r); }
 
     void extra(const extrabytes& bytes) {
         if (!bytes.present) {
@@ -348,6 +374,16 @@ template <class writer> class reportwriter {
         w_.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
     }
     void utf8(std::string_view bytes) { text(toutf8(bytes, page_)); }
+    void optionaltext(bool present, std::string_view value) {
+        if (present)
+            text(value);
+        else
+            w_.Null();
+    }
+    void wide(const quotedwide& quoted) { extendedjson::optionalwide(w_, true, quoted); }
+    void optionalwide(bool present, const quotedwide& quoted) {
+        extendedjson::optionalwide(w_, present, quoted);
+    }
     void optionalutf8(bool present, std::string_view bytes) {
         if (present)
             utf8(bytes);
@@ -359,6 +395,9 @@ template <class writer> class reportwriter {
     jsonstream& stream_;
     const report& model_;
     codepage page_;
+    std::vector<showstate> states_;
+    std::vector<std::vector<std::size_t>> owned_;
+    std::vector<const processentry*> processes_;
 };
 
 } // namespace
@@ -396,7 +435,11 @@ void writewindowsjson(std::ostream& out, const report& model,
     jsonstream stream(out);
     rapidjson::PrettyWriter<jsonstream> w(stream);
     w.SetIndent(' ', 1);
-    reportwriter<rapidjson::PrettyWriter<jsonstream>>(w, stream, model, page).windows(windows);
+    reportwriter<rapidjson::PrettyWriter<jsonstream>> writer(w, stream, model, page);
+    w.StartArray();
+    for (std::size_t index : windows)
+        writer.single(index);
+    w.EndArray();
     stream.Put('\n');
     stream.Flush();
 }

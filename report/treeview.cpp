@@ -1,6 +1,8 @@
 // One line per window, indented by its true depth:
-//   handle class 'title' x,y w×h pid=N STYLES
-// Texts are printable and unambiguous: a backslash shows as \\, a quote in a title as \'.
+//   handle class 'title' x,y w×h pid=N (process) STYLES [hidden] [minimized]
+// Texts are printable and unambiguous: a backslash shows as \\, a quote in a title as \'. The
+// title is the Unicode one where the extended report gives it; the process is named by the
+// processes section.
 #include "report/report.h"
 
 #include <ostream>
@@ -20,12 +22,17 @@ bool mainstyle(const std::string& name) {
 
 } // namespace
 
-std::string treeline(const window& w, codepage page) {
-    std::string line = handletext(w.handle) + ' ' + classtext(w.classname, page) + ' ' +
-                       (w.hastitle ? quotedtext(w.title, page) : "-");
+std::string treeline(const window& w, codepage page, const showstate* state,
+                     const processentry* process) {
+    std::string title = w.hasstate   ? quotedtext(widetext(w.state.title), codepage::utf8)
+                        : w.hastitle ? quotedtext(w.title, page)
+                                     : "-";
+    std::string line = handletext(w.handle) + ' ' + classtext(w.classname, page) + ' ' + title;
     if (w.haswindowinfo)
         line += ' ' + recttext(w.info.window);
     line += " pid=" + std::to_string(w.pid);
+    if (process != nullptr)
+        line += " (" + printabletext(widetext(process->name), codepage::utf8) + ')';
     if (w.haswindowinfo) {
         std::string styles;
         for (const std::string& name : stylenames(w.info.style))
@@ -34,6 +41,11 @@ std::string treeline(const window& w, codepage page) {
         if (!styles.empty())
             line += ' ' + styles;
     }
+    // Of a window without its record a plain report tells nothing.
+    if (state != nullptr && !state->visible && (w.hasstate || w.haswindowinfo))
+        line += " [hidden]";
+    if (state != nullptr && state->minimized)
+        line += " [minimized]";
     return line;
 }
 
@@ -52,6 +64,8 @@ std::string classtext(const windowclass& cls, codepage page) {
 }
 
 void writetree(std::ostream& out, const report& model, codepage page) {
+    std::vector<showstate> states = showstates(model);
+    std::vector<const processentry*> processes = windowprocesses(model);
     // Depth first without recursion: a made-up report may nest very deep.
     std::vector<std::pair<std::size_t, std::size_t>> stack; // window, depth
     for (auto top = model.toplevel.rbegin(); top != model.toplevel.rend(); ++top)
@@ -60,7 +74,8 @@ void writetree(std::ostream& out, const report& model, codepage page) {
         auto [index, depth] = stack.back();
         stack.pop_back();
         const window& w = model.windows[index];
-        out << std::string(2 * depth, ' ') << treeline(w, page) << '\n';
+        out << std::string(2 * depth, ' ') << treeline(w, page, &states[index], processes[index])
+            << '\n';
         for (auto child = w.children.rbegin(); child != w.children.rend(); ++child)
             stack.emplace_back(*child, depth + 1);
     }

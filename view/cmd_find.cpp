@@ -104,8 +104,11 @@ void addfindcommand(CLI::App& app, viewsettings& settings) {
                 writewindowsjson(out, model, found, page);
                 return;
             }
+            std::vector<showstate> states = showstates(model);
+            std::vector<const processentry*> processes = windowprocesses(model);
             for (std::size_t index : found)
-                out << treeline(model.windows[index], page) << '\n';
+                out << treeline(model.windows[index], page, &states[index], processes[index])
+                    << '\n';
         });
         settings.status = !written ? 2 : found.empty() ? 1 : 0;
     });

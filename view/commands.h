@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fstream>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -30,6 +31,10 @@ codepage modelcodepage(const report& model, const viewsettings& settings);
 // line that says why, when there is no report to read.
 bool loadreport(const std::string& path, int index, report& model);
 
+// The stream of REPORT: standard input for "-" or nothing, else `file` opened on the path.
+// Null, after "desksnap-view: FILE: cannot open the file" on `messages`, when it does not open.
+std::istream* openreport(const std::string& path, std::ifstream& file, std::ostream& messages);
+
 // The REPORT argument of a subcommand that reads one report (standard input when left out),
 // and its --index option.
 void addreportargument(CLI::App* command, std::string& path);
@@ -50,5 +55,6 @@ void adddiffcommand(CLI::App& app, viewsettings& settings);
 void addatomscommand(CLI::App& app, viewsettings& settings);
 void addhtmlcommand(CLI::App& app, viewsettings& settings);
 void addfindcommand(CLI::App& app, viewsettings& settings);
+void addtrendcommand(CLI::App& app, viewsettings& settings);
 
 } // namespace deskreport

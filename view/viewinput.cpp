@@ -68,22 +68,28 @@ CLI::App* addreportcommand(CLI::App& app, viewsettings& settings, const char* na
     return command;
 }
 
-bool loadreport(const std::string& path, int index, report& model) {
-    bool fromstdin = path.empty() || path == "-";
-    std::string name = fromstdin ? "-" : path;
-    std::ifstream file;
-    if (!fromstdin) {
-        file.open(path, std::ios::binary);
-        if (!file) {
-            std::cerr << "desksnap-view: " << name << ": cannot open the file\n";
-            return false;
-        }
-    } else {
+std::istream* openreport(const std::string& path, std::ifstream& file, std::ostream& messages) {
+    if (path.empty() || path == "-") {
 #ifdef _WIN32
         _setmode(_fileno(stdin), _O_BINARY); // the reader handles CRLF itself
 #endif
+        return &std::cin;
     }
-    std::istream& in = fromstdin ? std::cin : file;
+    file.open(path, std::ios::binary);
+    if (!file) {
+        messages << "desksnap-view: " << path << ": cannot open the file\n";
+        return nullptr;
+    }
+    return &file;
+}
+
+bool loadreport(const std::string& path, int index, report& model) {
+    std::string name = path.empty() || path == "-" ? "-" : path;
+    std::ifstream file;
+    std::istream* opened = openreport(path, file, std::cerr);
+    if (opened == nullptr)
+        return false;
+    std::istream& in = *opened;
     // Only the wanted report is kept: the one counted from the start, or the last few.
     std::size_t first = index > 0 ? static_cast<std::size_t>(index) : 0;
     std::size_t back = index < 0 ? static_cast<std::size_t>(-static_cast<long long>(index)) : 0;

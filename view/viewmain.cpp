@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     addatomscommand(app, settings);
     addhtmlcommand(app, settings);
     addfindcommand(app, settings);
+    addtrendcommand(app, settings);
 
     if (const char* word = subcommandword(argc, argv)) {
         std::vector<CLI::App*> commands = app.get_subcommands({});

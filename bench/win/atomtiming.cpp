@@ -1,12 +1,15 @@
 // Times the two atom listings against a bare loop of the same 2 x 65536 name calls that writes
-// nothing, alternating the two, and prints the best time of each in milliseconds.
+// nothing, alternating the two, and prints the best time of each in milliseconds. With "atoms",
+// the whole report of desksnap --atoms (the three tables, the processes, the snapshot) against
+// a bare loop of the name calls of its three tables: 2 x 65536 and the 16384 of the user table.
 //
-//   atomtiming.exe [rounds]      (the listings go to standard output; redirect it)
+//   atomtiming.exe [rounds] [atoms]      (the listings go to standard output; redirect it)
 #include "diag/diag.h"
 #include "inspector/inspector.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -27,40 +30,55 @@ unsigned bareloop() {
     return found;
 }
 
+unsigned bareloopthree() {
+    char name[1024];
+    unsigned found = bareloop();
+    for (unsigned i = 0xC000; i <= 0xFFFF; ++i)
+        found += GetClipboardFormatNameA(i, name, 1024) > 0;
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+    bool atomsreport = argc > 2 && std::strcmp(argv[2], "atoms") == 0;
     debugstdouton();
+    auto listing = [&] {
+        if (atomsreport) {
+            writereport(reportkind::atoms, "bench", false);
+        } else {
+            listlocalatoms();
+            listglobalatoms();
+        }
+        std::fflush(stdout);
+    };
+    auto bare = [&] { return atomsreport ? bareloopthree() : bareloop(); };
     double bestlisting = 1e30, bestbare = 1e30;
     unsigned found = 0;
     for (int r = 0; r < rounds; ++r) {
         // Alternate which of the two goes first, so that neither gains from going second.
         LARGE_INTEGER a, b, c;
-        double listing = 0, bare = 0;
+        double listed = 0, bared = 0;
         if (r % 2 == 0) {
             QueryPerformanceCounter(&a);
-            listlocalatoms();
-            listglobalatoms();
-            std::fflush(stdout);
+            listing();
             QueryPerformanceCounter(&b);
-            found += bareloop();
+            found += bare();
             QueryPerformanceCounter(&c);
-            listing = milliseconds(a, b);
-            bare = milliseconds(b, c);
+            listed = milliseconds(a, b);
+            bared = milliseconds(b, c);
         } else {
             QueryPerformanceCounter(&a);
-            found += bareloop();
+            found += bare();
             QueryPerformanceCounter(&b);
-            listlocalatoms();
-            listglobalatoms();
-            std::fflush(stdout);
+            listing();
             QueryPerformanceCounter(&c);
-            bare = milliseconds(a, b);
-            listing = milliseconds(b, c);
+            bared = milliseconds(a, b);
+            listed = milliseconds(b, c);
         }
-        bestlisting = listing < bestlisting ? listing : bestlisting;
-        bestbare = bare < bestbare ? bare : bestbare;
+        bestlisting = listed < bestlisting ? listed : bestlisting;
+        bestbare = bared < bestbare ? bared : bestbare;
     }
     std::fprintf(stderr, "listing_ms=%.3f bare_ms=%.3f found=%u\n", bestlisting, bestbare, found);
     return 0;

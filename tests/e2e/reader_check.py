@@ -102,6 +102,9 @@ def checkwindowdesk(builddir):
     expect(tree[roles["button"][0]][0]["class"]["name"] == "Button", "windowdesk: Button class")
     expect(tree[roles["top"][0]][0]["class"] == {"atom": int(roles["top"][2][3], 16),
                                                  "name": "DesksnapE2EClass",
+                                                 "unicode_name": None,
+                                                 "plain_name": "DesksnapE2EClass",
+                                                 "common_name": None,
                                                  "named_from": "global_atoms",
                                                  "placeholder": "-noclassinfo-"},
            f"windowdesk: class of the top {tree[roles['top'][0]][0]['class']}")

@@ -1,12 +1,13 @@
 """desksnap.exe --extended on a desktop of known facts (tests/e2e/statedesk.exe): owners, what is
-on screen, the Unicode title, the user atoms, the processes and the snapshot; the plain report
-beside it as it was; and the command line: --help, --version, an unknown argument, --atoms and
-a series of --every."""
+on screen, the Unicode title, the user atoms, the processes and the snapshot, and what
+desksnap-view.exe json makes of each; the plain report beside it as it was; and the command
+line: --help, --version, an unknown argument, --atoms and a series of --every."""
 import datetime
 import json
 import re
 import subprocess
 
+from reader_check import view
 from same_report import masked
 from wineharness import Helper, expect, main, program, sections
 
@@ -134,6 +135,60 @@ def checksnapshot(lines):
     return taken
 
 
+def checkjson(builddir, desk, report):
+    """desksnap-view.exe json of the extended report gives each fact of the desktop."""
+    out, err = view(builddir, "json", reports=[report])
+    expect(err == "", f"desksnap-view json: {err[:300]}")
+    document = json.loads(out)
+    expect(document["problems"] == [], f"problems: {document['problems'][:3]}")
+    windows, stack = {}, list(document["windows"])
+    while stack:
+        w = stack.pop()
+        windows[w["handle"]] = w
+        stack.extend(w["children"])
+    flags = {  # visible, minimized, maximized, enabled
+        "owner": (True, False, False, True), "popup": (True, False, False, True),
+        "hidden": (False, False, False, True), "child": (False, False, False, True),
+        "minimized": (True, True, False, True), "maximized": (True, False, True, True),
+        "disabled": (True, False, False, False), "unicode": (True, False, False, True)}
+    for role, (handle, owner) in desk.windows.items():
+        w = windows.get(f"{handle:08x}")
+        expect(w is not None, f"json: no window of {role}")
+        got = tuple(w[f] for f in ("visible", "minimized", "maximized", "enabled"))
+        expect(got == flags[role], f"json: {role}: visible, minimized, maximized, enabled {got}")
+        expect(w["owner"] == (f"{owner:08x}" if owner else None), f"json: {role}: {w['owner']}")
+        expect(w["process"] == "statedesk.exe", f"json: {role}: process {w['process']!r}")
+        expect(w["class"]["plain_name"] == "DesksnapE2EStates", f"json: {role}: {w['class']}")
+        want = "snow \u2603 \u0416" if role == "unicode" else role
+        expect(w["unicode_title"] == want, f"json: {role}: {w['unicode_title']!r}")
+        normal = w["normal_rect"]
+        expect(normal is not None, f"json: {role}: no restored rectangle")
+        if role not in ("child", "minimized", "maximized"):
+            got = b"%d,%d,%d,%d" % (normal["left"], normal["top"], normal["right"],
+                                    normal["bottom"])
+            expect(got == desk.normal[role], f"json: {role}: restored rectangle {normal}")
+    owner, popup = (f"{desk.windows[r][0]:08x}" for r in ("owner", "popup"))
+    expect(windows[owner]["owned"] == [popup], f"json: owned {windows[owner]['owned']}")
+    expect(windows[f"{desk.windows['unicode'][0]:08x}"]["title"] != "snow \u2603 \u0416",
+           "json: the ANSI title keeps what GetWindowTextA gave")
+    users = {a["index"]: a["name"].encode() for a in document["user_atoms"]}
+    for value, name in desk.atoms.items():
+        expect(users.get(value) == name, f"json: user atom {value:04x}: {users.get(value)!r}")
+    ours = [p for p in document["processes"] if p["pid"] == desk.pid]
+    expect(len(ours) == 1 and ours[0]["name"].lower() == "statedesk.exe" and
+           ours[0]["bits"] == 32 and ours[0]["image"].lower().endswith("\\statedesk.exe"),
+           f"json: statedesk's process {ours}")
+    snap = document["snapshot"]
+    expect(snap["tool"] == "desksnap" and re.fullmatch(r"\d+\.\d+\.\d+", snap["version"]),
+           f"json: tool {snap['tool']!r} {snap['version']!r}")
+    expect(snap["time"].encode() in report and isinstance(snap["codepage"], int) and
+           isinstance(snap["oem_codepage"], int), f"json: snapshot {snap}")
+    screen = {"left": 0, "top": 0, "right": 1280, "bottom": 1024}
+    expect(snap["screen"] == screen and snap["monitors"][0]["rect"] == screen and
+           snap["monitors"][0]["primary"] is True, f"json: screen {snap['screen']}")
+    return len(windows)
+
+
 def checkextended(builddir):
     helper = Helper(program(builddir, "statedesk"))
     try:
@@ -163,8 +218,10 @@ def checkextended(builddir):
         expect(users.get(value) == name, f"user atom {value:04x}: {users.get(value)!r}")
     processes = checkprocesses(desk, found["processes"])
     checksnapshot(found["snapshot"])
+    read = checkjson(builddir, desk, report)
+    expect(read == windows, f"json: {read} windows of {windows}")
     return (f"{windows} windows, {len(users)} user atoms, {processes} processes, the plain "
-            f"report as before")
+            f"report as before, and desksnap-view json of each fact")
 
 
 def checkcommandline(builddir):

@@ -72,9 +72,10 @@ def snapshot_beside(builddir, name, *args):
     return code, report, helper.output()
 
 
-def run_desksnap(builddir, timeout=600):
+def run_desksnap(builddir, timeout=600, arguments=()):
     """Runs desksnap.exe; returns (exit code, report bytes with line ends as "\\n")."""
-    result = subprocess.run(["wine", program(builddir, "desksnap")], stdout=subprocess.PIPE,
+    result = subprocess.run(["wine", program(builddir, "desksnap"), *arguments],
+                            stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, timeout=timeout)
     return result.returncode, result.stdout.replace(b"\r\n", b"\n")
 

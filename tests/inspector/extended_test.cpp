@@ -143,13 +143,112 @@ TEST_F(Extended, TheWalkGathersEveryWindowItLists) {
     HWND a = makewindow("extendedclass", "a");
     HWND b = makewindow("extendedclass", "b", a);
     HWND c = makewindow("extendedclass", "c", b);
-    std::vector<HWND> gathered;
+    std::vector<walkedwindow> gathered;
     recorded([&] {
         windowenumcontext level = {0, 0, nullptr, &gathered};
         enumwindowproc(a, reinterpret_cast<LPARAM>(&level));
     });
-    // The grandchild is listed twice, as the tree lists it: in a's children and in b's.
-    EXPECT_EQ(gathered, (std::vector<HWND>{a, b, c, c}));
+    // The grandchild is listed twice, as the tree lists it: in b's children, which the walk
+    // lists inside a's, and in a's.
+    std::vector<HWND> listed, under;
+    std::vector<std::uint32_t> depths;
+    for (const walkedwindow& w : gathered) {
+        listed.push_back(w.window);
+        under.push_back(w.listedunder);
+        depths.push_back(w.depth);
+        ASSERT_TRUE(w.record);
+        EXPECT_EQ(w.record->dwStyle, static_cast<DWORD>(GetWindowLongA(w.window, GWL_STYLE)));
+        EXPECT_EQ(w.processid, GetCurrentProcessId());
+    }
+    EXPECT_EQ(listed, (std::vector<HWND>{a, b, c, c}));
+    EXPECT_EQ(under, (std::vector<HWND>{nullptr, a, b, a}));
+    EXPECT_EQ(depths, (std::vector<std::uint32_t>{0, 1, 2, 1}));
+}
+
+// The facts that the section takes from the walk's records are what the calls answer, for every
+// window of the desktop: hidden parents of shown children, a hidden window between shown ones
+// (its grandchild is listed again among the top-level window's descendants), minimized,
+// maximized and disabled windows, at the top and below it, and the class names of windows of
+// other processes.
+TEST_F(Extended, FactsFromTheWalkAreTheCallsAnswers) {
+    registerclass("extendedclass");
+    auto child = [](const char* title, DWORD style, HWND parent) {
+        HWND window = CreateWindowExA(0, "extendedclass", title, WS_CHILD | style, 5, 6, 50, 60,
+                                      parent, nullptr, nullptr, nullptr);
+        EXPECT_NE(window, nullptr) << title;
+        return window;
+    };
+    HWND shown = top("shown", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND middle = child("middle", 0, child("a", WS_VISIBLE, shown));
+    HWND below = child("below", WS_VISIBLE, middle);
+    child("deepest", WS_VISIBLE, below);
+    child("of hidden", WS_VISIBLE, top("hidden", WS_OVERLAPPEDWINDOW));
+    HWND minimized = top("minimized", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ShowWindow(minimized, SW_MINIMIZE);
+    child("disabled child", WS_VISIBLE | WS_DISABLED, minimized);
+    HWND maximized = top("maximized", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ShowWindow(maximized, SW_MAXIMIZE);
+    ShowWindow(child("maximized child", WS_VISIBLE | WS_OVERLAPPEDWINDOW, maximized), SW_MAXIMIZE);
+    HWND disabled = top("disabled", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    EnableWindow(disabled, FALSE);
+    child("of disabled", WS_VISIBLE, disabled);
+    registerclass("extendedother");
+    HWND other = CreateWindowExA(0, "extendedother", "other class", WS_CHILD | WS_VISIBLE, 1, 2, 3,
+                                 4, disabled, nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+#ifndef _WIN32
+    // Windows of two other processes, one of them with windows of both classes.
+    for (HWND window : {shown, middle, below, disabled, other})
+        posixsetwindowprocess(window, 0x1234);
+    posixsetwindowprocess(maximized, 0x5678);
+#endif
+
+    // Natively also with a window record missing: the calls answer for that window, and for
+    // its children the answer it got.
+    std::vector<HWND> unread = {nullptr};
+#ifndef _WIN32
+    unread.insert(unread.end(), {middle, below, shown, minimized});
+#endif
+    for (HWND missing : unread) {
+#ifndef _WIN32
+        if (missing != nullptr)
+            posixfailcall("GetWindowInfo", ERROR_INVALID_WINDOW_HANDLE, missing);
+#endif
+        std::vector<walkedwindow> walked;
+        recorded([&] { listwindows(&walked); });
+#ifndef _WIN32
+        posixclearfaults();
+#endif
+        std::vector<HWND> windows;
+        for (const walkedwindow& w : walked)
+            windows.push_back(w.window);
+        std::string derived = recorded([&] { listwindowstates(walked); });
+        EXPECT_EQ(derived, recorded([&] { listwindowstates(windows); })) << hexof(missing);
+        EXPECT_NE(derived.find("title=\"deepest\""), std::string::npos);
+        EXPECT_NE(derived.find(
+                      stateline(below, nullptr, "visible=0 minimized=0 maximized=0 enabled=1", "")),
+                  std::string::npos);
+    }
+}
+
+// Where GetClipboardFormatNameA names the global atoms, the global listing's names answer for
+// it; elsewhere it is asked. Either way the section is what the calls give.
+TEST_F(Extended, TheUserAtomSectionIsWhatTheCallsGive) {
+    ASSERT_GE(RegisterWindowMessageA("extended.user.message"), 0xC000u);
+    ASSERT_NE(GlobalAddAtomA("extended.global.only"), 0);
+    std::string report = recorded([] { writereport(reportkind::atoms, "1.0", false); });
+    std::size_t from = report.find(grammar::useratomsheader);
+    std::size_t to = report.find(grammar::processesheader);
+    ASSERT_LT(from, to);
+    std::string section = report.substr(from, to - from);
+    EXPECT_EQ(section, recorded([] { listuseratoms(); }));
+    EXPECT_NE(section.find(" : extended.user.message\n"), std::string::npos);
+    std::vector<namedatom> globalnames;
+    recorded([&] { listglobalatoms(&globalnames); });
+    std::string fromglobal = recorded([&] { listknownuseratoms(globalnames); });
+    EXPECT_EQ(fromglobal == section, useratomsareglobal());
+    EXPECT_NE(fromglobal.find(" : extended.global.only\n"), std::string::npos);
+    GlobalDeleteAtom(GlobalFindAtomA("extended.global.only"));
 }
 
 #ifndef _WIN32

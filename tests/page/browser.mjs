@@ -37,7 +37,9 @@ export async function launch() {
 
 // Opens a page file and records what it does: `requests` holds every request but the page
 // itself (each is refused), `errors` every console error and uncaught exception.
-export async function open(browser, file, viewport = { width: 1400, height: 900 }) {
+// The page is open once it has made the performance mark `drawn`.
+export async function open(browser, file, viewport = { width: 1400, height: 900 },
+  drawn = 'desksnap-tree-drawn') {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   const url = pathToFileURL(path.resolve(file)).href;
@@ -59,7 +61,7 @@ export async function open(browser, file, viewport = { width: 1400, height: 900 
   page.on('pageerror', (error) => record.errors.push(`page error: ${error.message}`));
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction(
-    () => performance.getEntriesByName('desksnap-tree-drawn').length > 0);
+    (mark) => performance.getEntriesByName(mark).length > 0, {}, drawn);
   return record;
 }
 

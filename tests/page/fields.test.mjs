@@ -236,8 +236,11 @@ describe('the page of a report with every field (fields)', () => {
       groups: [...box.querySelectorAll('.groups tr')].map((r) => r.textContent) })));
     assert.deepEqual(atoms, [
       { title: 'Global atoms', text: '7 of 16,384 string atoms used (0.0%)', used: '7',
-        groups: ['3fields-item-# e.g. fields-item-1', '1FieldsChild', '1FieldsClass',
-          '1FieldsShown', '1fields.number'] },
+        // Each group with the processes that use its atoms: the classes of the windows, the
+        // property named fields.number.
+        groups: ['3fields-item-# e.g. fields-item-1', '1FieldsChildused by pid 420',
+          '1FieldsClassused by pid 420', '1FieldsShownused by pid 600, pid 601',
+          '1fields.numberused by pid 420'] },
       { title: 'Local atoms', text: '5 of 16,384 string atoms used (0.0%), 1 integer atoms named',
         used: '5', groups: ['5fields-local-# e.g. fields-local-1', '1fields-integer'] },
     ]);

@@ -6,7 +6,9 @@ page by desksnap-view html. Runs inside the Wine environment (scripts/wine-env.s
     makepages.py WINDOWS-BUILD DESKSNAP-VIEW OUTPUT-FOLDER [NAME...]
 
 For each desktop it writes NAME.txt (the report), NAME.made (what the test program said it
-made, where it says) and NAME.html. Without names it makes them all.
+made, where it says) and NAME.html. "trend" is a made-up series of atom-only reports with
+hostile names (trend.txt): its trend page (trend.html) and the page of its last report
+(atomseries.html). Without names it makes them all.
 """
 import os
 import shutil
@@ -22,11 +24,16 @@ from wineharness import Helper, program, run_desksnap  # noqa: E402
 DESKTOPS = {
     "windowdesk": ("windowdesk",),
     "many": ("hostiledesk", "many"),  # 100 top-level windows of 49 children each
+    "statedesk": ("statedesk",),  # owners, hidden, minimized, maximized, disabled, Unicode
 }
+# The desktops whose report is the extended one (desksnap.exe --extended).
+EXTENDED = {"statedesk"}
 # name: a hand-made report
 HANDMADE = {
     "hostile": os.path.join(HERE, "hostile-report.txt"),
     "fields": os.path.join(HERE, "..", "fixtures", "fields.report"),
+    # windows of the built-in dialog and menu classes, named by number, and a versioned class
+    "builtin": os.path.join(HERE, "builtin-report.txt"),
 }
 # name: the arguments of bench/synthreport.py
 MADEUP = {
@@ -41,7 +48,8 @@ def snapshot(builddir, name, output):
     helper = Helper(program(builddir, DESKTOPS[name][0]), *DESKTOPS[name][1:])
     try:
         helper.wait_ready(120)
-        code, report = run_desksnap(builddir, timeout=300)
+        code, report = run_desksnap(builddir, timeout=300,
+                                    arguments=["--extended"] if name in EXTENDED else [])
     finally:
         helper.finish()
     if code != 0:
@@ -61,11 +69,49 @@ def makepage(view, output, name):
                  f"{result.stderr.decode(errors='replace')}")
 
 
+def atomreport(hour, leaks):
+    """An atom-only report of a program (pid 0x2a4) whose atoms of one shape per table leak,
+    with names that are markup."""
+    rule = "\n\n------------------------%s:\n\n"
+    out = [rule % "local atoms", rule % "global atoms"]
+    out += ["globalatom %04x : <b>steady</b>.%d\n" % (0xc000 + i, i) for i in range(3)]
+    out += ["globalatom %04x : <img src=x onerror=window.__pwned=1>000002A4.%d\n"
+            % (0xc100 + i, i) for i in range(leaks)]
+    out.append(rule % "user atoms")
+    out += ["useratom %04x : </script><!--WM_%d\n" % (0xc000 + i, i) for i in range(2 * leaks)]
+    out.append(rule % "processes")
+    out.append('process 000002a4 : parent=00000020 threads=0001 session=00000001 bits=32 '
+               'exe="<i>leaky</i>.exe" image=-\n')
+    out.append(rule % "snapshot")
+    out.append("tool desksnap 1.0.0\ntime 2026-12-21T%02d:00:00Z\n" % hour)
+    out.append(rule % "end")
+    return "".join(out)
+
+
+def trendpages(view, output):
+    series = os.path.join(output, "trend.txt")
+    with open(series, "w", newline="\n") as f:
+        f.write("".join(atomreport(9 + k, 5 + 10 * k) for k in range(3)))
+    for command, page in ((["trend", "--html", series], "trend.html"),
+                          (["html", series], "atomseries.html")):
+        result = subprocess.run([view, *command, "-o", os.path.join(output, page)],
+                                stderr=subprocess.PIPE)
+        if result.returncode != 0:
+            sys.exit(f"desksnap-view {' '.join(command)} exited with {result.returncode}: "
+                     f"{result.stderr.decode(errors='replace')}")
+
+
 def main():
     builddir, view, output, *names = sys.argv[1:]
     os.makedirs(output, exist_ok=True)
-    for name in names or [*DESKTOPS, *HANDMADE, *MADEUP]:
+    for name in names or [*DESKTOPS, *HANDMADE, *MADEUP, "trend"]:
         started = time.time()
+        if name == "trend":
+            trendpages(view, output)
+            for page in ("trend.html", "atomseries.html"):
+                size = os.path.getsize(os.path.join(output, page))
+                print(f"   page {page}: {size / 1e6:.2f} MB")
+            continue
         if name in HANDMADE:
             shutil.copy(HANDMADE[name], os.path.join(output, name + ".txt"))
         elif name in MADEUP:

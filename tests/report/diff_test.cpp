@@ -128,6 +128,9 @@ TEST(ReportAtoms, ShapesFoldNumbers) {
         {"6.0.2600.2982!Button", "#.#.#.#!Button"},
         {"Face", "Face"},
         {"WM_1234", "WM_#"},
+        {"Prefix000002A4", "Prefix#"},
+        {"ControlOfs00400000000009A4", "ControlOfs#"},
+        {"Mode1234abc", "Mode#abc"},
         {"", ""},
     };
     for (const auto& c : cases)
@@ -147,8 +150,8 @@ TEST(ReportAtoms, SummaryCountsAndLargestGroupFirst) {
                          "      1  mine\n"
                          "global atoms: 5 string atoms, 0.0% of the 16384 from c000 to ffff\n"
                          "      3  leak.#  e.g. leak.0000\n"
-                         "      1  DeskClass\n"
-                         "      1  b.prop\n");
+                         "      1  DeskClass  used by pid 32\n"
+                         "      1  b.prop  used by pid 32\n");
 }
 
 namespace {

@@ -360,7 +360,7 @@ TEST(ReportInput, TheExtendedReport) {
     EXPECT_EQ(textcodepage(model, nullptr), static_cast<codepage>(932));
     ASSERT_EQ(model.processes.size(), 1u);
     EXPECT_EQ(model.processes[0].pid, 0x20u);
-    EXPECT_EQ(model.processes[0].name, "Note \"pad\" \xc3\xa9.exe");
+    EXPECT_EQ(widetext(model.processes[0].name), "Note \"pad\" \xc3\xa9.exe");
     windowfilter filter;
     filter.process = "PAD\" \xc3\xa9";
     EXPECT_EQ(findwindows(model, filter, codepage::cp1252), std::vector<std::size_t>{0});

@@ -45,6 +45,11 @@ enum field {
     listings,
     line,
     children,
+    process,
+    owner,
+    state,
+    unicodetitle,
+    normalrect,
     fieldcount
 };
 
@@ -68,8 +73,9 @@ TEST(PageDocument, GivesEveryFieldOfEveryWindowOnceInTreeOrder) {
     EXPECT_EQ(a[tid], 0x1a8);
     EXPECT_EQ(a[title], "fields top");
     EXPECT_EQ(doc["classes"][a[cls].get<std::size_t>()],
-              jsondoc::parse(R"({"atom":49313,"name":"FieldsClass","named_from":"class_info",
-                                 "name_atom":49313})"));
+              jsondoc::parse(R"({"atom":49313,"name":"FieldsClass","unicode_name":null,
+                                 "plain_name":"FieldsClass",
+                                 "common_name":null,"named_from":"class_info","name_atom":49313})"));
     EXPECT_EQ(doc["texts"][a[module].get<std::size_t>()], "C:\\fields\\app.exe");
     // size, window and client rectangles, style, extended style, status, borders, atom, version
     EXPECT_EQ(a[info], jsondoc::parse("[60, 101,102,503,404, 105,122,499,400, 80674816, 768, 1,"
@@ -113,7 +119,8 @@ TEST(PageDocument, GivesEveryFieldOfEveryWindowOnceInTreeOrder) {
     const jsondoc& d = windows[3];
     EXPECT_TRUE(d[info].is_null());
     EXPECT_EQ(doc["classes"][d[cls].get<std::size_t>()],
-              jsondoc::parse(R"({"atom":null,"name":null,"named_from":null,
+              jsondoc::parse(R"({"atom":null,"name":null,"unicode_name":null,"plain_name":null,
+                                 "common_name":null,"named_from":null,
                                  "placeholder":"-nowindowinfo-"})"));
 
     EXPECT_EQ(doc["errors"], jsondoc::parse(R"(["ERROR: EnumWindows - Access is denied."])"));
@@ -128,7 +135,14 @@ TEST(PageDocument, GivesEveryFieldOfEveryWindowOnceInTreeOrder) {
         keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"windows", "classes", "class_records", "texts",
                                               "tool_fields", "styles", "ex_styles", "atom_summary",
-                                              "errors", "problems"}));
+                                              "errors", "problems", "processes", "snapshot"}));
+    EXPECT_TRUE(doc["processes"].is_null() && doc["snapshot"].is_null());
+    // Of a plain report, what the styles say: A hidden, B and C under it hidden too, enabled.
+    for (std::size_t i : {0, 1, 2}) {
+        EXPECT_EQ(windows[i][state].get<unsigned>() & 1u, 0u) << i;
+        EXPECT_TRUE(windows[i][owner].is_null() && windows[i][process].is_null());
+        EXPECT_TRUE(windows[i][unicodetitle].is_null() && windows[i][normalrect].is_null());
+    }
 }
 
 TEST(PageDocument, HoldsWhatWindowsShareOnceInItsTables) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 using namespace deskreport;
@@ -27,10 +29,29 @@ std::string grand(const std::string& pad, const char* index) {
            "   property01 'b'='text'\n" + pad + "}\n";
 }
 
+// Top-level windows of five lines each, enough that the reader has judged its input to be a
+// report before the ones behind them: from there it compares repeated lines in runs.
+constexpr std::size_t fillers = 820;
+std::string filler() {
+    std::string text;
+    for (std::size_t i = 0; i < fillers; ++i) {
+        char handle[9];
+        std::snprintf(handle, sizeof handle, "%08zx", 0x1000 + i);
+        std::string lead =
+            "win" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "  wnd" + handle + " : ";
+        text += lead + "tid=00000001 pid=00000002 -\nhw=" + handle +
+                ": pid=00000002 tid=00000001\n" + lead + "class -nowindowinfo-\n" + lead +
+                "module -nomoduleinfo-\n- no properties found\n";
+    }
+    return text;
+}
+
 // Top-level window 1, its child 2 and grandchild 3: the tool lists 3 in the block of 2 and
-// again in the block of 1. `relisted` is that second listing.
-std::string desk(const std::string& relisted) {
-    return "win00  wnd00000001 : tid=00000001 pid=00000002 'top'\n"
+// again in the block of 1. `relisted` is that second listing. Behind the fillers when
+// `late`.
+std::string desk(const std::string& relisted, bool late = false) {
+    return (late ? filler() + "win" + std::to_string(fillers) : std::string("win00")) +
+           "  wnd00000001 : tid=00000001 pid=00000002 'top'\n"
            "hw=00000001: pid=00000002 tid=00000001\n"
            "win00  wnd00000001 : class -nowindowinfo-\n"
            "win00  wnd00000001 : module -nomoduleinfo-\n"
@@ -94,29 +115,51 @@ TEST(Relisting, ALaterListingMustRepeatTheFirstByteForByte) {
          replaced(again, "ERROR: GetClassInfoEx(c02a) - Class does not exist.\n", ""), false},
         {"a record more", replaced(again, "ERROR:", "wnd extra=0004  00 00 00 00\nERROR:"), false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        report model = parsereport(desk(c.relisted));
-        // Told where the later listing ends.
-        ASSERT_EQ(model.problems.size(), c.same ? 0u : 1u) << problems(model);
-        if (!c.same) {
-            EXPECT_EQ(model.problems[0].text, differs);
+    // Early in the input, and late, with either line end, whole and in small chunks.
+    struct {
+        const char* what;
+        bool late, crlf;
+        std::size_t chunk;
+    } const ways[] = {{"early", false, false, 0},
+                      {"late", true, false, 0},
+                      {"late, CRLF", true, true, 0},
+                      {"late, in chunks of 7", true, false, 7},
+                      {"late, CRLF, in chunks of 5", true, true, 5}};
+    for (const auto& way : ways)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way.what) + ": " + c.what);
+            std::string text = desk(c.relisted, way.late);
+            if (way.crlf)
+                for (std::size_t at = text.find('\n'); at != std::string::npos;
+                     at = text.find('\n', at + 2))
+                    text.insert(at, 1, '\r');
+            reportparser parser;
+            for (std::size_t at = 0; at < text.size(); at += way.chunk ? way.chunk : text.size())
+                parser.feed(std::string_view(text).substr(at, way.chunk ? way.chunk : text.size()));
+            report model = parser.finish();
+            // Told where the later listing ends.
+            ASSERT_EQ(model.problems.size(), c.same ? 0u : 1u) << problems(model);
+            if (!c.same) {
+                std::string firstline = "line " + std::to_string(13 + (way.late ? 5 * fillers : 0));
+                EXPECT_EQ(model.problems[0].text, replaced(differs, "line 13", firstline));
+            }
+            std::size_t windows = way.late ? fillers + 3 : 3;
+            ASSERT_EQ(model.windows.size(), windows);
+            const window& w = model.windows[windows - 1];
+            EXPECT_EQ(w.listings, 2u);
+            EXPECT_EQ(w.title, "grand"); // the first listing stands
+            ASSERT_EQ(w.properties.size(), 2u);
+            EXPECT_EQ(w.properties[1].value, "'text'");
+            EXPECT_EQ(w.errors.size(), 1u);
+            EXPECT_EQ(w.parent, 2u);
+            // Every line of the report is one of its forms, repeated or not.
+            std::size_t lines = 0;
+            for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1)
+                lines += text[at] != '\n' && text[at] != '\r';
+            EXPECT_EQ(model.placed, lines);
+            EXPECT_EQ(model.lines,
+                      static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
         }
-        ASSERT_EQ(model.windows.size(), 3u);
-        const window& w = model.windows[2];
-        EXPECT_EQ(w.listings, 2u);
-        EXPECT_EQ(w.title, "grand"); // the first listing stands
-        ASSERT_EQ(w.properties.size(), 2u);
-        EXPECT_EQ(w.properties[1].value, "'text'");
-        EXPECT_EQ(w.errors.size(), 1u);
-        EXPECT_EQ(w.parent, 2u);
-        // Every line of the report is one of its forms, repeated or not.
-        std::string text = desk(c.relisted);
-        std::size_t lines = 0;
-        for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1)
-            lines += text[at] != '\n';
-        EXPECT_EQ(model.placed, lines);
-    }
 }
 
 TEST(Relisting, AnIndentedRecordLineIsNoLineOfALaterListing) {

@@ -25,6 +25,24 @@ void expectall(const std::vector<escapecase>& cases) {
             << hexstring(bytevector(c.escapeset.begin(), c.escapeset.end()));
 }
 
+TEST(EscapeBytes, SetsThatHoldABlankOrTheTopBytes) {
+    // A blank in the set is a printable byte escaped in hex inside its run; a byte of 128 or
+    // more in the set goes into a run as an escape; a NUL in the set is one too, and still
+    // ends a line of a split.
+    const std::string blank = " ";
+    const std::string top = std::string("\x80\xff", 2);
+    const std::string nul(1, '\0');
+    expectall({
+        {blank, false, textbytes("a b"), "\"a\\x20b\""},
+        {blank, false, textbytes("  "), "\"\\x20\\x20\""},
+        {blank + "\n", true, textbytes("a b\nc d"), "\"a\\x20b\\n\"\n\"c\\x20d\""},
+        {top, false, {0x41, 0x80, 0xfe, 0xff}, "\"A\\x80\",fe,\"\\xff\""},
+        {top, false, {0xff, 0xff}, "\"\\xff\\xff\""},
+        {nul, false, {0x00, 0x41, 0x00}, "\"\\x00A\\x00\""},
+        {nul, true, {0x41, 0x00, 0x42}, "\"A\\x00\"\n\"B\""},
+    });
+}
+
 TEST(EscapeBytes, InspectorSetOnOneLine) {
     expectall({
         {inspectorset, false, {0x41, 0x42, 0x01, 0x43}, "\"AB\",01,\"C\""},

@@ -66,6 +66,39 @@ TEST(Formatter, IntegerConversionsFollowTheCStandard) {
         EXPECT_EQ(c.got, c.want);
 }
 
+TEST(Formatter, ZeroPrecisionsAndTheAlternateFormMeetAsTheCStandardSays) {
+    // A zero precision prints no digit of a zero, but the alternate octal form keeps its one
+    // leading zero, which a precision already gives or not.
+    struct {
+        std::string got, want;
+    } cases[] = {
+        {formatted("[%.0u|%.0x|%.0o|%.0i]", 0u, 0u, 0u, 0), "[|||]"},
+        {formatted("[%#.0o]", 0u), "[0]"},
+        {formatted("[%#.0x|%#.0X]", 0u, 0u), "[|]"},
+        {formatted("[%#.3o]", 8u), "[010]"},
+        {formatted("[%#.2o]", 8u), "[010]"},
+        {formatted("[%#.4o]", 8u), "[0010]"},
+        {formatted("[%#5.2o]", 1u), "[   01]"},
+        {formatted("[%#-6.3x]", 10u), "[0x00a ]"},
+        {formatted("[%#08.3x]", 10u), "[   0x00a]"},
+        {formatted("[%#06x]", 10u), "[0x000a]"},
+        {formatted("[%+.0d|% .0d]", 0, 0), "[+| ]"},
+        {formatted("[%3.0d]", 0), "[   ]"},
+        {formatted("[%-3.0u]", 0u), "[   ]"},
+        {formatted("[%.0f|%#.0f|%#.0e]", 2.5, 2.5, 2.5), "[2|2.|2.e+00]"},
+        {formatted("[%#.0g|%#g]", 0.0, 1.0), "[0.|1.00000]"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.got, c.want);
+    }
+#ifdef DESKSNAP_LIBC_REFERENCE
+    for (const char* format : {"[%#.0o]", "[%#.3o]", "[%#.2o]", "[%#5.2o]", "[%#.0x]"})
+        EXPECT_EQ(formatted(format, 8u), libcformatted(format, 8u)) << format;
+    for (const char* format : {"[%#.0o]", "[%#.0x]", "[%.0u]", "[%#08.3x]", "[%#06x]"})
+        EXPECT_EQ(formatted(format, 0u), libcformatted(format, 0u)) << format;
+#endif
+}
+
 TEST(Formatter, TextConversionsFollowTheDialect) {
     const wchar_t cutwide[] = {L'a', L'b', static_cast<wchar_t>(0x100), L'c', L'd', 0};
     const wchar_t latin[] = {L'a', static_cast<wchar_t>(0xE9), L'b', 0};

@@ -5,6 +5,7 @@ that cannot be written.
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -145,14 +146,32 @@ WANT_JSON = {
     "window_count": 3,
     "lines": 49,
 }
+# The atoms of KINDS with who uses them: the window's class atom and the property it names by
+# atom; no processes section, so no program names.
+BY_TOP = {"window": "00010020", "pid": 0x20, "process": None}
 WANT_ATOMS_JSON = {
-    "local": {"string_atoms": 1, "of": 0x4000, "integer_atoms": 1,
-              "shapes": [{"shape": "local.one", "count": 1, "example": "local.one"},
-                         {"shape": "seven", "count": 1, "example": "seven"}]},
-    "global": {"string_atoms": 4, "of": 0x4000, "integer_atoms": 0,
-               "shapes": [{"shape": "leak.#", "count": 2, "example": "leak.0001"},
-                          {"shape": "Named", "count": 1, "example": "Named"},
-                          {"shape": "wideprop", "count": 1, "example": "wideprop"}]},
+    "tables": {
+        "local": {"string_atoms": 1, "used_percent": 100 / 16384,
+                  "groups": [{"shape": "local.one", "count": 1, "example": "local.one"},
+                             {"shape": "seven", "count": 1, "example": "seven"}]},
+        "global": {"string_atoms": 4, "used_percent": 400 / 16384,
+                   "groups": [{"shape": "leak.#", "count": 2, "example": "leak.0001"},
+                              {"shape": "Named", "count": 1, "example": "Named"},
+                              {"shape": "wideprop", "count": 1, "example": "wideprop"}]},
+    },
+    "atoms": [
+        {"table": "local", "index": 0xc000, "name": "local.one", "shape": "local.one",
+         "used_by": []},
+        {"table": "local", "index": 7, "name": "seven", "shape": "seven", "used_by": []},
+        {"table": "global", "index": 0xc02a, "name": "Named", "shape": "Named",
+         "used_by": [{"how": "class", **BY_TOP}]},
+        {"table": "global", "index": 0xc02b, "name": "wideprop", "shape": "wideprop",
+         "used_by": [{"how": "property", **BY_TOP}]},
+        {"table": "global", "index": 0xc02c, "name": "leak.0001", "shape": "leak.#",
+         "used_by": []},
+        {"table": "global", "index": 0xc02d, "name": "leak.0002", "shape": "leak.#",
+         "used_by": []},
+    ],
 }
 
 
@@ -176,9 +195,14 @@ with tempfile.TemporaryDirectory() as folder:
     expect("tree", (code, err, out.count("\n")), (0, "", 16))
     expect("tree from standard input", run("tree", "-", stdin=report), (0, out, ""))
     expect("tree from standard input, no argument", run("tree", stdin=report), (0, out, ""))
+    # The members added since stand each on a line of their own in a plain report's JSON.
+    added = re.compile(r' *"(user_atoms|processes|snapshot|owner|owned|process|visible|minimized|'
+                       r'maximized|enabled|unicode_title|normal_rect|unicode_name|plain_name|'
+                       r'common_name)": [^\n]*,\n')
+    code, out, err = run("json", REPORT)
     with open(os.path.join(FIXTURES, "windowdesk.json"), encoding="utf-8") as f:
-        expect("json, byte for byte the document written before", run("json", REPORT),
-               (0, f.read(), ""))
+        expect("json, byte for byte the document written before, but for the added members",
+               (code, added.sub("", out), err), (0, f.read(), ""))
     expect("a missing file", run("json", missing),
            (2, "", f"desksnap-view: {missing}: cannot open the file\n"))
     expect("an empty file", run("json", empty), (2, "", f"desksnap-view: {empty}: empty report\n"))
@@ -196,7 +220,7 @@ with tempfile.TemporaryDirectory() as folder:
     expect("no subcommand", run()[0], 2)
     expect("an unknown subcommand", run("frobnicate", REPORT),
            (2, "", "desksnap-view: unknown subcommand 'frobnicate'; the subcommands are tree, "
-                   "json, diff, atoms, html, find\n"))
+                   "json, diff, atoms, html, find, trend\n"))
     expect("an unknown code page", run("--codepage", "ebcdic", "tree", REPORT)[0], 2)
     expect("an OEM code page is no ANSI one", run("--codepage", "437", "tree", REPORT)[0], 2)
     expect("a code page of the list", run("--codepage", "932", "tree", REPORT)[:1], (0,))
@@ -206,7 +230,8 @@ with tempfile.TemporaryDirectory() as folder:
     # that has gone, is a message and exit 2, never a silent success.
     writers = [("tree",), ("json",), ("atoms",), ("atoms", "--json"), ("html",),
                ("diff", REPORT), ("diff", "--json", REPORT), ("find", "--title", "child"),
-               ("find", "--json", "--title", "child")]
+               ("find", "--json", "--title", "child"), ("trend",), ("trend", "--json"),
+               ("trend", "--html")]
     for command in writers:
         what = " ".join(command)
         args = [*command, changed] if command[0] == "diff" else [*command, REPORT]
@@ -371,6 +396,99 @@ with tempfile.TemporaryDirectory() as folder:
     expect("find from standard input", run("find", "--title", "press", stdin=report),
            (0, line["0001005c"] + "\n", ""))
 
+    # atoms --fail-at: the fixture's global table holds 50 of the 16384 string atoms, which is
+    # 0.30517578125%: exit 1 when a table reaches the percentage, with the table named.
+    for percent, want in (("0.3", 1), ("0.30517578125", 1), ("0.306", 0), ("100", 0)):
+        code, out, err = run("atoms", "--fail-at", percent, REPORT)
+        expect(f"atoms --fail-at {percent}", (code, out == run("atoms", REPORT)[1],
+                                             err.startswith("desksnap-view: global atoms: 50 ")),
+               (want, True, want == 1))
+    code, out, err = run("atoms", "--fail-at", "0", REPORT)
+    expect("atoms --fail-at 0 names every table", (code, [l.split()[1] for l in err.splitlines()]),
+           (1, ["local", "global"]))
+    for bad in ("-1", "101", "half"):
+        expect(f"atoms --fail-at {bad}", run("atoms", "--fail-at", bad, REPORT)[:2], (2, ""))
+    expect("atoms --fail-at of no report", run("atoms", "--fail-at", "1", missing)[0], 2)
+
+    # atoms --json: the tables the report has, each atom with who uses it.
+    survey = json.loads(run("atoms", "--json", REPORT)[1])
+    expect("atoms --json tables", (list(survey["tables"]), survey["tables"]["global"]
+                                   ["string_atoms"], survey["tables"]["global"]["used_percent"]),
+           (["local", "global"], 50, 100 * 50 / 16384))
+    byname = {a["name"]: a for a in survey["atoms"]}
+    expect("atoms --json: a class of the desktop's program",
+           byname["DesksnapE2EClass"]["used_by"][0],
+           {"how": "class", "window": "00010050", "pid": 32, "process": None})
+
+    # trend of a made-up series: a leak of one shape in the global table, one in the user
+    # table, an hour apart; standard input, a file of two reports and a report of its own.
+    def atomreport(hour, leaks, time=True):
+        out = [b"\n\n------------------------local atoms:\n\n",
+               b"\n\n------------------------global atoms:\n\n"]
+        out += [b"globalatom %04x : Steady.%d\n" % (0xc000 + i, i) for i in range(5)]
+        out += [b"globalatom %04x : Leak000000A4.%d\n" % (0xc100 + i, i) for i in range(leaks)]
+        out.append(b"\n\n------------------------user atoms:\n\n")
+        out += [b"useratom %04x : WM_LEAK_%d\n" % (0xc000 + i, i) for i in range(2 * leaks)]
+        out.append(b"\n\n------------------------processes:\n\n")
+        out.append(b'process 000000a4 : parent=00000020 threads=0001 session=00000001 bits=32 '
+                   b'exe="leaky.exe" image=-\n')
+        out.append(b"\n\n------------------------snapshot:\n\ntool desksnap 1.0.0\n")
+        if time:
+            out.append(b"time 2026-12-21T%02d:00:00Z\n" % hour)
+        out.append(b"\n\n------------------------end:\n\n")
+        return b"".join(out)
+
+    # Given out of order: the times put them in order.
+    late = file("late", atomreport(12, 40))
+    pair = file("pair", atomreport(10, 10) + atomreport(11, 25))
+    code, out, err = run("trend", "--json", late, "-", pair, stdin=atomreport(9, 10))
+    got = json.loads(out) if code == 0 else {}
+    expect("trend --json", (code, err), (0, ""))
+    if got:
+        expect("trend --json snapshots in time order",
+               [(s["source"], s["index"], s["time"]) for s in got["snapshots"]],
+               [("-", 1, "2026-12-21T09:00:00Z"), (pair, 1, "2026-12-21T10:00:00Z"),
+                (pair, 2, "2026-12-21T11:00:00Z"), (late, 1, "2026-12-21T12:00:00Z")])
+        expect("trend --json tables", {k: v["counts"] for k, v in got["tables"].items()},
+               {"local": [0, 0, 0, 0], "global": [15, 15, 30, 45], "user": [20, 20, 50, 80]})
+        first = got["groups"][0]
+        expect("trend --json: the largest growth first",
+               {k: first[k] for k in ("table", "shape", "counts", "growth", "per_hour", "rising")},
+               {"table": "user", "shape": "WM_LEAK_#", "counts": [20, 20, 50, 80], "growth": 60,
+                "per_hour": 20.0, "rising": True})
+        leak = got["groups"][1]
+        expect("trend --json: the leak attributed to the process its name holds",
+               (leak["shape"], leak["rising"], leak["processes"]),
+               ("Leak#.#", True, [{"pid": 0xa4, "name": "leaky.exe"}]))
+        steady = [g for g in got["groups"] if g["shape"] == "Steady.#"][0]
+        expect("trend --json: a steady group", (steady["growth"], steady["rising"]), (0, False))
+    code, out, err = run("trend", late, pair)
+    text = out.splitlines()
+    expect("trend text", (code, err, text[0]),
+           (0, "", "snapshots: 3, 2026-12-21T10:00:00Z to 2026-12-21T12:00:00Z (2.00 hours)"))
+    expect("trend text: a rising table is projected",
+           "global atoms: 15 -> 45 string atoms, +30, +15.0 per hour; full in about 1089 hours "
+           "at this rate" in text, True)
+    grew = text[text.index("groups that grew:") + 1:]
+    expect("trend text: the groups that grew, largest first, with their processes",
+           [(l.split()[0], l.split()[1], l.split()[2]) for l in grew],
+           [("+60", "user", "WM_LEAK_#"), ("+30", "global", "Leak#.#")])
+    expect("trend text: the leak's process", "used by leaky.exe (pid 164)" in grew[1], True)
+    # Without times: the order of the arguments and the series, a rate per snapshot, no hour.
+    untimed = file("untimed", atomreport(0, 30, False) + atomreport(0, 10, False))
+    code, out, err = run("trend", "--json", untimed)
+    got = json.loads(out)
+    expect("trend --json without times", ([s["time"] for s in got["snapshots"]],
+           got["tables"]["global"]["counts"], got["groups"][-1]["per_hour"],
+           got["groups"][-1]["rising"]), ([None, None], [35, 15], None, False))
+    expect("trend of a missing file", run("trend", late, missing),
+           (2, "", f"desksnap-view: {missing}: cannot open the file\n"))
+    expect("trend of no report", run("trend", garbage)[0], 2)
+    expect("trend of nothing", run("trend")[0], 2)
+    trendpage = os.path.join(folder, "trend.html")
+    expect("trend --html -o", run("trend", "--html", "-o", trendpage, late, pair), (0, "", ""))
+    with open(trendpage, "rb") as f:
+        expect("trend --html -o writes a page", f.read().startswith(b"<!DOCTYPE html>"), True)
     # The JSON kind of every value: numbers, strings, null; and every count.
     kinds = file("kinds", KINDS)
     for args, want in ((("json",), WANT_JSON), (("atoms", "--json"), WANT_ATOMS_JSON)):

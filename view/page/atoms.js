@@ -1,6 +1,6 @@
 // The atom tables as `desksnap-view atoms` sums them up: how many of the 16,384 string atoms
 // each uses, as a bar, and the names grouped by shape, largest group first, which is where a
-// leak shows.
+// leak shows, each with the processes that use its atoms.
 
 const GROUPS_AT_FIRST = 12;
 
@@ -27,6 +27,9 @@ function groupTable(groups, count) {
     if (group.example != null && group.example !== group.shape) {
       shape.append(element('span', 'muted', ' e.g. '), element('code', 'muted', group.example));
     }
+    const users = (group.processes || []).map((p) =>
+      (p.name == null ? `pid ${p.pid}` : `${p.name} (pid ${p.pid})`));
+    if (users.length) shape.append(element('div', 'muted usedby', `used by ${users.join(', ')}`));
   }
   return table;
 }
@@ -60,7 +63,10 @@ function atomTable(title, summary) {
   return box;
 }
 
+// The user table (registered messages, clipboard formats, classes) where the report has it.
 function showAtoms(container, summary) {
-  container.replaceChildren(atomTable('Global atoms', summary.global),
-    atomTable('Local atoms', summary.local));
+  const tables = [atomTable('Global atoms', summary.global)];
+  if (summary.user) tables.push(atomTable('User atoms', summary.user));
+  tables.push(atomTable('Local atoms', summary.local));
+  container.replaceChildren(...tables);
 }

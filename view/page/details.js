@@ -150,22 +150,56 @@ const SHOWN_FIELDS = new Set(['handle', 'pid', 'tid', 'title', 'class', 'module'
 // Shows the details of a node; a click on a link to another window picks that window.
 function showDetails(container, snapshot, node, onPick) {
   const w = snapshot.windowOf(node);
+  // A window of the extended report: its Unicode title, and what is on screen.
+  const extended = node.fields[F.unicodeTitle] != null;
   const heading = element('h2');
   heading.append(element('span', 'class', node.className + ' '),
-    w.title == null ? element('span', 'none', '-') : element('span', 'title', w.title));
+    node.title == null ? element('span', 'none', '-') : element('span', 'title', node.title));
   const fields = element('dl', 'fields');
   addField(fields, 'handle', element('code', null, w.handle));
-  addField(fields, 'title', w.title == null ? element('span', 'none', '- (none)') :
-    element('span', 'title', w.title));
-  addField(fields, 'process', w.pid == null ? '-' : `${w.pid} (0x${hex8(w.pid)})`);
+  addField(fields, 'title', node.title == null ? element('span', 'none', '- (none)') :
+    element('span', 'title', node.title));
+  if (extended && w.title !== node.title) {
+    addField(fields, 'ANSI title', w.title == null ? element('span', 'none', '-') :
+      element('span', 'title', w.title));
+  }
+  addField(fields, 'process', (w.pid == null ? '-' : `${w.pid} (0x${hex8(w.pid)})`) +
+    (node.processName == null ? '' : ' ' + node.processName));
   addField(fields, 'thread', w.tid == null ? '-' : `${w.tid} (0x${hex8(w.tid)})`);
   const marks = new Set(w.tool_process_fields || []);
-  addField(fields, 'class', anyValue(w.class, 'class', marks));
+  // The plain and common names where they tell more than the name.
+  const cls = Object.assign({}, w.class);
+  if (cls.plain_name === cls.name) delete cls.plain_name;
+  if (cls.common_name == null) delete cls.common_name;
+  if (cls.unicode_name == null) delete cls.unicode_name;
+  addField(fields, 'class', anyValue(cls, 'class', marks));
+  if (node.commonName) addField(fields, 'built-in class', `${node.className} ${node.commonName}`);
   addField(fields, 'module', w.module == null ? element('span', 'none', '-') : w.module);
   addField(fields, 'window rect', rectText(w.window_rect));
   addField(fields, 'client rect', rectText(w.client_rect));
-  addField(fields, 'visible', node.visible ? 'yes' :
-    ((w.style >>> 0) & WS_VISIBLE) ? 'no (an ancestor is hidden)' : 'no (no WS_VISIBLE)');
+  if (extended) {
+    // The extended report says what is on screen.
+    addField(fields, 'visible', node.visible ? 'yes' : 'no');
+  } else {
+    addField(fields, 'visible', node.visible ? 'yes' :
+      ((w.style >>> 0) & WS_VISIBLE) ? 'no (an ancestor is hidden)' : 'no (no WS_VISIBLE)');
+  }
+  const shown = [];
+  if (extended && node.state & STATE.minimized) shown.push('minimized');
+  if (extended && node.state & STATE.maximized) shown.push('maximized');
+  if (extended && !(node.state & STATE.enabled)) shown.push('disabled');
+  if (shown.length) addField(fields, 'shown as', shown.join(', '));
+  const normal = node.fields[F.normal];
+  if (normal) {
+    addField(fields, 'restored rect', rectText({ left: normal[0], top: normal[1],
+      right: normal[2], bottom: normal[3] }));
+  }
+  if (node.ownerHandle != null) {
+    addField(fields, 'owner', node.owner ? windowLink(node.owner) : node.ownerHandle);
+  }
+  if (node.owned.length) {
+    addField(fields, `owns (${node.owned.length.toLocaleString('en')})`, childLinks(node.owned));
+  }
   addField(fields, 'style', styleValue(w.style, w.styles));
   addField(fields, 'extended style', styleValue(w.ex_style, w.ex_styles));
   addField(fields, 'parent', node.parent ? windowLink(node.parent) : 'none (top level)');

@@ -2,9 +2,10 @@
 scripts put in, their hashes in its Content-Security-Policy, cut in two where the snapshot's
 data goes.
 
-    embed.py OUTPUT.cpp page.html page.css script.js...
+    embed.py [--prefix NAME] OUTPUT.cpp page.html page.css script.js...
 
-The scripts run as one, in the order given, inside one function.
+The scripts run as one, in the order given, inside one function. The C++ texts are NAMEbefore
+and NAMEafter (pagebefore and pageafter without --prefix).
 """
 import base64
 import hashlib
@@ -31,7 +32,11 @@ def rawstring(text):
 
 
 def main():
-    output, htmlfile, cssfile, *scripts = sys.argv[1:]
+    arguments = sys.argv[1:]
+    prefix = "page"
+    if arguments[:1] == ["--prefix"]:
+        prefix, arguments = arguments[1], arguments[2:]
+    output, htmlfile, cssfile, *scripts = arguments
     with open(htmlfile, encoding="utf-8") as f:
         html = f.read()
     with open(cssfile, encoding="utf-8") as f:
@@ -52,8 +57,8 @@ def main():
     with open(output, "w", encoding="utf-8", newline="\n") as f:
         f.write("// Generated from view/page/ by view/page/embed.py; do not edit.\n")
         f.write('#include "report/pagetemplate.h"\n\nnamespace deskreport {\n\n')
-        f.write(f"const char* const pagebefore = {rawstring(before)};\n\n")
-        f.write(f"const char* const pageafter = {rawstring(after)};\n\n")
+        f.write(f"const char* const {prefix}before = {rawstring(before)};\n\n")
+        f.write(f"const char* const {prefix}after = {rawstring(after)};\n\n")
         f.write("} // namespace deskreport\n")
 
 

@@ -1,6 +1,8 @@
-// The screen as an SVG: the top-level windows' rectangles to scale, and the selected window
-// with its children inside. Coordinates are the report's screen pixels; the view box spans
-// the origin and every top-level rectangle.
+// The screen as an SVG: the top-level windows' rectangles to scale in Z-order, the front one on
+// top, each labelled by its title, and the selected window with its children inside.
+// Coordinates are the report's screen pixels. The view box is the real screen with its monitors
+// when the snapshot gives them, else it spans the origin and every top-level rectangle.
+// Minimized windows, and any parked at -32000,-32000, stay off the map, listed beside it.
 
 // The SVG namespace, taken from the page's own <svg> element so that the page names no URL.
 let svgNamespace = null;
@@ -10,6 +12,14 @@ function svg(tag, attributes) {
   for (const [name, value] of Object.entries(attributes)) e.setAttribute(name, String(value));
   return e;
 }
+
+// The labels' size as a part of the map's width (at least 16 of the screen's pixels), and a
+// character's width as a part of the size.
+const LABEL_PART = 1 / 45;
+const LABEL_CHARACTER = 0.56;
+// Only the front windows get labels: further back, the ones in front cover them, and a desktop
+// of a hundred thousand windows needs no hundred thousand texts.
+const LABELS_MOST = 1000;
 
 function isEmpty(rect) {
   return !rect || rect.width <= 0 || rect.height <= 0;
@@ -27,29 +37,48 @@ class ScreenMap {
     this.nodes = snapshot.nodes;
     this.tops = snapshot.roots;
     this.onPick = onPick;
+    const screen = snapshot.doc.snapshot && snapshot.doc.snapshot.screen;
+    this.onMap = this.tops.filter((node) => !node.offMap);
     let left = 0, top = 0, right = 1, bottom = 1;
-    for (const node of this.tops) {
-      const r = snapshot.rectOf(node);
-      if (isEmpty(r)) continue;
-      left = Math.min(left, r.x);
-      top = Math.min(top, r.y);
-      right = Math.max(right, r.x + r.width);
-      bottom = Math.max(bottom, r.y + r.height);
+    if (screen) {
+      ({ left, top, right, bottom } = screen);
+    } else {
+      for (const node of this.onMap) {
+        const r = snapshot.rectOf(node);
+        if (isEmpty(r)) continue;
+        left = Math.min(left, r.x);
+        top = Math.min(top, r.y);
+        right = Math.max(right, r.x + r.width);
+        bottom = Math.max(bottom, r.y + r.height);
+      }
     }
+    this.labelSize = Math.max(16, Math.round((right - left) * LABEL_PART));
     for (const layer of [base, overlay]) {
       layer.setAttribute('viewBox', `${left} ${top} ${right - left} ${bottom - top}`);
     }
     root.setAttribute('aria-label', `Screen from ${left},${top} to ${right},${bottom}`);
-    caption.textContent = `${left},${top} \u2013 ${right},${bottom} px, the span of the ` +
-      'top-level windows; dashed: not visible';
+    const monitors = screen ? (snapshot.doc.snapshot.monitors || []).filter((m) => m.rect) : [];
+    caption.textContent = `${left},${top} \u2013 ${right},${bottom} px, ` +
+      (screen ? `the screen, ${monitors.length} monitor${monitors.length === 1 ? '' : 's'}` :
+        'the span of the top-level windows') + '; dashed: not visible';
     base.replaceChildren(svg('rect', { class: 'screen', x: left, y: top, width: right - left,
       height: bottom - top }));
+    monitors.forEach((m, i) => {
+      const r = m.rect;
+      base.append(svg('rect', { class: 'monitor' + (m.primary ? ' primary' : ''), x: r.left,
+        y: r.top, width: r.right - r.left, height: r.bottom - r.top, 'data-monitor': i }));
+    });
     this.topLayer = svg('g', { class: 'tops' });
     this.selectedLayer = svg('g', { class: 'inside' });
-    // The first top-level window is the topmost: draw it last.
-    for (let i = this.tops.length - 1; i >= 0; --i) {
-      const shape = this.shape(this.tops[i], 'top');
-      if (shape) this.topLayer.append(shape);
+    // The report lists the top-level windows in Z-order, the first one the front one: draw it
+    // last, so that it lies on top.
+    for (let i = this.onMap.length - 1; i >= 0; --i) {
+      const node = this.onMap[i];
+      const shape = this.shape(node, 'top');
+      if (!shape) continue;
+      this.topLayer.append(shape);
+      const label = i < LABELS_MOST ? this.label(node) : null;
+      if (label) this.topLayer.append(label);
     }
     base.append(this.topLayer);
     overlay.replaceChildren(this.selectedLayer);
@@ -67,6 +96,21 @@ class ScreenMap {
       tip.textContent = `${node.className} ${node.title == null ? '-' : node.title} ${node.handle}`;
       shape.append(tip);
     });
+  }
+
+  // The title at the top of the window's rectangle, cut to about the characters that fit.
+  label(node) {
+    const r = this.snapshot.rectOf(node);
+    if (isEmpty(r) || node.title == null || node.title === '') return null;
+    const size = this.labelSize;
+    const inset = size / 3;
+    const fits = Math.floor((r.width - 2 * inset) / (size * LABEL_CHARACTER));
+    if (fits < 1 || r.height < size * 1.2) return null;
+    const text = svg('text', { class: 'label' + (node.visible ? '' : ' invisible'),
+      x: r.x + inset, y: r.y + size, 'font-size': size, 'data-handle': node.handle });
+    text.textContent = node.title.length <= fits ? node.title :
+      node.title.slice(0, Math.max(0, fits - 1)) + '\u2026';
+    return text;
   }
 
   shape(node, kind) {

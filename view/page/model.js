@@ -4,11 +4,16 @@
 // in tables; the full record of a window is made only when the details show it.
 
 const WS_VISIBLE = 0x10000000;
+const WS_MINIMIZE = 0x20000000;
+// Where Windows parks a minimized top-level window.
+const PARKED = -32000;
 
 // The positions of a window's fields, and of its window record's.
 const F = { handle: 0, pid: 1, tid: 2, title: 3, cls: 4, module: 5, info: 6, record: 7,
   wndExtra: 8, clsExtra: 9, toolFields: 10, properties: 11, errors: 12, listings: 13, line: 14,
-  children: 15 };
+  children: 15, process: 16, owner: 17, state: 18, unicodeTitle: 19, normal: 20 };
+// The bits of a window's state: from the extended report, or inferred from the styles.
+const STATE = { visible: 1, minimized: 2, maximized: 4, enabled: 8, offMap: 16 };
 const I = { size: 0, window: 1, client: 5, style: 9, exStyle: 10, status: 11, borderX: 12,
   borderY: 13, atom: 14, creatorVersion: 15 };
 const VALUE_KINDS = ['number', 'narrow', 'wide', 'bytes'];
@@ -21,8 +26,10 @@ function hex4(value) {
   return (value >>> 0).toString(16).padStart(4, '0');
 }
 
+// A class of an integer atom is named by its number ("#32770"), as Win32 names it.
 function classNameOf(cls) {
   if (cls.name != null) return cls.name;
+  if (cls.plain_name != null) return cls.plain_name;
   if (cls.atom != null) return '#' + hex4(cls.atom);
   return '?';
 }
@@ -37,8 +44,23 @@ class Snapshot {
     this.classNames = doc.classes.map(classNameOf);
     this.styleNames = new Map(doc.styles);
     this.exStyleNames = new Map(doc.ex_styles);
+    this.processes = doc.processes || [];
     this.nodes = this.buildNodes(doc.windows);
     this.roots = this.nodes.filter((node) => !node.parent);
+    this.linkOwners();
+  }
+
+  // Owners both ways: each owned window names its owner, each owner its owned windows.
+  linkOwners() {
+    const byHandle = new Map();
+    for (const node of this.nodes) if (!byHandle.has(node.handle)) byHandle.set(node.handle, node);
+    for (const node of this.nodes) {
+      const handle = node.fields[F.owner];
+      const owner = handle == null ? null : byHandle.get(handle) || null;
+      node.ownerHandle = handle == null ? null : handle;
+      node.owner = owner;
+      if (owner) owner.owned.push(node);
+    }
   }
 
   // One pass over the windows in tree order, with the open parents on a stack: no recursion,
@@ -52,6 +74,11 @@ class Snapshot {
       const above = parents.length ? parents[parents.length - 1] : null;
       const parent = above ? above[0] : null;
       const info = fields[F.info];
+      const style = info ? info[I.style] >>> 0 : 0;
+      const state = fields.length > F.state ? fields[F.state] : null;
+      const process = fields[F.process] == null ? null : this.processes[fields[F.process]];
+      const cls = this.doc.classes[fields[F.cls]];
+      const unicodeTitle = fields.length > F.unicodeTitle ? fields[F.unicodeTitle] : null;
       const node = {
         index: i,
         fields,
@@ -62,11 +89,21 @@ class Snapshot {
         at: -1, // the position among the rows shown, or -1
         place: 0, // the position among the siblings shown, from 1, and how many they are
         siblings: 0,
-        visible: !!info && ((info[I.style] >>> 0) & WS_VISIBLE) !== 0 &&
-          (!parent || parent.visible),
+        visible: state != null ? (state & STATE.visible) !== 0 :
+          !!info && (style & WS_VISIBLE) !== 0 && (!parent || parent.visible),
+        minimized: state != null ? (state & STATE.minimized) !== 0 : (style & WS_MINIMIZE) !== 0,
+        // Minimized, or parked where minimized windows go: never drawn on the map.
+        offMap: state != null ? (state & STATE.offMap) !== 0 : (style & WS_MINIMIZE) !== 0 ||
+          (!!info && info[I.window] === PARKED && info[I.window + 1] === PARKED),
+        state,
         handle: fields[F.handle],
-        title: fields[F.title],
+        // The Unicode title of the extended report, where it has one.
+        title: unicodeTitle != null ? unicodeTitle : fields[F.title],
         className: this.classNames[fields[F.cls]],
+        commonName: cls.common_name || null,
+        processName: process ? process.name : null,
+        owner: null,
+        owned: [],
         search: null, // the lower-case texts that search compares against, once searched
       };
       if (above) {
@@ -122,12 +159,13 @@ class Snapshot {
   }
 }
 
-// A query is words that must all match. A word is "title:", "class:", "handle:" or "pid:"
-// followed by its text, or a bare text that matches the title, class or handle as a substring,
-// or the pid exactly (in decimal, or in hex with "0x").
+// A query is words that must all match. A word is "title:", "class:", "handle:", "pid:",
+// "process:", "style:" or "prop:" followed by its text, or a bare text that matches the title,
+// class, handle, process name, style names or property names as a substring, or the pid
+// exactly (in decimal, or in hex with "0x").
 function parseQuery(text) {
   return text.trim().toLowerCase().split(/\s+/).filter(Boolean).map((word) => {
-    const m = /^(title|class|handle|pid):(.*)$/.exec(word);
+    const m = /^(title|class|handle|pid|process|style|prop):(.*)$/.exec(word);
     return m ? { field: m[1], text: m[2] } : { field: null, text: word };
   });
 }
@@ -139,13 +177,24 @@ function pidMatches(pid, text) {
   return false;
 }
 
-function searchTexts(node) {
+// The texts of a node that search compares, made when it first searches: the style names
+// come from the snapshot's tables, the property names from the window's fields.
+function searchTexts(node, snapshot) {
   if (!node.search) {
+    const info = node.fields[F.info];
+    const styles = info ? [...(snapshot.styleNames.get(info[I.style]) || []),
+      ...(snapshot.exStyleNames.get(info[I.exStyle]) || [])] : [];
     node.search = { title: node.title == null ? '' : node.title.toLowerCase(),
-      className: node.className.toLowerCase(), handle: node.handle.toLowerCase() };
+      className: (node.className + (node.commonName ? ' ' + node.commonName : '')).toLowerCase(),
+      handle: node.handle.toLowerCase(),
+      process: node.processName == null ? '' : node.processName.toLowerCase(),
+      styles: styles.map((name) => name.toLowerCase()),
+      properties: node.fields[F.properties].map((p) => String(p[0]).toLowerCase()) };
   }
   return node.search;
 }
+
+const anyIncludes = (names, text) => names.some((name) => name.includes(text));
 
 // "0x" and hex digits name one handle; other text matches anywhere in the handle.
 function handleMatches(texts, text) {
@@ -153,28 +202,33 @@ function handleMatches(texts, text) {
   return texts.handle.includes(text);
 }
 
-function wordMatches(node, word) {
-  const texts = searchTexts(node);
+function wordMatches(node, word, snapshot) {
+  const texts = searchTexts(node, snapshot);
   const pid = node.fields[F.pid];
   switch (word.field) {
     case 'title': return texts.title.includes(word.text);
     case 'class': return texts.className.includes(word.text);
     case 'handle': return handleMatches(texts, word.text);
     case 'pid': return pidMatches(pid, word.text) || pidMatches(pid, '0x' + word.text);
+    case 'process': return texts.process.includes(word.text);
+    case 'style': return anyIncludes(texts.styles, word.text);
+    case 'prop': return anyIncludes(texts.properties, word.text);
     default:
       return texts.title.includes(word.text) || texts.className.includes(word.text) ||
-             handleMatches(texts, word.text) || pidMatches(pid, word.text);
+             handleMatches(texts, word.text) || pidMatches(pid, word.text) ||
+             texts.process.includes(word.text) || anyIncludes(texts.styles, word.text) ||
+             anyIncludes(texts.properties, word.text);
   }
 }
 
 // The nodes that match, in tree order, and the set of nodes to show: the matches and their
 // ancestors.
-function findWindows(nodes, text) {
+function findWindows(snapshot, text) {
   const words = parseQuery(text);
   const matches = new Set();
   const shown = new Set();
-  for (const node of nodes) {
-    if (!words.every((word) => wordMatches(node, word))) continue;
+  for (const node of snapshot.nodes) {
+    if (!words.every((word) => wordMatches(node, word, snapshot))) continue;
     matches.add(node);
     for (let n = node; n && !shown.has(n); n = n.parent) shown.add(n);
   }

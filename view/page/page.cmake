@@ -18,3 +18,15 @@ add_custom_command(
   DEPENDS ${page_dir}/embed.py ${page_dir}/page.html ${page_dir}/page.css ${page_scripts}
   COMMENT "Embedding the snapshot page"
   VERBATIM)
+
+# The page of `desksnap-view trend --html`, built the same way into the same library.
+set(trend_scripts trend.js)
+list(TRANSFORM trend_scripts PREPEND ${page_dir}/)
+set(desksnap_trend_source ${page_output_dir}/trendtemplate.cpp)
+add_custom_command(
+  OUTPUT ${desksnap_trend_source}
+  COMMAND ${DESKSNAP_PYTHON3} ${page_dir}/embed.py --prefix trend ${desksnap_trend_source}
+          ${page_dir}/trend.html ${page_dir}/trend.css ${trend_scripts}
+  DEPENDS ${page_dir}/embed.py ${page_dir}/trend.html ${page_dir}/trend.css ${trend_scripts}
+  COMMENT "Embedding the trend page"
+  VERBATIM)

@@ -34,6 +34,26 @@ function showProblems(container, problems, errors) {
     element('p', 'muted', 'none: every line of the report was read'));
 }
 
+// The top-level windows that the map leaves off (minimized, or parked at -32000,-32000), as
+// links beside it.
+function showOffMap(container, snapshot, onPick) {
+  const off = snapshot.roots.filter((node) => node.offMap);
+  if (!off.length) {
+    container.replaceChildren();
+    return;
+  }
+  const list = element('ul', 'plain');
+  for (const node of off) {
+    const link = element('button', 'link', `${node.title == null ? '-' : node.title} ` +
+      `(${node.className} ${node.handle})`);
+    link.type = 'button';
+    link.dataset.index = String(node.index);
+    link.addEventListener('click', () => onPick(node));
+    addItem(list, link);
+  }
+  container.replaceChildren(element('h3', null, `Minimized, off the map (${off.length})`), list);
+}
+
 function start() {
   const snapshot = new Snapshot(JSON.parse(document.getElementById('snapshot').textContent));
   const nodes = snapshot.nodes;
@@ -63,7 +83,7 @@ function start() {
       info.textContent = '';
       return;
     }
-    const result = findWindows(nodes, text);
+    const result = findWindows(snapshot, text);
     tree.filter(result);
     info.textContent = `${result.matches.size.toLocaleString('en')} of ` +
       `${nodes.length.toLocaleString('en')} windows match`;
@@ -108,6 +128,7 @@ function start() {
     performance.mark('desksnap-tree-drawn');
     map = new ScreenMap(document.getElementById('screen'), document.getElementById('mapinfo'),
       snapshot, pick);
+    showOffMap(document.getElementById('offmap'), snapshot, pick);
     if (tree.selected) map.select(tree.selected);
   }));
 }

@@ -136,9 +136,15 @@ class TreeView {
     row.dataset.handle = node.handle;
     row.style.paddingLeft = 0.3 + node.depth * 1.1 + 'em';
     row.append(span('toggle', ''), span('class', node.className));
+    // A built-in class named by number gets its common name beside the number.
+    if (node.commonName) row.append(span('common', node.commonName));
     row.append(node.title == null ? span('title none', '-') : span('title', node.title));
+    if (node.processName != null) row.append(span('process', node.processName));
+    if (!node.visible) row.append(span('state', 'hidden'));
+    if (node.minimized) row.append(span('state', 'minimized'));
     row.append(span('handle', node.handle));
     if (!node.visible) row.classList.add('invisible');
+    if (node.minimized) row.classList.add('minimized');
     return row;
   }
 

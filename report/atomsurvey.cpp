@@ -1,0 +1,327 @@
+// Who uses each atom of a snapshot: the class atoms of the windows' records, the properties
+// named by an atom or by its name, and the ids of processes and threads inside the names.
+#include "report/atoms.h"
+#include "report/namechars.h"
+
+#include "text/text.h"
+
+#include <algorithm>
+#include <tuple>
+#include <unordered_map>
+
+namespace deskreport {
+
+namespace {
+
+using namespace namechars;
+
+unsigned hexvalue(char c) {
+    return isdigit(c) ? static_cast<unsigned>(c - '0')
+                      : static_cast<unsigned>((c | 0x20) - 'a' + 10);
+}
+
+std::uint32_t readhexdigits(std::string_view digits) {
+    std::uint32_t value = 0;
+    for (char c : digits)
+        value = value << 4 | hexvalue(c);
+    return value;
+}
+
+// The ids of the snapshot: each pid names itself, each tid the process of its thread.
+std::unordered_map<std::uint32_t, std::uint32_t> snapshotids(const report& model) {
+    std::unordered_map<std::uint32_t, std::uint32_t> ids;
+    for (const processentry& p : model.processes)
+        if (p.pid != 0)
+            ids.emplace(p.pid, p.pid);
+    for (const window& w : model.windows) {
+        if (w.pid != 0)
+            ids.emplace(w.pid, w.pid);
+        if (w.tid != 0)
+            ids.emplace(w.tid, w.pid);
+    }
+    return ids;
+}
+
+// The class atom of a window: the one its record names, else the one of the window's record.
+bool classatom(const window& w, std::uint16_t& atom) {
+    if (w.classname.hasatom)
+        atom = w.classname.atom;
+    else if (w.haswindowinfo && w.info.atom != 0)
+        atom = w.info.atom;
+    else
+        return false;
+    return true;
+}
+
+struct windowsbyatom {
+    std::unordered_map<std::uint16_t, std::vector<const window*>> classes, properties;
+    std::unordered_map<std::string, std::vector<const window*>> propertynames; // lower case
+};
+
+windowsbyatom indexwindows(const report& model) {
+    windowsbyatom index;
+    for (const window& w : model.windows) {
+        std::uint16_t atom = 0;
+        if (classatom(w, atom))
+            index.classes[atom].push_back(&w);
+        for (const property& p : w.properties) {
+            if (p.nameform == namekind::atom) {
+                if (p.name.size() == 8 && std::all_of(p.name.begin(), p.name.end(), ishex)) {
+                    std::uint32_t value = readhexdigits(p.name);
+                    if (value <= 0xffff)
+                        index.properties[static_cast<std::uint16_t>(value)].push_back(&w);
+                }
+            } else {
+                index.propertynames[lowercase(p.name)].push_back(&w);
+            }
+        }
+    }
+    return index;
+}
+
+const std::pair<atomtable, const std::vector<atom> report::*> tablemembers[] = {
+    {atomtable::local, &report::localatoms},
+    {atomtable::global, &report::globalatoms},
+    {atomtable::user, &report::useratoms}};
+
+void adduse(std::vector<atomuse>& uses, atomusekind how, std::uint32_t window, std::uint32_t pid) {
+    uses.push_back({how, window, pid});
+}
+
+// Each use once, in the order of kind, window and pid: a class atom of a busy desktop has
+// thousands of windows.
+void uniqueuses(std::vector<atomuse>& uses) {
+    auto key = [](const atomuse& u) { return std::tuple(u.how, u.window, u.pid); };
+    std::sort(uses.begin(), uses.end(),
+              [&](const atomuse& a, const atomuse& b) { return key(a) < key(b); });
+    uses.erase(std::unique(uses.begin(), uses.end(),
+                           [&](const atomuse& a, const atomuse& b) { return key(a) == key(b); }),
+               uses.end());
+}
+
+// Who uses one atom of `table`.
+std::vector<atomuse> usesof(atomtable table, const atom& a, const atomnames::facts& facts,
+                            const windowsbyatom& windows,
+                            const std::unordered_map<std::uint32_t, std::uint32_t>& ids) {
+    std::vector<atomuse> uses;
+    // Classes and properties are atoms of the system: the local table is the tool's own.
+    if (table != atomtable::local) {
+        auto classes = windows.classes.find(a.index);
+        if (classes != windows.classes.end()) {
+            for (const window* w : classes->second) {
+                // A window whose class has a name of its own uses the atom only by that name.
+                if (w->classname.hasname && comparenocase(w->classname.name, a.name) != 0)
+                    continue;
+                adduse(uses, atomusekind::classname, w->handle, w->pid);
+            }
+        }
+    }
+    // A property holds a global atom: the one its name gives, or the one of its name.
+    if (table == atomtable::global) {
+        auto byatom = windows.properties.find(a.index);
+        if (byatom != windows.properties.end())
+            for (const window* w : byatom->second)
+                adduse(uses, atomusekind::property, w->handle, w->pid);
+        auto byname = windows.propertynames.empty() ? windows.propertynames.end()
+                                                    : windows.propertynames.find(lowercase(a.name));
+        if (byname != windows.propertynames.end())
+            for (const window* w : byname->second)
+                adduse(uses, atomusekind::property, w->handle, w->pid);
+    }
+    for (std::uint32_t id : facts.ids) {
+        auto known = ids.find(id);
+        if (known != ids.end())
+            adduse(uses, atomusekind::id, 0, known->second);
+    }
+    uniqueuses(uses);
+    return uses;
+}
+
+} // namespace
+
+const char* atomtablename(atomtable table) {
+    switch (table) {
+    case atomtable::local:
+        return "local";
+    case atomtable::global:
+        return "global";
+    case atomtable::user:
+        return "user";
+    }
+    return "global";
+}
+
+const char* atomusename(atomusekind how) {
+    switch (how) {
+    case atomusekind::classname:
+        return "class";
+    case atomusekind::property:
+        return "property";
+    case atomusekind::id:
+        return "id";
+    }
+    return "id";
+}
+
+std::vector<std::uint32_t> idsinname(std::string_view name) {
+    std::vector<std::uint32_t> ids;
+    auto hexfields = [&](std::string_view digits) {
+        for (std::size_t at = 0; at < digits.size(); at += 8)
+            ids.push_back(readhexdigits(digits.substr(at, 8)));
+    };
+    auto decimal = [&](std::string_view digits) {
+        if (digits.empty() || digits[0] == '0' || digits.size() > 10)
+            return;
+        std::uint64_t value = 0;
+        for (char c : digits)
+            value = value * 10 + static_cast<unsigned>(c - '0');
+        if (value <= 0xffffffffu)
+            ids.push_back(static_cast<std::uint32_t>(value));
+    };
+    std::size_t i = 0;
+    while (i < name.size()) {
+        if (!isalnum(name[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < name.size() && isalnum(name[end]))
+            ++end;
+        std::string_view word = name.substr(i, end - i);
+        i = end;
+        bool digits = std::all_of(word.begin(), word.end(), isdigit);
+        if (std::all_of(word.begin(), word.end(), ishex)) {
+            // A word that is a number: "%08x" fields, or decimal digits, or both.
+            if (word.size() % 8 == 0)
+                hexfields(word);
+            if (digits)
+                decimal(word);
+            continue;
+        }
+        // Numbers behind or inside a word: "0x" and hex digits, eight hex digits or a multiple
+        // of eight from a digit on, or decimal digits.
+        for (std::size_t k = 0; k < word.size();) {
+            if (!isdigit(word[k])) {
+                ++k;
+                continue;
+            }
+            if (word[k] == '0' && k + 2 < word.size() && (word[k + 1] | 0x20) == 'x' &&
+                ishex(word[k + 2])) {
+                std::size_t last = k + 2;
+                while (last < word.size() && ishex(word[last]))
+                    ++last;
+                if (last - k - 2 <= 8)
+                    ids.push_back(readhexdigits(word.substr(k + 2, last - k - 2)));
+                k = last;
+                continue;
+            }
+            std::size_t run = k, last = k;
+            while (run < word.size() && ishex(word[run]))
+                ++run;
+            if (run - k >= 8 && (run - k) % 8 == 0) {
+                hexfields(word.substr(k, run - k));
+                k = run;
+                continue;
+            }
+            while (last < word.size() && isdigit(word[last]))
+                ++last;
+            decimal(word.substr(k, last - k));
+            k = last;
+        }
+    }
+    return ids;
+}
+
+namespace {
+
+atomsurvey survey(const report& model, atomnames& names, bool records) {
+    atomsurvey survey;
+    survey.processes = model.processes;
+    windowsbyatom windows = indexwindows(model);
+    std::unordered_map<std::uint32_t, std::uint32_t> ids = snapshotids(model);
+    for (const auto& [table, member] : tablemembers) {
+        if (table == atomtable::user && !model.hasuseratoms)
+            continue;
+        atomtablesummary summary;
+        summary.table = table;
+        // Shapes stand in `names` while this survey runs.
+        std::unordered_map<std::string_view, std::size_t> byshape;
+        for (const atom& a : model.*member) {
+            (a.index >= 0xc000 ? summary.strings : summary.others) += 1;
+            const atomnames::facts& facts = names.of(a.name);
+            std::vector<atomuse> uses = usesof(table, a, facts, windows, ids);
+            auto [at, added] = byshape.emplace(facts.shape, summary.groups.size());
+            if (added)
+                summary.groups.push_back({facts.shape, 0, a.name, {}});
+            shapegroup& group = summary.groups[at->second];
+            ++group.count;
+            for (const atomuse& u : uses)
+                group.pids.push_back(u.pid);
+            if (records)
+                survey.atoms.push_back({table, a.index, a.name, facts.shape, std::move(uses)});
+        }
+        for (shapegroup& g : summary.groups) {
+            std::sort(g.pids.begin(), g.pids.end());
+            g.pids.erase(std::unique(g.pids.begin(), g.pids.end()), g.pids.end());
+        }
+        // Largest first; groups of one count in the order of their shapes.
+        std::sort(summary.groups.begin(), summary.groups.end(),
+                  [](const shapegroup& a, const shapegroup& b) {
+                      return a.count != b.count ? a.count > b.count : a.shape < b.shape;
+                  });
+        survey.tables.push_back(std::move(summary));
+    }
+    return survey;
+}
+
+} // namespace
+
+const atomnames::facts& atomnames::of(const std::string& name) {
+    auto [at, added] = known_.try_emplace(name);
+    if (added)
+        at->second = {atomshape(name), idsinname(name)};
+    return at->second;
+}
+
+void atomnames::trim() {
+    // Four full tables of names: a series that keeps naming new atoms stays bounded.
+    if (known_.size() > 4 * stringatomlimit)
+        known_.clear();
+}
+
+atomsurvey surveyatoms(const report& model) {
+    atomnames names;
+    return survey(model, names, true);
+}
+
+atomsurvey surveytables(const report& model, atomnames& names) {
+    names.trim();
+    return survey(model, names, false);
+}
+
+std::string processname(const atomsurvey& survey, std::uint32_t pid) {
+    for (const processentry& p : survey.processes)
+        if (p.pid == pid)
+            return widetext(p.name);
+    return {};
+}
+
+std::string processlabel(const atomsurvey& survey, std::uint32_t pid) {
+    std::string name = processname(survey, pid);
+    std::string number = "pid " + std::to_string(pid);
+    return name.empty() ? number : printabletext(name, codepage::utf8) + " (" + number + ")";
+}
+
+double usedpercent(std::size_t strings) {
+    return 100.0 * static_cast<double>(strings) / static_cast<double>(stringatomlimit);
+}
+
+std::vector<atomtable> tablesatorabove(const atomsurvey& survey, double percent) {
+    std::vector<atomtable> full;
+    for (const atomtablesummary& t : survey.tables)
+        if (usedpercent(t.strings) >= percent)
+            full.push_back(t.table);
+    return full;
+}
+
+} // namespace deskreport

@@ -1,0 +1,20 @@
+// The characters of atom names as the shapes and the ids inside names see them: ASCII digits,
+// hex digits and letters, whatever the code page.
+#pragma once
+
+namespace deskreport::namechars {
+
+inline bool isdigit(char c) {
+    return c >= '0' && c <= '9';
+}
+inline bool ishex(char c) {
+    return isdigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+inline bool isletter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+inline bool isalnum(char c) {
+    return isdigit(c) || isletter(c);
+}
+
+} // namespace deskreport::namechars

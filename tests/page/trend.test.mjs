@@ -1,0 +1,98 @@
+// The trend page and the atoms panel of an atom-only report in headless Chromium, on the
+// made-up series of tests/page/makepages.py (trend.txt): three snapshots an hour apart of a
+// program whose atoms of one shape per table leak, with names and a program name that are markup.
+//
+//   DESKSNAP_PAGES=build/page node --test tests/page/
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { launch, open } from './browser.mjs';
+
+const pages = process.env.DESKSNAP_PAGES || 'build/page';
+const file = (name) => path.join(pages, name);
+
+let chromium;
+before(async () => { chromium = await launch(); });
+after(async () => { await chromium?.close(); });
+
+function loaded(name, drawn) {
+  const state = {};
+  before(async () => Object.assign(state,
+    await open(chromium.browser, file(name), { width: 1400, height: 900 }, drawn)));
+  after(async () => {
+    assert.deepEqual(state.requests, [], 'requests left the page');
+    assert.deepEqual(state.errors, [], 'console errors');
+    await state.page?.close();
+  });
+  return state;
+}
+
+// What the page must not have let in: markup of the names.
+const injected = (page) => page.evaluate(() => ({
+  pwned: typeof window.__pwned,
+  markup: [...document.querySelectorAll('img, b, i, iframe')].map((e) => e.outerHTML),
+  scripts: document.scripts.length,
+}));
+
+describe('the trend page of a made-up series', () => {
+  const state = loaded('trend.html', 'desksnap-trend-drawn');
+
+  it('charts each table\'s count of string atoms over the snapshots', async () => {
+    const { page } = state;
+    const charts = await page.$$eval('#charts .table', (boxes) => boxes.map((b) => ({
+      table: b.dataset.table,
+      title: b.querySelector('h3').textContent,
+      points: b.querySelector('polyline.count').getAttribute('points').split(' ').length,
+    })));
+    assert.deepEqual(charts, [
+      { table: 'local', title: 'local atoms: 0 \u2192 0 string atoms', points: 3 },
+      { table: 'global', title: 'global atoms: 8 \u2192 28 string atoms', points: 3 },
+      { table: 'user', title: 'user atoms: 10 \u2192 50 string atoms', points: 3 },
+    ]);
+    // A steady rise over even hours draws a straight line: the middle point halfway.
+    const ys = await page.$eval('#charts .table[data-table=global] polyline.count',
+      (line) => line.getAttribute('points').split(' ').map((p) => Number(p.split(',')[1])));
+    assert.ok(Math.abs(ys[1] - (ys[0] + ys[2]) / 2) < 0.2, String(ys));
+    assert.equal(await page.$eval('#span', (p) => p.textContent),
+      '3 snapshots, 2026-12-21T09:00:00Z to 2026-12-21T11:00:00Z');
+  });
+
+  it('lists the rising groups, largest growth first, with their attribution, as text', async () => {
+    const { page } = state;
+    const rows = await page.$$eval('#groups tbody tr', (trs) => trs.map((tr) => ({
+      table: tr.dataset.table,
+      growth: tr.cells[0].textContent,
+      shape: tr.querySelector('code.shape').textContent,
+      perhour: tr.cells[4].textContent,
+      by: tr.querySelector('.processes').textContent,
+    })));
+    assert.deepEqual(rows, [
+      { table: 'user', growth: '+40', shape: '</script><!--WM_#', perhour: '20.0',
+        by: 'none found' },
+      { table: 'global', growth: '+20', shape: '<img src=x onerror=window.__pwned=#>#.#',
+        perhour: '10.0', by: '<i>leaky</i>.exe (pid 676)' },
+    ]);
+    assert.deepEqual(await injected(page), { pwned: 'undefined', markup: [], scripts: 2 });
+  });
+});
+
+describe('the snapshot page of an atom-only report', () => {
+  const state = loaded('atomseries.html', 'desksnap-tree-drawn');
+
+  it('shows the user table beside the other two, and who uses the groups', async () => {
+    const { page } = state;
+    const tables = await page.$$eval('#atoms .atomtable', (boxes) => boxes.map((b) => ({
+      title: b.querySelector('h3').textContent,
+      used: Number(b.querySelector('.bar').getAttribute('aria-valuenow')),
+      by: [...b.querySelectorAll('.usedby')].map((u) => u.textContent),
+    })));
+    assert.deepEqual(tables, [
+      { title: 'Global atoms', used: 28, by: ['used by <i>leaky</i>.exe (pid 676)'] },
+      { title: 'User atoms', used: 50, by: [] },
+      { title: 'Local atoms', used: 0, by: [] },
+    ]);
+    const text = await page.$eval('#atoms', (a) => a.textContent);
+    assert.ok(text.includes('<img src=x onerror=window.__pwned=1>000002A4.0'), text);
+    assert.deepEqual((await injected(page)).markup, []);
+  });
+});

@@ -1,0 +1,263 @@
+// Who uses the atoms of a snapshot, and the trend of the tables over several: small hand-made
+// reports of one desktop program whose pid is 0x2a4 and whose thread is 0x2a8.
+#include "report/atoms.h"
+#include "report/json.h"
+#include "report/trend.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace deskreport;
+
+namespace {
+
+// A window of the program: its class atom c02a (registered by it, named by the global atom),
+// a property named by text, one named by an atom and by its name.
+const std::string program =
+    "win00  wnd00010020 : tid=000002a8 pid=000002a4 'top'\n"
+    "hw=00010020: pid=000002a4 tid=000002a8\n"
+    "wi:  0000003c 0000000a 0000000a 000000d2 0000006e 0000000e 00000021 000000ce 0000006a "
+    "14cf0000 00000100 00000000 00000004 00000004 0400c02a\n"
+    "ERROR: GetClassInfoEx(c02a) - Class does not exist.\r\n"
+    "\n"
+    "win00  wnd00010020 : class -noclassinfo-\n"
+    "win00  wnd00010020 : module -nomoduleinfo-\n"
+    "properties of wnd00010020 {\n"
+    "   property00 'Prog.Prop'=00000001\n"
+    "   property01 0000c031=00000002\n"
+    "   property02 'byatom'=00000003\n" // the same atom by its name: one use
+    "}\n";
+
+std::string atomsections(const std::string& global, const std::string& user,
+                         const std::string& time) {
+    return "\n\n------------------------local atoms:\n\n"
+           "atom c000 : Local000002A4\n"
+           "\n\n------------------------global atoms:\n\n" +
+           global + "\n\n------------------------user atoms:\n\n" + user +
+           "\n\n------------------------processes:\n\n"
+           "process 000002a4 : parent=00000020 threads=0001 session=00000001 bits=32 "
+           "exe=\"prog.exe\" image=-\n"
+           "process 00000030 : parent=00000020 threads=0001 session=00000001 bits=32 "
+           "exe=\"other.exe\" image=-\n"
+           "\n\n------------------------snapshot:\n\ntool desksnap 1.0.0\n" +
+           (time.empty() ? "" : "time " + time + "\n") + "\n\n------------------------end:\n\n";
+}
+
+const std::string globals = "globalatom c02a : ProgClass\n"
+                            "globalatom c02b : prog.prop\n"      // the property, named by text
+                            "globalatom c02c : Prefix000002A4\n" // the pid in hex
+                            "globalatom c02d : prog_676\n"       // the pid in decimal
+                            "globalatom c02e : Thread0x2a8\n"    // the tid: its process
+                            "globalatom c02f : Unused00000999\n" // an id of no one
+                            "globalatom c030 : build0676x\n"     // digits beside a letter
+                            "globalatom c031 : ByAtom\n";        // the property named by atom
+const std::string users = "useratom c02a : ProgClass\n"
+                          "useratom c040 : WM_PROG_000002A4\n"
+                          "useratom c041 : prog.prop\n";
+
+std::vector<std::string> usesof(const atomsurvey& survey, atomtable table, std::string_view name) {
+    std::vector<std::string> out;
+    for (const atomrecord& a : survey.atoms) {
+        if (a.table != table || a.name != name)
+            continue;
+        for (const atomuse& u : a.usedby)
+            out.push_back(std::string(atomusename(u.how)) + " " +
+                          (u.window ? handletext(u.window) : "-") + " " + std::to_string(u.pid));
+    }
+    return out;
+}
+
+using uses = std::vector<std::string>;
+
+} // namespace
+
+TEST(AtomSurvey, AttributesClassesPropertiesAndIds) {
+    atomsurvey survey =
+        surveyatoms(parsereport(program + atomsections(globals, users, "2026-12-21T10:00:00Z")));
+    ASSERT_EQ(survey.tables.size(), 3u);
+    const struct {
+        atomtable table;
+        const char* name;
+        uses want;
+    } cases[] = {
+        {atomtable::global, "ProgClass", {"class 00010020 676"}},
+        {atomtable::user, "ProgClass", {"class 00010020 676"}},
+        {atomtable::global, "prog.prop", {"property 00010020 676"}},
+        {atomtable::global, "ByAtom", {"property 00010020 676"}},
+        {atomtable::global, "Prefix000002A4", {"id - 676"}},
+        {atomtable::global, "prog_676", {"id - 676"}},
+        {atomtable::global, "Thread0x2a8", {"id - 676"}},
+        {atomtable::global, "Unused00000999", {}},
+        {atomtable::global, "build0676x", {}},
+        {atomtable::user, "WM_PROG_000002A4", {"id - 676"}},
+        // A property holds a global atom: the user atom of the same name is not it.
+        {atomtable::user, "prog.prop", {}},
+        // The local table is the tool's own; an id in a name still counts.
+        {atomtable::local, "Local000002A4", {"id - 676"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(usesof(survey, c.table, c.name), c.want) << c.name;
+    EXPECT_EQ(processlabel(survey, 0x2a4), "prog.exe (pid 676)");
+    EXPECT_EQ(processlabel(survey, 7), "pid 7");
+}
+
+TEST(AtomSurvey, AClassAtomOfAnotherNameIsNotTheClass) {
+    // The window's record names its class by the atom c02a, but the class record gives it
+    // another name: the global atom c02a of that index is some other text.
+    std::string named = program;
+    named.replace(named.find("ERROR: GetClassInfoEx(c02a) - Class does not exist.\r\n\n"),
+                  std::string("ERROR: GetClassInfoEx(c02a) - Class does not exist.\r\n\n").size(),
+                  "");
+    named.replace(named.find("class -noclassinfo-"), std::string("class -noclassinfo-").size(),
+                  "class c02a: 'OtherClass'");
+    atomsurvey survey = surveyatoms(parsereport(named + atomsections(globals, users, "")));
+    EXPECT_EQ(usesof(survey, atomtable::global, "ProgClass"), uses{});
+}
+
+TEST(AtomSurvey, IdsInNames) {
+    const struct {
+        const char* name;
+        std::vector<std::uint32_t> ids;
+    } cases[] = {
+        {"Prefix000002A4", {0x2a4}},
+        {"ControlOfs00400000000009A4", {0x400000, 0x9a4}},
+        {"x0x1f", {0x1f}},
+        {"pid676", {676}},
+        {"pid_676_tid_680", {676, 680}},
+        {"leak.0032", {}}, // a leading zero: a counter, not an id
+        {"Mode12ab", {12}},
+        {"b93e-483b", {}}, // words of hex digits that are no "%08x" field
+        {"deadbeef", {0xdeadbeef}},
+        {"GUID-4a5b87f2", {0x4a5b87f2}},
+        {"12345678", {0x12345678, 12345678}},
+        {"4294967296", {}}, // beyond 32 bits
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(idsinname(c.name), c.ids) << c.name;
+}
+
+TEST(AtomSurvey, TablesThatReachAPercentage) {
+    std::string many;
+    for (int i = 0; i < 1639; ++i) // 10.003% of 16384
+        many +=
+            "globalatom " + handletext(0xc000 + i).substr(4) + " : leak" + std::to_string(i) + "\n";
+    atomsurvey survey = surveyatoms(parsereport(atomsections(many, users, "")));
+    EXPECT_EQ(tablesatorabove(survey, 10.0), std::vector<atomtable>{atomtable::global});
+    EXPECT_EQ(tablesatorabove(survey, 10.01), std::vector<atomtable>{});
+    EXPECT_EQ(tablesatorabove(survey, 0.0),
+              (std::vector<atomtable>{atomtable::local, atomtable::global, atomtable::user}));
+    // A report without a user atoms section has no user table.
+    EXPECT_EQ(surveyatoms(parsereport("\n\n------------------------local atoms:\n\n"
+                                      "\n\n------------------------global atoms:\n\n"))
+                  .tables.size(),
+              2u);
+}
+
+TEST(AtomSurvey, JsonOfTheSurvey) {
+    std::ostringstream out;
+    writeatomsjson(out, surveyatoms(parsereport(program + atomsections(globals, users, ""))),
+                   codepage::cp1252);
+    jsondoc got = jsondoc::parse(out.str());
+    EXPECT_EQ(got["tables"]["user"]["string_atoms"], 3);
+    EXPECT_EQ(got["tables"]["global"]["used_percent"], 100.0 * 8 / 16384);
+    EXPECT_EQ(got["atoms"][1]["name"], "ProgClass");
+    EXPECT_EQ(got["atoms"][1]["used_by"],
+              jsondoc::parse(R"([{"how":"class","window":"00010020","pid":676,
+                                  "process":"prog.exe"}])"));
+    EXPECT_EQ(got["atoms"][5]["used_by"],
+              jsondoc::parse(R"([{"how":"id","window":null,"pid":676,"process":"prog.exe"}])"));
+}
+
+namespace {
+
+std::string leakreport(int leaks, const std::string& time) {
+    std::string global = "globalatom c02a : ProgClass\n";
+    for (int i = 0; i < leaks; ++i)
+        global += "globalatom " + handletext(0xc100 + i).substr(4) + " : Leak000002A4." +
+                  std::to_string(i) + "\n";
+    return atomsections(global, users, time);
+}
+
+trend trendof(const std::vector<std::string>& reports) {
+    trendbuilder builder;
+    for (std::size_t i = 0; i < reports.size(); ++i)
+        builder.add(parsereport(reports[i]), "series", i + 1);
+    return builder.finish();
+}
+
+} // namespace
+
+TEST(AtomTrend, CountsInTimeOrderWithGrowthAndAttribution) {
+    // Added out of order: the times put them right.
+    trend t =
+        trendof({leakreport(30, "2026-12-21T12:00:00Z"), leakreport(10, "2026-12-21T10:00:00Z"),
+                 leakreport(20, "2026-12-21T11:00:00Z")});
+    ASSERT_EQ(t.snapshots.size(), 3u);
+    EXPECT_EQ(t.snapshots[0].index, 2u);
+    EXPECT_EQ(t.snapshots[2].index, 1u);
+    ASSERT_EQ(t.tables.size(), 3u);
+    EXPECT_EQ(t.tables[1].counts, (std::vector<std::size_t>{11, 21, 31}));
+    ASSERT_TRUE(t.hours);
+    EXPECT_EQ(*t.hours, 2.0);
+    const trendgroup& leak = t.groups.front();
+    EXPECT_EQ(leak.shape, "Leak#.#");
+    EXPECT_EQ(leak.counts, (std::vector<std::size_t>{10, 20, 30}));
+    EXPECT_EQ(leak.growth, 20);
+    ASSERT_TRUE(leak.perhour);
+    EXPECT_EQ(*leak.perhour, 10.0);
+    EXPECT_TRUE(leak.rising);
+    EXPECT_EQ(leak.pids, std::vector<std::uint32_t>{0x2a4});
+    std::ostringstream text;
+    writetrend(text, t, codepage::cp1252);
+    EXPECT_NE(text.str().find("global atoms: 11 -> 31 string atoms, +20, +10.0 per hour; full in "
+                              "about 1635 hours at this rate\n"),
+              std::string::npos)
+        << text.str();
+    EXPECT_NE(text.str().find("    +20  global  Leak#.#  \u2581\u2584\u2588  10 -> 30 (+10.0 per "
+                              "hour)  e.g. Leak000002A4.0  used by prog.exe (pid 676)\n"),
+              std::string::npos)
+        << text.str();
+}
+
+TEST(AtomTrend, GroupsThatFallOrComeAndGo) {
+    // Without times: the order of adding; a group that falls back is not rising, one absent
+    // from a snapshot counts 0 there.
+    std::string steady = "globalatom c02a : ProgClass\n";
+    trend t = trendof({leakreport(5, ""), leakreport(9, ""), leakreport(7, ""),
+                       atomsections(steady, users, ""), leakreport(12, "")});
+    EXPECT_FALSE(t.hours);
+    const trendgroup* leak = nullptr;
+    for (const trendgroup& g : t.groups)
+        if (g.shape == "Leak#.#")
+            leak = &g;
+    ASSERT_NE(leak, nullptr);
+    EXPECT_EQ(leak->counts, (std::vector<std::size_t>{5, 9, 7, 0, 12}));
+    EXPECT_EQ(leak->growth, 7);
+    EXPECT_FALSE(leak->rising);
+    EXPECT_FALSE(leak->perhour);
+    // Snapshots with a time are put in order among the places of those with one.
+    trend mixed = trendof({leakreport(1, "2026-12-21T12:00:00Z"), leakreport(2, ""),
+                           leakreport(3, "2026-12-21T10:00:00Z")});
+    std::vector<std::size_t> order;
+    for (const trendsnapshot& s : mixed.snapshots)
+        order.push_back(s.index);
+    EXPECT_EQ(order, (std::vector<std::size_t>{3, 2, 1}));
+    // Without times, the text gives a rate per snapshot.
+    std::ostringstream text;
+    writetrend(text, trendof({leakreport(0, ""), leakreport(8, "")}), codepage::cp1252);
+    EXPECT_NE(text.str().find("global atoms: 1 -> 9 string atoms, +8, +8.0 per snapshot; full in "
+                              "about 2047 snapshots at this rate\n"),
+              std::string::npos)
+        << text.str();
+}
+
+TEST(AtomTrend, SnapshotTimes) {
+    EXPECT_EQ(snapshotseconds("1970-01-01T00:00:00Z"), 0);
+    EXPECT_EQ(snapshotseconds("2000-03-01T00:00:01Z"), 951868801);
+    EXPECT_EQ(snapshotseconds("2026-12-21T19:00:00Z"), 1797879600);
+    for (const char* bad : {"", "2026-12-21 19:00:00Z", "2026-13-01T00:00:00Z",
+                            "2026-12-21T19:00:00", "2026-12-21T19:00:00Zx"})
+        EXPECT_FALSE(snapshotseconds(bad)) << bad;
+}
