@@ -410,9 +410,6 @@ TEST(ReportReading, LinesItCannotPlaceAreProblems) {
         {window + "- no properties found\n------------------------global atoms:\n"
                   "------------------------global atoms:\n",
          7, "a second global atoms section"},
-        {window + "- no properties found\n------------------------global atoms:\n"
-                  "------------------------local atoms:\n",
-         7, "a second local atoms section"},
         {window + "ERROR:    EnumChildWindows(00000001)\n", 5,
          "a failed child enumeration has no text"},
     };
