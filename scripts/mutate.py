@@ -245,7 +245,7 @@ MUTATIONS = [
      "    int maximized = style ? styleflag(*style, WS_MINIMIZE) : flag(IsIconic(window));",
      "the windows section swaps minimized and maximized"),
     ("inspector/windowstates.cpp", "        if (added)\n            order.push_back(walked[i].window);",
-     "        order.push_back(walked[i].window);",
+     "        (void)added;\n        order.push_back(walked[i].window);",
      "a window that the tree lists twice gets two window lines"),
     ("inspector/widequote.cpp", "unit < 0x20 || unit == 0x7F", "unit < 0x20",
      "DEL stands unescaped in a wide text"),
