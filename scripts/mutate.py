@@ -244,8 +244,8 @@ MUTATIONS = [
      "int minimized = style ? styleflag(*style, WS_MAXIMIZE) : flag(IsZoomed(window));\n"
      "    int maximized = style ? styleflag(*style, WS_MINIMIZE) : flag(IsIconic(window));",
      "the windows section swaps minimized and maximized"),
-    ("inspector/windowstates.cpp", "        if (added)\n            order.push_back(walked[i].window);",
-     "        (void)added;\n        order.push_back(walked[i].window);",
+    ("inspector/windowstates.cpp", "        if (added)\n            order.push_back(walked[i].window);\n        else if",
+     "        order.push_back(walked[i].window);\n        if (added) {\n        } else if",
      "a window that the tree lists twice gets two window lines"),
     ("inspector/widequote.cpp", "unit < 0x20 || unit == 0x7F", "unit < 0x20",
      "DEL stands unescaped in a wide text"),
