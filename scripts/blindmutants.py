@@ -275,8 +275,8 @@ MUTATIONS = [
      "appendutf8(out, ((unit - 0xD800) << 10) + (low - 0xDC00));",
      "a character beyond the BMP (an emoji in a title) is written as a wrong character"),
     ("inspector/windowstates.cpp",
-     "std::string classtext = classlength > 0 ? quotedresult",
-     "std::string classtext = classlength >= 0 ? quotedresult",
+     "return length > 0 ? quotedresult(classname",
+     "return length >= 0 ? quotedresult(classname",
      "a window whose class name cannot be read shows an empty class \"\" instead of failed"),
 
     # AREA: tool

@@ -87,27 +87,21 @@ MUTATIONS = [
      "a long formatted string loses its last character"),
     # diag/
     ("diag/output.cpp",
-     "    if (debugflags & debugtostdout)\n        std::fwrite(text, 1, length, stdout);\n"
-     "    if (debugflags & debugtologfile)\n        tologfile(text);\n",
-     "    if (debugflags & debugtologfile)\n        tologfile(text);\n"
-     "    if (debugflags & debugtostdout)\n        std::fwrite(text, 1, length, stdout);\n",
+     "                              {debugtostdout, &standardoutput},\n"
+     "                              {debugtologfile, &logfilesink()}};",
+     "                              {debugtologfile, &logfilesink()},\n"
+     "                              {debugtostdout, &standardoutput}};",
      "the log file is served before standard output"),
     ("diag/output.cpp",
-     "    if (debugflags & debugtomessagebox)\n"
-     "        MessageBoxA(nullptr, text, \"debug\", MB_OK);\n"
-     "    if (debugflags & debugtosink) {\n        if (debugsink* sink = installedsink)\n"
-     "            sink->output(text);\n    }\n",
-     "    if (debugflags & debugtosink) {\n        if (debugsink* sink = installedsink)\n"
-     "            sink->output(text);\n    }\n"
-     "    if (debugflags & debugtomessagebox)\n"
-     "        MessageBoxA(nullptr, text, \"debug\", MB_OK);\n",
+     "                              {debugtomessagebox, &messagebox},\n"
+     "                              {debugtosink, &caller},",
+     "                              {debugtosink, &caller},\n"
+     "                              {debugtomessagebox, &messagebox},",
      "the sink object is served before the message box"),
     ("diag/output.cpp",
-     "void debugoutputlength(const char* text, std::size_t length) {\n"
-     "    if (debugflags & debugtodebugger)",
-     "void debugoutputlength(const char* text, std::size_t length) {\n"
-     "    const std::uint32_t debugflags = ::debugflags;\n"
-     "    if (debugflags & debugtodebugger)",
+     "    for (const sinkslot& slot : sinks) {\n        if (debugflags & slot.bit)",
+     "    const std::uint32_t flags = debugflags;\n"
+     "    for (const sinkslot& slot : sinks) {\n        if (flags & slot.bit)",
      "the sinks' bits are read once, not afresh before each sink"),
     ("diag/output.cpp", "offset < length; offset += debugchunksize",
      "offset <= length; offset += debugchunksize", "an empty text sends an empty debugger piece"),
@@ -115,8 +109,11 @@ MUTATIONS = [
      "each text empties the log file"),
     ("diag/output.cpp", "MessageBoxA(nullptr, text, \"debug\", MB_OK)",
      "MessageBoxA(nullptr, text, \"Debug\", MB_OK)", "the message box caption changes"),
-    ("diag/logfile.cpp", "        ReleaseMutex(mutex);\n    letgo(mutex);",
-     "        (void)mutex;\n    letgo(mutex);",
+    ("diag/logfile.cpp",
+     "        if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED)\n"
+     "            ReleaseMutex(mutex);",
+     "        if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED)\n"
+     "            (void)mutex;",
      "the log mutex is never released"),
     ("diag/message.cpp", "return strnlen(buffer, n);", "return n;",
      "a message is not cut at its first NUL"),
@@ -174,7 +171,11 @@ MUTATIONS = [
      "if (end < length && data[end] == 0)", "a string line consumes only one of its zeros"),
     ("diag/logfile.cpp", "\"%hs%hs\", prefix ? prefix : \"\", name",
      "\"%hs%hs\", name, prefix ? prefix : \"\"", "the log path puts the name before the directory"),
-    ("diag/logfile.cpp", "    if (!on)\n        debugflags &= ~debugtologfile;\n", "",
+    ("diag/logfile.cpp",
+     "    if (!on)\n        debugflags &= ~debugtologfile;\n"
+     "    std::lock_guard<std::mutex> hold(statelock);\n"
+     "    if (!on)\n        debugflags &= ~debugtologfile;\n",
+     "    std::lock_guard<std::mutex> hold(statelock);\n",
      "switching the log file off leaves its bit set"),
     # codec/
     ("codec/pack.cpp", "if (length > longeststring) {", "if (length >= longeststring) {",
@@ -197,7 +198,7 @@ MUTATIONS = [
     ("codec/bufferreaders.cpp", "if (buffer.size() >= n)", "if (buffer.size() + 1 >= n)",
      "buffer readers read one byte past a short buffer"),
     # inspector/
-    ("inspector/atomlist.cpp", "index >= 0xC000", "index > 0xC000",
+    ("inspector/atomlist.cpp", "index == 0 || index >= 0xC000", "index == 0 || index > 0xC000",
      "the string atom 0xC000 is tested as an integer atom"),
     ("inspector/atomlist.cpp", "index <= 0xFFFF; ++index", "index < 0xFFFF; ++index",
      "the atom 0xFFFF is never listed"),
@@ -238,10 +239,13 @@ MUTATIONS = [
     ("report/grammar.h", "notitle = \"-\";", "notitle = \"''\";",
      "an untitled window shows an empty title"),
     ("inspector/windowstates.cpp",
-     "int minimized = flag(IsIconic(window));\n    int maximized = flag(IsZoomed(window));",
-     "int minimized = flag(IsZoomed(window));\n    int maximized = flag(IsIconic(window));",
+     "int minimized = style ? styleflag(*style, WS_MINIMIZE) : flag(IsIconic(window));\n"
+     "    int maximized = style ? styleflag(*style, WS_MAXIMIZE) : flag(IsZoomed(window));",
+     "int minimized = style ? styleflag(*style, WS_MAXIMIZE) : flag(IsZoomed(window));\n"
+     "    int maximized = style ? styleflag(*style, WS_MINIMIZE) : flag(IsIconic(window));",
      "the windows section swaps minimized and maximized"),
-    ("inspector/windowstates.cpp", "if (listed.insert(window).second)", "if (true)",
+    ("inspector/windowstates.cpp", "        if (added)\n            order.push_back(walked[i].window);\n        else if",
+     "        order.push_back(walked[i].window);\n        if (added) {\n        } else if",
      "a window that the tree lists twice gets two window lines"),
     ("inspector/widequote.cpp", "unit < 0x20 || unit == 0x7F", "unit < 0x20",
      "DEL stands unescaped in a wide text"),
@@ -255,7 +259,7 @@ MUTATIONS = [
     # platform/
     ("platform/posix/memory.cpp", "lowestreadable = 0x10000;", "lowestreadable = 0x1000;",
      "atom values from 0x1000 up are probed as addresses"),
-    ("platform/posix/desktop.cpp", "std::size_t room = static_cast<std::size_t>(size) - 1;",
+    ("platform/posix/widetext.h", "std::size_t room = static_cast<std::size_t>(size) - 1;",
      "std::size_t room = static_cast<std::size_t>(size);",
      "window texts overrun the buffer by their terminator"),
     ("platform/posix/atoms.cpp", "if (value >= firststring)\n        return {nameform::invalid",
@@ -358,15 +362,23 @@ MUTATIONS = [
      "        if (!isintegerconversion(p[1]))\n            return lengthmod::none;\n", "",
      "\"%Z\" of a counted text no longer prints it"),
     # The log switching and the Linux mutex.
-    ("diag/logfile.cpp", "    if (generation != loggeneration)\n        return false;\n", "",
+    ("diag/logfile.cpp", "if (result == WAIT_OBJECT_0 && iscurrent(generation))",
+     "if (result == WAIT_OBJECT_0)",
      "a writer that waited across a switch writes to the old log"),
-    ("diag/logfile.cpp", "        textended.wait(hold, [] { return !textunderway; });\n", "",
+    ("diag/logfile.cpp",
+     "    DWORD result = WaitForSingleObject(old, INFINITE);\n"
+     "    if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED)\n        ReleaseMutex(old);\n",
+     "",
      "a switch does not wait for the text under way, so two texts interleave"),
-    ("diag/logfile.cpp", "    if (last)\n        CloseHandle(mutex);\n", "",
+    ("diag/logfile.cpp", "        if (last)\n            CloseHandle(mutex);\n", "",
      "the mutex of a log name that was switched away is never closed"),
-    ("diag/logfile.cpp", "    if (result == WAIT_OBJECT_0 && startstext(generation)) {",
-     "    if ((result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) && startstext(generation)) {",
+    ("diag/logfile.cpp", "if (result == WAIT_OBJECT_0 && iscurrent(generation))",
+     "if ((result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) && iscurrent(generation))",
      "a text is appended after one that an ended thread left unfinished"),
+    ("diag/logfile.cpp",
+     "    if (generation == loggeneration)\n        debugflags |= debugtologfile;",
+     "    debugflags |= debugtologfile;",
+     "a switch on that a later switch overtook turns the log back on"),
     ("diag/logfile.cpp", "        mutex = CreateMutexA(nullptr, TRUE, nullptr);",
      "        mutex = CreateMutexA(nullptr, FALSE, nullptr);",
      "writers of a new log name start before the text under the old one ends"),
@@ -434,7 +446,7 @@ MUTATIONS = [
      "p.nameform == namekind::text ? \"atom\" : \"text\"", "the JSON name kinds are swapped"),
     ("report/tojson.cpp", "            if (p.cut) {", "            if (false) {",
      "a cut property value is not marked in the JSON"),
-    ("report/tojson.cpp", "    stream.blanks(std::min(count, jsonindentmost));",
+    ("report/jsonstream.h", "    stream.blanks(std::min(count, jsonindentmost));",
      "    stream.blanks(count);", "the JSON indent grows with the depth"),
     ("report/tojson.cpp", "            if (at.next == children.size()) {",
      "            if (at.next + 1 >= children.size()) {", "the JSON leaves out the last child"),
@@ -485,7 +497,7 @@ MUTATIONS = [
      "the page names a style by the extended styles' names"),
     ("report/htmlpage.cpp", "    } else if (lead_ == 1 && c == '\\x80') {", "    } else if (c == '\\x80') {",
      "a byte 0x80 after any byte starts a line separator in the page's data"),
-    ("codec/pack.cpp", "            block.flush(out);\n            bufputbytes", "            bufputbytes",
+    ("codec/pack.cpp", "            settle(out, r);\n            bufputbytes", "            bufputbytes",
      "'B' bytes land before the fields packed ahead of them"),
     ("diag/debughexdump.cpp", "debugoutputlength(text, cut);", "debugoutputlength(text, length);",
      "a dump line past the text limit reaches standard output whole"),

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -437,6 +438,37 @@ TEST_F(logfixture, TwoSwitchesAtOnceWaitForTheTextUnderWay) {
         now == logfolder + names[0] ? logfolder + names[1] : logfolder + names[0];
     EXPECT_EQ(readbinary(now), stored("after both\n"));
     EXPECT_EQ(readbinary(other), "");
+}
+
+// A switch on waits for a large text under way, and a switch off comes after it. The later
+// switch wins: once both have returned the log is off, with its bit clear, and the earlier
+// switch does not turn it back on when its wait ends.
+TEST_F(logfixture, ASwitchOffAfterAWaitingSwitchOnLeavesTheLogOff) {
+    debugsetlogfile(name.c_str());
+    HANDLE first = logmutex;
+    const std::string text = largetext();
+    killablethread writer([&] { debugoutput(text.c_str()); });
+    ASSERT_TRUE(textunderway(path)) << "the large text never began";
+    const std::string other = name + "-on";
+    std::atomic<int> begun{0};
+    std::optional<killablethread> on;
+    {
+        waitwatch watch(first);
+        on.emplace([&] {
+            ++begun;
+            debugsetlogfile(other.c_str());
+        });
+        ASSERT_TRUE(watch.waitforwaiters(1, begun)) << "the switch on never waited";
+    }
+    killablethread off([] { debugsetlogfile(nullptr); });
+    ASSERT_TRUE(writer.waitfinished(std::chrono::seconds(60)));
+    ASSERT_TRUE(on->waitfinished(bound));
+    ASSERT_TRUE(off.waitfinished(bound));
+    EXPECT_EQ(logmutex, nullptr);
+    EXPECT_STREQ(logpath, "");
+    EXPECT_FALSE(debugflags & debugtologfile);
+    debugprint("after both\n");
+    EXPECT_EQ(readbinary(logfolder + other), "");
 }
 
 #ifndef _WIN32
