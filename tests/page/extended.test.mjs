@@ -146,7 +146,11 @@ describe('the page of the extended report of the known states (statedesk)', () =
     }, name);
     await clickRow(page, handle('popup'));
     assert.equal(await field('owner'), `DesksnapE2EStates ${handle('owner')}`);
-    assert.match(await field('process'), /^32 \(0x00000020\) statedesk\.exe$/);
+    // Wine numbers its processes in the order they start: the pid is whatever it was, given
+    // in decimal and in hex.
+    const shown = (await field('process')).match(/^(\d+) \(0x([0-9a-f]{8})\) statedesk\.exe$/);
+    assert.ok(shown, 'the process field names statedesk.exe with its pid');
+    assert.equal(Number(shown[1]), parseInt(shown[2], 16));
     await page.click('#details button.link[data-index]');
     assert.equal(await selectedHandle(page), handle('owner'));
     assert.equal(await field('owns (1)'), `DesksnapE2EStates ${handle('popup')}`);
