@@ -29,7 +29,8 @@ check_headers() { # compiler, include folder, other compiler arguments...
   umbrellas=$(cd "$include" && for d in desksnap/*/; do d=${d%/}; echo "$d/${d#desksnap/}.h"; done)
   if [ -d "$include/desksnap/report" ]; then
     umbrellas="$umbrellas desksnap/report/json.h desksnap/report/diff.h"
-    umbrellas="$umbrellas desksnap/report/pagedocument.h"
+    umbrellas="$umbrellas desksnap/report/pagedocument.h desksnap/report/atoms.h"
+    umbrellas="$umbrellas desksnap/report/trend.h"
   fi
   reached=$(printf '#include <%s>\n' $umbrellas |
     $cxx -std=c++17 -M -I"$include" -x c++ - | tr ' \\' '\n\n' | grep "^$include/" |
