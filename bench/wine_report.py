@@ -28,8 +28,8 @@ TREES = 250
 
 def timed(exe):
     started = time.perf_counter()
-    # The report goes into a pipe, as when a user pipes it on: Wine's runtime writes to a
-    # character device such as /dev/null unbuffered, one write at a time.
+    # The report goes into a pipe, as when a user pipes it on (bench/wine_devnull.py compares
+    # /dev/null, a character device, with a file).
     result = subprocess.run(["wine", exe], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     elapsed = time.perf_counter() - started
     if result.returncode != 0:
