@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "support/monitors.h"
 
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -111,14 +112,21 @@ long long daysfromcivil(long long y, unsigned m, unsigned d) {
 }
 
 TEST(PlatformMachine, TheSystemTimeIsUtc) {
-    std::time_t before = std::time(nullptr);
+    // The bounds come from the precise clock: std::time may read a coarse one that lags behind
+    // it into the next second.
+    auto secondsnow = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    long long before = secondsnow();
     SYSTEMTIME now{};
     GetSystemTime(&now);
-    std::time_t after = std::time(nullptr);
+    long long after = secondsnow();
     long long days = daysfromcivil(now.wYear, now.wMonth, now.wDay);
     long long seconds = days * 86400 + now.wHour * 3600 + now.wMinute * 60 + now.wSecond;
-    EXPECT_GE(seconds, static_cast<long long>(before));
-    EXPECT_LE(seconds, static_cast<long long>(after));
+    EXPECT_GE(seconds, before);
+    EXPECT_LE(seconds, after);
     EXPECT_EQ(now.wDayOfWeek, static_cast<WORD>((days % 7 + 11) % 7)); // 1970-01-01: Thursday
     EXPECT_LT(now.wMilliseconds, 1000);
 }
