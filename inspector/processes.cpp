@@ -3,26 +3,15 @@
 #include "diag/diag.h"
 #include "inspector/entrypoints.h"
 #include "inspector/inspector.h"
+#include "inspector/sectioncalls.h"
 #include "report/grammar.h"
 #include "text/text.h"
 
 namespace {
 
-typedef BOOL(WINAPI* queryimagecall)(HANDLE process, DWORD flags, LPWSTR buffer, PDWORD size);
-typedef BOOL(WINAPI* wow64call)(HANDLE process, PBOOL wow64);
-
 constexpr DWORD imagebuffersize = 1024;
 // PROCESS_QUERY_LIMITED_INFORMATION, which XP's headers do not name.
 constexpr DWORD querylimited = 0x1000;
-
-struct processcalls {
-    queryimagecall queryimage =
-        entrypoint<queryimagecall>("kernel32.dll", "QueryFullProcessImageNameW");
-    wow64call iswow64 = entrypoint<wow64call>("kernel32.dll", "IsWow64Process");
-    // On a 64-bit system a process is 32-bit when it runs under WOW64, else 64-bit; on a
-    // 32-bit system every process is 32-bit.
-    bool system64 = false;
-};
 
 std::string sessiontext(DWORD pid) {
     DWORD session = 0;
@@ -74,14 +63,24 @@ void listprocess(const processcalls& calls, const PROCESSENTRY32W& entry) {
 
 } // namespace
 
-void listprocesses() {
-    debugprint("%hs", grammar::processesheader);
-    processcalls calls;
+processcalls systemprocesscalls() {
+    processcalls calls{};
+    calls.queryimage = entrypoint<queryimagecall>("kernel32.dll", "QueryFullProcessImageNameW");
+    calls.iswow64 = entrypoint<wow64call>("kernel32.dll", "IsWow64Process");
     // A 64-bit tool runs on a 64-bit system; a 32-bit one does when it runs under WOW64.
     BOOL ownwow64 = FALSE;
     calls.system64 =
         sizeof(void*) == 8 ||
         (calls.iswow64 != nullptr && calls.iswow64(GetCurrentProcess(), &ownwow64) && ownwow64);
+    return calls;
+}
+
+void listprocesses() {
+    listprocesseswith(systemprocesscalls());
+}
+
+void listprocesseswith(const processcalls& calls) {
+    debugprint("%hs", grammar::processesheader);
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) {
         debugerror(grammar::processeserror);

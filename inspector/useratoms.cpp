@@ -2,6 +2,7 @@
 #include "diag/diag.h"
 #include "inspector/entrypoints.h"
 #include "inspector/inspector.h"
+#include "inspector/sectioncalls.h"
 #include "report/grammar.h"
 
 namespace {
@@ -11,10 +12,14 @@ constexpr int atombuffersize = 1024;
 } // namespace
 
 void listuseratoms() {
+    listuseratomswith(GetClipboardFormatNameA);
+}
+
+void listuseratomswith(formatnamecall getname) {
     debugprint("%hs", grammar::useratomsheader);
     char name[atombuffersize];
     for (unsigned index = grammar::firstuseratom; index <= grammar::lastuseratom; ++index) {
-        if (GetClipboardFormatNameA(index, name, atombuffersize) <= 0)
+        if (getname(index, name, atombuffersize) <= 0)
             continue;
         name[atombuffersize - 1] = 0;
         debugprint(grammar::useratomformat, index, name);

@@ -146,6 +146,8 @@ MUTATIONS = [
      "debugstdoutoff leaves standard output on and turns the debugger channel off"),
 
     # AREA: platform mutex
+    # Equivalent: a mutex with waiters is never free, since every release and every end of an
+    # owner or of a waiter that was handed it passes it to the first waiter under the same lock.
     ("platform/posix/mutex.cpp",
      "if (object->depth == 0 && object->waiters.empty()) {",
      "if (object->depth == 0) {",

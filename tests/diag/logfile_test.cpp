@@ -414,6 +414,60 @@ TEST_F(logfixture, AWriterEndedWhileItWaitsHoldsUpNobody) {
     logcarrieson(name + "-other", logfolder + name + "-other");
 }
 
+// A writer ended inside a large text abandons the log mutex while nobody waits for it, so the
+// switch that comes next is the first to own it, and is told that it was abandoned: it gives
+// the mutex up all the same. A writer that took the old state just before the switch came to
+// the old mutex after it; it is not held up. (A writer that already waited when the writer
+// ended would own the mutex before the switch: both targets hand it on in the order of the
+// waits.) The switch runs on a thread that lives on after it, as a program's thread does.
+TEST_F(logfixture, ASwitchGivesUpTheOldMutexThatItFoundAbandoned) {
+    debugsetlogfile(name.c_str());
+    HANDLE old = logmutex;
+#ifndef _WIN32
+    // Whether some thread owns the old mutex.
+    std::atomic<bool> owned{false};
+    posixsetmutexobserver([&](HANDLE mutex, const char* event) {
+        if (mutex == old && std::string(event) == "owned")
+            owned = true;
+        else if (mutex == old && std::string(event) == "released")
+            owned = false;
+    });
+#endif
+    const std::string text = largetext();
+    killablethread writer([&] { debugoutput(text.c_str()); });
+    ASSERT_TRUE(textunderway(path)) << "the large text never began";
+    ASSERT_TRUE(writer.kill());
+    std::atomic<bool> switched{false}, leave{false};
+    const std::string other = name + "-other";
+    killablethread switcher([&] {
+        debugsetlogfile(other.c_str());
+        switched = true;
+        while (!leave)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    ASSERT_TRUE(holdswithin([&] { return switched.load(); }, bound)) << "the switch hangs";
+#ifdef _WIN32
+    // The ended writer never gave up its hold on the old mutex, which is therefore still open:
+    // a late writer of the old state waits for it here.
+    std::atomic<DWORD> result{WAIT_FAILED};
+    runthreads({[&] {
+                   result = WaitForSingleObject(old, 5000);
+                   if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED)
+                       ReleaseMutex(old);
+               }},
+               "a late writer of the old state", bound);
+    EXPECT_EQ(result.load(), WAIT_OBJECT_0);
+#else
+    // Here the ended writer's hold went with it, and the old mutex is closed: whoever owns it
+    // still would hold up a late writer.
+    posixsetmutexobserver(nullptr);
+    EXPECT_FALSE(owned.load()) << "the switch still owns the old mutex";
+#endif
+    leave = true;
+    ASSERT_TRUE(switcher.waitfinished(bound));
+    logcarrieson(name + "-second", logfolder + name + "-second");
+}
+
 // Two threads switch the log at once, to two names, while a large text is under way. Neither
 // returns before that text has ended whole in its file; the log is then one of the two names,
 // and the next text goes there alone.

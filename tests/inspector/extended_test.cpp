@@ -2,11 +2,13 @@
 // atoms, windows, processes and snapshot, on the Linux layer's desktop and on a real one; natively
 // also every failed call that a line shows as "-" or an error report, and the reports' order.
 #include "inspector/inspector.h"
+#include "inspector/sectioncalls.h"
 #include "report/grammar.h"
 #include "support/desktop.h"
 #include "text/text.h"
 
 #include <algorithm>
+#include <cstring>
 
 #ifndef _WIN32
 #include "platform/posix/testhooks.h"
@@ -79,6 +81,14 @@ class Extended : public desktoptest {
         EXPECT_EQ(lines[2], "------------------------windows:");
         return std::vector<std::string>(lines.begin() + std::min<std::size_t>(4, lines.size()),
                                         lines.end());
+    }
+
+    // The lines of a section as `list` writes them, after its header.
+    std::vector<std::string> sectionlines(const std::function<void()>& list) {
+        std::vector<std::string> all = splitlines(recorded(list));
+        EXPECT_GE(all.size(), 4u);
+        return std::vector<std::string>(all.begin() + std::min<std::size_t>(4, all.size()),
+                                        all.end());
     }
 
     std::string stateline(HWND window, HWND owner, const char* flags, const std::string& rest) {
@@ -249,6 +259,49 @@ TEST_F(Extended, TheUserAtomSectionIsWhatTheCallsGive) {
     EXPECT_EQ(fromglobal == section, useratomsareglobal());
     EXPECT_NE(fromglobal.find(" : extended.global.only\n"), std::string::npos);
     GlobalDeleteAtom(GlobalFindAtomA("extended.global.only"));
+}
+
+// IsWow64Process as a 32-bit system answers it: no process runs under WOW64.
+BOOL WINAPI nowow64(HANDLE, PBOOL wow64) {
+    *wow64 = FALSE;
+    return TRUE;
+}
+
+// On a 32-bit system every process that opens is a 32-bit one, whatever the tool itself is.
+TEST_F(Extended, OnA32BitSystemEveryProcessIs32Bit) {
+    const processcalls system32 = {nullptr, nowow64, false};
+    std::vector<std::string> lines = sectionlines([&] { listprocesseswith(system32); });
+    const std::string own =
+        stringformat("process %08lx ", static_cast<unsigned long>(GetCurrentProcessId()));
+    bool sawown = false;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find(" bits=64 "), std::string::npos) << line;
+        if (line.rfind(own, 0) == 0) {
+            sawown = true;
+            EXPECT_NE(line.find(" bits=32 "), std::string::npos) << line;
+        }
+    }
+    EXPECT_TRUE(sawown);
+}
+
+// A user atom table with names at its bounds and just outside them.
+int WINAPI namesatbounds(UINT format, LPSTR buffer, int size) {
+    const char* name = format == 0xBFFF    ? "below"
+                       : format == 0xC000  ? "first"
+                       : format == 0xFFFF  ? "last"
+                       : format == 0x10000 ? "beyond"
+                                           : nullptr;
+    if (name == nullptr || size <= 0)
+        return 0;
+    int length = static_cast<int>(std::strlen(name));
+    std::memcpy(buffer, name, static_cast<std::size_t>(length) + 1);
+    return length;
+}
+
+// The section asks every index from 0xC000 to 0xFFFF, the last one too, and no other.
+TEST_F(Extended, UserAtomsRunFrom0xC000To0xFFFF) {
+    EXPECT_EQ(sectionlines([] { listuseratomswith(namesatbounds); }),
+              (std::vector<std::string>{"useratom c000 : first", "useratom ffff : last"}));
 }
 
 #ifndef _WIN32

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -210,6 +211,37 @@ TEST(Mutex, AWaiterThatIsKilledNeverOwnsIt) {
         EXPECT_EQ(waitelsewhere(mutex, 0), WAIT_OBJECT_0) << (another ? "two" : "one");
         CloseHandle(mutex);
     }
+}
+
+// A release while a thread waits hands the mutex to that thread at once: a thread that asks
+// right after the release, the one that released included, finds it owned.
+TEST(Mutex, AReleaseHandsItToTheWaiterBeforeALateComer) {
+    HANDLE mutex = CreateMutexA(nullptr, TRUE, nullptr);
+    // The waiter keeps the mutex until the test opens this gate.
+    HANDLE gate = CreateMutexA(nullptr, TRUE, nullptr);
+    std::atomic<int> begun{0};
+    std::atomic<DWORD> result{WAIT_FAILED};
+    std::optional<killablethread> waiter;
+    {
+        waitwatch watch(mutex);
+        waiter.emplace([&] {
+            ++begun;
+            result = WaitForSingleObject(mutex, 20000);
+            if (WaitForSingleObject(gate, 20000) == WAIT_OBJECT_0)
+                ReleaseMutex(gate);
+            ReleaseMutex(mutex);
+        });
+        ASSERT_TRUE(watch.waitforwaiters(1, begun));
+    }
+    EXPECT_TRUE(ReleaseMutex(mutex));
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_TIMEOUT) << "the thread that released it";
+    EXPECT_EQ(waitelsewhere(mutex, 0), WAIT_TIMEOUT) << "another thread";
+    ReleaseMutex(gate);
+    ASSERT_TRUE(waiter->waitfinished(std::chrono::seconds(20)));
+    EXPECT_EQ(result.load(), WAIT_OBJECT_0);
+    EXPECT_EQ(waitelsewhere(mutex, 0), WAIT_OBJECT_0);
+    CloseHandle(gate);
+    CloseHandle(mutex);
 }
 
 #ifndef _WIN32

@@ -65,6 +65,32 @@ TEST(PlatformScreen, AClipGivesThePartOfEachMonitorInsideIt) {
     EXPECT_TRUE(result);
 }
 
+// A clip that only touches the virtual screen from outside, along one of its edges, shares no
+// pixel with any monitor: no monitor is offered.
+TEST(PlatformScreen, AClipThatOnlyTouchesTheScreenGivesNoMonitor) {
+    LONG left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    LONG right = left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    LONG bottom = top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const RECT clips[] = {
+        {right, top, right + 10, top + 10},       // beyond the right edge
+        {left - 10, top, left, top + 10},         // before the left edge
+        {left, top - 10, left + 10, top},         // above the top edge
+        {left, bottom, left + 10, bottom + 10},   // below the bottom edge
+        {right, bottom, right + 10, bottom + 10}, // at the bottom right corner
+    };
+    for (const RECT& clip : clips) {
+        BOOL result = FALSE;
+        EXPECT_TRUE(enumeratemonitors(&clip, &result).empty())
+            << clip.left << "," << clip.top << "," << clip.right << "," << clip.bottom;
+        EXPECT_TRUE(result);
+    }
+    // One pixel further in, the monitor at that edge is offered that pixel.
+    RECT inside{right - 1, top, right + 10, top + 10};
+    std::vector<enumeratedmonitor> monitors = enumeratemonitors(&inside);
+    ASSERT_EQ(monitors.size(), 1u);
+    EXPECT_EQ(rectof(monitors[0].rect), (std::vector<LONG>{right - 1, top, right, top + 10}));
+}
+
 BOOL CALLBACK stopatfirst(HMONITOR, HDC, RECT*, LPARAM value) {
     ++*reinterpret_cast<int*>(value);
     return FALSE;
