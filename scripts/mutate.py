@@ -17,6 +17,7 @@ It takes several minutes and is not part of scripts/test.sh. Run it on demand:
     scripts/mutate.py --only 3,17      some of them
     scripts/mutate.py --jobs 2         fewer cores
     scripts/mutate.py --set blind      the list of scripts/blindmutants.py instead of this one
+    scripts/mutate.py --set blind2     the list of scripts/blindmutants2.py
     scripts/mutate.py --area reader    only the mutations of one area
     scripts/mutate.py --parallel 3     three scratch trees side by side, each with --jobs cores
     scripts/mutate.py --page build/windows   the page tests instead of the unit tests
@@ -558,7 +559,11 @@ def load_set(name):
     if name == "own":
         return MUTATIONS, [path.split("/")[0] for path, _, _, _ in MUTATIONS]
     import ast
-    listfile = os.path.join(os.path.dirname(os.path.abspath(__file__)), f"{name}mutants.py")
+    # NAME is scripts/NAMEmutants.py; NAME ending in a number N is scripts/NAMEmutantsN.py
+    # (blind2: blindmutants2.py).
+    stem, number = re.fullmatch(r"(.*?)(\d*)", name).groups()
+    listfile = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                            f"{stem}mutants{number}.py")
     with open(listfile) as f:
         source = f.read()
     tree = ast.parse(source)
@@ -648,7 +653,8 @@ def main():
                         help="only check that every mutation still matches the code")
     parser.add_argument("--only", help="comma-separated numbers of the mutations to run")
     parser.add_argument("--set", default="own",
-                        help="which list: own (this file's), or NAME for scripts/NAMEmutants.py")
+                        help="which list: own (this file's), or NAME for scripts/NAMEmutants.py "
+                        "(NAME ending in a number N: scripts/NAMEmutantsN.py)")
     parser.add_argument("--area", help="only the mutations of areas whose name holds this text")
     parser.add_argument("--parallel", type=int, default=1,
                         help="scratch trees that run mutations side by side (default 1)")
