@@ -3,6 +3,7 @@
 // MultiByteToWideChar on Windows).
 #include "report/report.h"
 #include "report/utf8.h"
+#include "text/hexdigits.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -192,7 +193,6 @@ std::string printabletext(std::string_view bytes, codepage page) {
     std::string decoded = toutf8(bytes, page);
     std::string out;
     out.reserve(decoded.size());
-    static const char digits[] = "0123456789abcdef";
     for (std::size_t i = 0; i < decoded.size(); ++i) {
         auto c = static_cast<unsigned char>(decoded[i]);
         if (c == '\\') {
@@ -205,15 +205,15 @@ std::string printabletext(std::string_view bytes, codepage page) {
             out += "\\t";
         } else if (c < 0x20 || c == 0x7f) {
             out += "\\x";
-            out += digits[c >> 4];
-            out += digits[c & 15];
+            out += hexdigits[c >> 4];
+            out += hexdigits[c & 15];
         } else if (c == 0xc2 && i + 1 < decoded.size() &&
                    static_cast<unsigned char>(decoded[i + 1]) < 0xa0) {
             // C1 controls (U+0080 to U+009F) steer terminals as well.
             auto low = static_cast<unsigned char>(decoded[++i]);
             out += "\\u00";
-            out += digits[low >> 4];
-            out += digits[low & 15];
+            out += hexdigits[low >> 4];
+            out += hexdigits[low & 15];
         } else {
             out += static_cast<char>(c);
         }

@@ -12,6 +12,7 @@
 #include "report/grammar.h"
 #include "report/linesplitter.h"
 #include "report/report.h"
+#include "text/hexdigits.h"
 
 #include <cstring>
 #include <functional>
@@ -232,7 +233,7 @@ std::size_t parserstate::blockline(const char* body, const char* end, std::uint3
         if (!blocks_.empty() && !blocks_.back().children)
             return 0;
         for (int digit = 0; digit < 8; ++digit)
-            header[17 + digit] = "0123456789abcdef"[(handle >> (28 - 4 * digit)) & 0xf];
+            header[17 + digit] = hexdigits[(handle >> (28 - 4 * digit)) & 0xf];
         form = header;
     } else if (blocks_.empty() || blocks_.back().children) {
         return 0;
