@@ -19,95 +19,97 @@ constexpr std::size_t roomstep = 64;
 
 const unsigned char zeros[1 + longeststring] = {};
 
-// The unused room at the end of the buffer: from `next` up to `end`, both null while there is
-// none.
-struct room {
-    unsigned char* next;
-    unsigned char* end;
-};
-
-// Cuts the buffer just behind the bytes packed so far; no room is left.
-void settle(bytevector& out, room& r) {
-    if (r.next != nullptr)
-        out.resize(static_cast<std::size_t>(r.next - out.data()));
-    r = {nullptr, nullptr};
+// Cuts the buffer just behind the bytes packed so far (`next`, null while there is no room).
+// Erasing the tail never grows the buffer, so it costs less than a resize.
+inline void settle(bytevector& out, unsigned char* next) {
+    if (next != nullptr)
+        out.erase(out.begin() + (next - out.data()), out.end());
 }
 
-// Room for at least n more bytes. The buffer is cut first, so that a failed allocation leaves
-// it holding the packed bytes only.
-room grow(bytevector& out, room& r, std::size_t n) {
-    settle(out, r);
+// Room for at least n more bytes behind `next`: returns where they go and sets `end` to the
+// end of the room. The buffer is cut first, so that a failed allocation leaves it holding the
+// packed bytes only. Kept out of line: a record grows the buffer once, its fields many times.
+[[gnu::noinline]] unsigned char* grow(bytevector& out, unsigned char* next, unsigned char*& end,
+                                      std::size_t n) {
+    settle(out, next);
     std::size_t packed = out.size();
     out.insert(out.end(), zeros, zeros + std::max(n, roomstep));
-    return {out.data() + packed, out.data() + out.size()};
+    end = out.data() + out.size();
+    return out.data() + packed;
 }
 
-// Where n more bytes go; they are taken from the room.
-unsigned char* take(bytevector& out, room& r, std::size_t n) {
-    if (static_cast<std::size_t>(r.end - r.next) < n)
-        r = grow(out, r, n);
-    unsigned char* at = r.next;
-    r.next += n;
-    return at;
-}
-
-template <int size> void packinteger(bytevector& out, room& r, unsigned value) {
-    unsigned char* p = take(out, r, size);
+template <int size> void putlittle(unsigned char* p, unsigned value) {
     for (int i = 0; i < size; ++i)
         p[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-void packstring(bytevector& out, room& r, const std::string& text) {
-    std::size_t length = text.size();
-    if (length > longeststring) {
-        // Its first 255 bytes, so that the record still unpacks with the same format.
-        settle(out, r);
-        debugprint("ERROR: bufpack: a string of %zu bytes is longer than 255; packed its first "
-                   "255\n",
-                   length);
-        length = longeststring;
+// The body of bufpack and vbufpack, inlined into both so that the variadic entry makes no
+// second call. The room is two locals, so that the field loop keeps it in registers.
+[[gnu::always_inline]] inline void packfields(bytevector& out, const char* format, va_list args) {
+    unsigned char* next = nullptr;
+    unsigned char* end = nullptr;
+    auto take = [&](std::size_t n) {
+        if (static_cast<std::size_t>(end - next) < n)
+            next = grow(out, next, end, n);
+        unsigned char* at = next;
+        next += n;
+        return at;
+    };
+    auto cut = [&] {
+        settle(out, next);
+        next = end = nullptr;
+    };
+    for (const char* f = format; *f != 0; ++f) {
+        switch (*f) {
+        case 'B':
+            // The bytes may be the buffer itself, as packed so far.
+            cut();
+            bufputbytes(out, *va_arg(args, const bytevector*));
+            break;
+        case 'C':
+            putlittle<1>(take(1), va_arg(args, unsigned int));
+            break;
+        case 'S': {
+            const std::string& text = *va_arg(args, const std::string*);
+            std::size_t length = text.size();
+            if (length > longeststring) {
+                // Its first 255 bytes, so that the record still unpacks with the same format.
+                cut();
+                debugprint("ERROR: bufpack: a string of %zu bytes is longer than 255; packed its "
+                           "first 255\n",
+                           length);
+                length = longeststring;
+            }
+            unsigned char* p = take(1 + length);
+            p[0] = static_cast<unsigned char>(length);
+            std::memcpy(p + 1, text.data(), length);
+            break;
+        }
+        case 'V':
+            putlittle<4>(take(4), va_arg(args, unsigned int));
+            break;
+        case 'v':
+            putlittle<2>(take(2), va_arg(args, unsigned int));
+            break;
+        default:
+            // No argument is taken, so the following ones stay paired with their characters.
+            cut();
+            debugprint("ERROR: unknown pack format character\n");
+            break;
+        }
     }
-    unsigned char* p = take(out, r, 1 + length);
-    p[0] = static_cast<unsigned char>(length);
-    std::memcpy(p + 1, text.data(), length);
+    settle(out, next);
 }
 
 } // namespace
 
 void vbufpack(bytevector& out, const char* format, va_list args) {
-    room r = {nullptr, nullptr};
-    for (const char* f = format; *f != 0; ++f) {
-        switch (*f) {
-        case 'B':
-            // The bytes may be the buffer itself, as packed so far.
-            settle(out, r);
-            bufputbytes(out, *va_arg(args, const bytevector*));
-            break;
-        case 'C':
-            packinteger<1>(out, r, va_arg(args, unsigned int));
-            break;
-        case 'S':
-            packstring(out, r, *va_arg(args, const std::string*));
-            break;
-        case 'V':
-            packinteger<4>(out, r, va_arg(args, unsigned int));
-            break;
-        case 'v':
-            packinteger<2>(out, r, va_arg(args, unsigned int));
-            break;
-        default:
-            // No argument is taken, so the following ones stay paired with their characters.
-            settle(out, r);
-            debugprint("ERROR: unknown pack format character\n");
-            break;
-        }
-    }
-    settle(out, r);
+    packfields(out, format, args);
 }
 
 void bufpack(bytevector& out, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    vbufpack(out, format, args);
+    packfields(out, format, args);
     va_end(args);
 }

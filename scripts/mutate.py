@@ -498,7 +498,7 @@ MUTATIONS = [
      "the page names a style by the extended styles' names"),
     ("report/htmlpage.cpp", "    } else if (lead_ == 1 && c == '\\x80') {", "    } else if (c == '\\x80') {",
      "a byte 0x80 after any byte starts a line separator in the page's data"),
-    ("codec/pack.cpp", "            settle(out, r);\n            bufputbytes", "            bufputbytes",
+    ("codec/pack.cpp", "            cut();\n            bufputbytes", "            bufputbytes",
      "'B' bytes land before the fields packed ahead of them"),
     ("diag/debughexdump.cpp", "debugoutputlength(text, cut);", "debugoutputlength(text, length);",
      "a dump line past the text limit reaches standard output whole"),
