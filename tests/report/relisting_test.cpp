@@ -207,7 +207,7 @@ TEST(Relisting, AWindowListedAgainAfterAnotherTopLevelWindowIsComparedToo) {
 
 TEST(Relisting, AChildEnumerationThatFailsInAnyListingIsKeptOnce) {
     // Each listing of a window enumerates its children anew: a failure in any of them is the
-    // window's, told once however many listings report it. It is no difference between them.
+    // window's, kept once however many listings report it, and no difference between them.
     const std::string first = "      }\n";
     const std::string later = "   }\n";
     auto failed = [](const std::string& pad) {
