@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace deskreport;
 
@@ -260,4 +263,37 @@ TEST(AtomTrend, SnapshotTimes) {
     for (const char* bad : {"", "2026-12-21 19:00:00Z", "2026-13-01T00:00:00Z",
                             "2026-12-21T19:00:00", "2026-12-21T19:00:00Zx"})
         EXPECT_FALSE(snapshotseconds(bad)) << bad;
+}
+
+TEST(AtomSurvey, GroupsOfOneSizeComeInTheOrderOfTheirShapes) {
+    // Many groups of two atoms, listed against the order of their shapes, and a group of three
+    // last: the largest first, then by shape. Enough groups that an order left to the sort
+    // would show.
+    std::string global;
+    std::vector<std::string> shapes;
+    unsigned index = 0xc100;
+    auto add = [&](const std::string& name) {
+        char line[64];
+        std::snprintf(line, sizeof line, "globalatom %04x : %s\n", index++, name.c_str());
+        global += line;
+    };
+    for (int i = 59; i >= 0; --i) {
+        std::string word = std::string("Shape") + static_cast<char>('a' + i / 26) +
+                           static_cast<char>('a' + i % 26);
+        shapes.insert(shapes.begin(), word + ".#");
+        add(word + ".1");
+        add(word + ".2");
+    }
+    for (const char* name : {"Big.1", "Big.2", "Big.3"})
+        add(name);
+    shapes.insert(shapes.begin(), "Big.#");
+    atomsurvey survey = surveyatoms(parsereport(program + atomsections(global, "", "")));
+    ASSERT_GE(survey.tables.size(), 2u);
+    ASSERT_EQ(survey.tables[1].table, atomtable::global);
+    std::vector<std::string> got;
+    for (const shapegroup& g : survey.tables[1].groups)
+        got.push_back(g.shape);
+    EXPECT_EQ(got, shapes);
+    EXPECT_EQ(survey.tables[1].groups[0].count, 3u);
+    EXPECT_EQ(survey.tables[1].groups[1].count, 2u);
 }

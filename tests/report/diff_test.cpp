@@ -103,6 +103,11 @@ TEST(ReportDiff, EachChangeShowsAsExactlyItsLine) {
     // A tab and a backslash before a "t" show apart.
     EXPECT_EQ(difftext(changed("'top'", "'a\tb'"), changed("'top'", "'a\\tb'")),
               "~ wnd00010020 title: 'a\\tb' -> 'a\\\\tb'\n");
+    // An empty title and none show apart, either way.
+    EXPECT_EQ(difftext(changed("'top'", "''"), changed("'top'", "-")),
+              "~ wnd00010020 title: '' -> -\n");
+    EXPECT_EQ(difftext(changed("'top'", "-"), changed("'top'", "''")),
+              "~ wnd00010020 title: - -> ''\n");
     // The other way round, an added window.
     EXPECT_EQ(difftext(changed(child, ""), base), "+ wnd00010022 ? 'child' parent wnd00010020\n");
 }

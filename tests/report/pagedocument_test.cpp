@@ -83,3 +83,52 @@ TEST(PageDocument, HoldsTheWindowsOfTheStreamedJsonAndTheAtomTablesAsTheAtomsCom
     EXPECT_EQ(document["atom_summary"], atomsummaryjson(model, codepage::cp1252));
     EXPECT_EQ(document["atom_summary"]["global"]["string_atoms"], 50);
 }
+
+TEST(PageDocument, AClassRecordFieldHasEightHexDigitsUnlessItNeedsMore) {
+    // The menu name of a 32-bit writer's record (12 units) and of a 64-bit one's (20 units,
+    // each pointer-sized field as its low and high unit).
+    struct {
+        const char* units;
+        const char* menuname;
+    } const cases[] = {
+        {"00000030 0000000b 00401000 00000008 0000000c 00400000 00000000 00010011 00000006 "
+         "00000000 00423000 00000000",
+         "00000000"},
+        {"00000030 0000000b 00401000 00000008 0000000c 00400000 00000000 00010011 00000006 "
+         "ffffffff 00423000 00000000",
+         "ffffffff"},
+        {"00000050 0000004b 00401a10 00007ff1 0000000c 00000014 00400000 00007ff2 00010013 "
+         "00007ff3 00010015 00007ff4 00000011 00007ff5 ffffffff 00000000 00423020 00007ff7 "
+         "00010017 00007ff8",
+         "ffffffff"},
+        {"00000050 0000004b 00401a10 00007ff1 0000000c 00000014 00400000 00007ff2 00010013 "
+         "00007ff3 00010015 00007ff4 00000011 00007ff5 00000000 00000001 00423020 00007ff7 "
+         "00010017 00007ff8",
+         "0000000100000000"},
+        {"00000050 0000004b 00401a10 00007ff1 0000000c 00000014 00400000 00007ff2 00010013 "
+         "00007ff3 00010015 00007ff4 00000011 00007ff5 ffffffff ffffffff 00423020 00007ff7 "
+         "00010017 00007ff8",
+         "ffffffffffffffff"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menuname);
+        std::string text = std::string("win00  wnd00000001 : tid=00000001 pid=00000002 'w'\n"
+                                       "hw=00000001: pid=00000002 tid=00000001\n"
+                                       "wc:  ") +
+                           c.units +
+                           "\nwin00  wnd00000001 : class -nowindowinfo-\n"
+                           "win00  wnd00000001 : module -nomoduleinfo-\n"
+                           "- no properties found\n"
+                           "\n\n------------------------local atoms:\n\n"
+                           "\n\n------------------------global atoms:\n\n";
+        report model = parsereport(text);
+        ASSERT_TRUE(model.problems.empty()) << model.problems.front().text;
+        jsondoc document = jsondoc::parse(pagedocument(model, codepage::cp1252));
+        const jsondoc& record =
+            document["class_records"][document["windows"][0][7].get<std::size_t>()];
+        EXPECT_EQ(record["menu_name"], c.menuname);
+        // The class name's pointer: in the 64-bit record above 32 bits.
+        bool wide = std::string(c.units).size() > 12 * 9;
+        EXPECT_EQ(record["class_name"], wide ? "00007ff700423020" : "00423000");
+    }
+}

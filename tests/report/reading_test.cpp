@@ -268,6 +268,41 @@ TEST(ReportReading, TitleOverSeveralLines) {
               "File 'C:\\nosuchfile.txt' does not exist.\n\nDo you want to create a new file?");
 }
 
+TEST(ReportReading, ATitleWithoutItsClosingQuote) {
+    // Told when the ids line of its window ends it. Without that ids line the lines behind the
+    // window line are read as what they are, and the title is its first line alone.
+    const std::string rest = "win00  wnd00000001 : class -nowindowinfo-\n"
+                             "win00  wnd00000001 : module -nomoduleinfo-\n"
+                             "- no properties found\n" +
+                             std::string(atomsections);
+    const std::string ids = "hw=00000001: pid=00000002 tid=00000001\n";
+    const std::string lead = "win00  wnd00000001 : tid=00000001 pid=00000002 ";
+    const char* const open = "the title of wnd00000001 has no closing quote";
+    struct {
+        const char* what;
+        std::string text;
+        const char* title;
+        const char* problem; // the problems, one a line
+    } const cases[] = {
+        {"closed", lead + "'whole'\n" + ids + rest, "whole", ""},
+        {"closed over two lines", lead + "'two\nlines'\n" + ids + rest, "two\nlines", ""},
+        {"open", lead + "'open\n" + ids + rest, "open", "2: "},
+        {"open over two lines", lead + "'two\nlines\n" + ids + rest, "two\nlines", "3: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        report model = read(c.text);
+        ASSERT_EQ(model.windows.size(), 1u);
+        EXPECT_TRUE(model.windows[0].hastitle);
+        EXPECT_EQ(model.windows[0].title, c.title);
+        EXPECT_EQ(problems(model), *c.problem ? std::string(c.problem) + open + "\n" : "");
+    }
+    report cut = read(lead + "'cut\n" + rest);
+    EXPECT_EQ(problems(cut).find(open), std::string::npos) << problems(cut);
+    ASSERT_EQ(cut.windows.size(), 1u);
+    EXPECT_EQ(cut.windows[0].title, "cut");
+}
+
 TEST(ReportReading, CrlfAndChunksGiveTheSameModel) {
     std::string lf = std::string(sample) + atomsections;
     std::string crlf;
@@ -410,6 +445,10 @@ TEST(ReportReading, LinesItCannotPlaceAreProblems) {
         {window + "- no properties found\n------------------------global atoms:\n"
                   "------------------------global atoms:\n",
          7, "a second global atoms section"},
+        // At the start of a line it begins the next report; indented, it stays in this one.
+        {window + "- no properties found\n------------------------global atoms:\n"
+                  "   ------------------------local atoms:\n",
+         7, "a second local atoms section"},
         {window + "ERROR:    EnumChildWindows(00000001)\n", 5,
          "a failed child enumeration has no text"},
     };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace deskreport;
 
@@ -94,6 +95,8 @@ TEST(Relisting, ALaterListingMustRepeatTheFirstByteForByte) {
         {"the same lines at another indent and index", again, true},
         {"another index on a class line",
          replaced(again, "win01  wnd00000003 : class", "win07  wnd00000003 : class"), true},
+        {"an index of one digit on a class line",
+         replaced(again, "win01  wnd00000003 : class", "win1  wnd00000003 : class"), false},
         {"the title", replaced(again, "'grand'", "'grant'"), false},
         {"the ids",
          replaced(again, "pid=00000002 tid=00000001\nwi", "pid=00000002 tid=00000009\nwi"), false},
@@ -114,6 +117,10 @@ TEST(Relisting, ALaterListingMustRepeatTheFirstByteForByte) {
         {"a record less",
          replaced(again, "ERROR: GetClassInfoEx(c02a) - Class does not exist.\n", ""), false},
         {"a record more", replaced(again, "ERROR:", "wnd extra=0004  00 00 00 00\nERROR:"), false},
+        // The listing goes on behind its properties block, up to its children.
+        {"a record more behind the properties",
+         replaced(again, "   }\n", "   }\nERROR: GetClassInfoEx(c02a) - Class does not exist.\n"),
+         false},
     };
     // Early in the input, and late, with either line end, whole and in small chunks.
     struct {
@@ -196,4 +203,38 @@ TEST(Relisting, AWindowListedAgainAfterAnotherTopLevelWindowIsComparedToo) {
     ASSERT_EQ(model.problems.size(), 1u);
     EXPECT_NE(model.problems[0].text.find("wnd00000003 is listed differently"), std::string::npos);
     EXPECT_EQ(model.windows[2].listings, 3u);
+}
+
+TEST(Relisting, AChildEnumerationThatFailsInAnyListingIsKeptOnce) {
+    // Each listing of a window enumerates its children anew: a failure in any of them is the
+    // window's, kept once however many listings report it, and no difference between them.
+    const std::string first = "      }\n";
+    const std::string later = "   }\n";
+    auto failed = [](const std::string& pad) {
+        return "ERROR: " + pad + "EnumChildWindows(00000003)\n - Access denied.\r\n\n";
+    };
+    struct {
+        const char* what;
+        bool infirst, inlater;
+    } const cases[] = {
+        {"in the first listing", true, false},
+        {"in the later listing", false, true},
+        {"in both", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string relisted = grand("   ", "01");
+        if (c.inlater)
+            relisted = replaced(relisted, later, later + failed("   "));
+        std::string text = desk(relisted);
+        if (c.infirst)
+            text = replaced(text, first, first + failed("      "));
+        report model = parsereport(text);
+        EXPECT_EQ(problems(model), "");
+        ASSERT_EQ(model.windows.size(), 3u);
+        EXPECT_EQ(model.windows[2].listings, 2u);
+        EXPECT_EQ(model.windows[2].errors,
+                  (std::vector<std::string>{"ERROR: GetClassInfoEx(c02a) - Class does not exist.",
+                                            "ERROR: EnumChildWindows(00000003) - Access denied."}));
+    }
 }

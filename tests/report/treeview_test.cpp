@@ -129,3 +129,38 @@ TEST(TreeView, ARelistedWindowIsPlacedOnce) {
         EXPECT_EQ(treeof(model), c.tree);
     }
 }
+
+TEST(TreeView, AClassByItsNameElseByTheFourHexDigitsOfItsAtom) {
+    // The window record gives the class atom; the class line or the global atoms name it.
+    auto desk = [](const char* atom, const char* classtext, const char* globals) {
+        return std::string("win00  wnd00000001 : tid=00000001 pid=00000002 -\n"
+                           "hw=00000001: pid=00000002 tid=00000001\n"
+                           "wi:  0000003c 0000000a 0000000a 000000d2 0000006e 0000000e 00000021 "
+                           "000000ce 0000006a 00000000 00000000 00000000 00000004 00000004 0400") +
+               atom + "\nwin00  wnd00000001 : class " + classtext +
+               "\nwin00  wnd00000001 : module -nomoduleinfo-\n- no properties found\n"
+               "\n\n------------------------local atoms:\n\n"
+               "\n\n------------------------global atoms:\n\n" +
+               globals;
+    };
+    struct {
+        const char* atom;
+        const char* classtext;
+        const char* globals;
+        const char* shown;
+    } const cases[] = {
+        {"c012", "-noclassinfo-", "", "#c012"},
+        {"8002", "-noclassinfo-", "", "#8002"},
+        {"00a1", "-noclassinfo-", "", "#00a1"},
+        {"c012", "-noclassinfo-", "globalatom c012 : FromAtoms\n", "FromAtoms"},
+        {"c012", "c012: 'Named'", "", "Named"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(tree(desk(c.atom, c.classtext, c.globals)), std::string("00000001 ") + c.shown +
+                                                                  " - 10,10 200\xc3\x97" +
+                                                                  "100 pid=2 [hidden]\n");
+    }
+    // Without the record nothing tells the class.
+    EXPECT_EQ(tree(listing("", "00", "00000001", "-") + atomsections), "00000001 ? - pid=2\n");
+}

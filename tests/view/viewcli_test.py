@@ -1,7 +1,10 @@
 """desksnap-view's command line: exit codes, messages on standard error, standard input, output
 that cannot be written.
 
-    python3 tests/view/viewcli_test.py <desksnap-view> <fixtures folder> <version>
+    python3 tests/view/viewcli_test.py <desksnap-view> <fixtures folder> <version> <failclose>
+
+<failclose> is tests/view/failclose.c built as a module, which makes the close of a chosen
+file fail.
 """
 import json
 import os
@@ -10,7 +13,7 @@ import subprocess
 import sys
 import tempfile
 
-VIEW, FIXTURES, VERSION = sys.argv[1], sys.argv[2], sys.argv[3]
+VIEW, FIXTURES, VERSION, FAILCLOSE = sys.argv[1:5]
 REPORT = os.path.join(FIXTURES, "windowdesk.report")
 failures = []
 NEWLINE = b"\n"
@@ -264,6 +267,20 @@ with tempfile.TemporaryDirectory() as folder:
     code, out, err = run("html", "-o", folder, REPORT)
     expect("html -o to a folder", (code, out, err),
            (2, "", f"desksnap-view: {folder}: Is a directory\n"))
+    # Every write went well but the close failed, as a network disk tells a full disk only
+    # then: the output is not there, which is a message and exit 2. A small output (the trend)
+    # is still in the buffer at the close; of a large one (the page) only the last piece.
+    closing = os.path.join(folder, "closing.out")
+    asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+    for command in ("trend", "html"):
+        for failing, want in ((closing, (2, f"desksnap-view: {closing}: Input/output error\n")),
+                              (written, (0, ""))):
+            result = subprocess.run(
+                [VIEW, command, "-o", closing, REPORT], capture_output=True, timeout=60,
+                env=dict(os.environ, LD_PRELOAD=FAILCLOSE, DESKSNAP_FAIL_CLOSE=failing,
+                         ASAN_OPTIONS=asan))
+            expect(f"{command} -o, {'its' if failing == closing else 'another'} close failing",
+                   (result.returncode, result.stderr.decode("utf-8")), want)
     # A read-only file, as a user who may not write it: root may write any file, so root runs
     # the program as nobody, where nobody may run it.
     readonly = file("readonly.html", b"before")
