@@ -4,8 +4,9 @@ and the same messages. In a console window the page still goes out as its bytes,
 tree goes out as its characters (tests/e2e/consolerun.exe shows what the console got).
 The reports: the fixture of the known desktop (line ends "\\n"), desksnap.exe's own report of
 the Wine desktop (line ends "\\r\\n", as it wrote them), and a made-up report of hostile
-texts (bytes from 0x80 up, control bytes, backslashes and quotes, a line out of place). Among the control bytes of its first title is Ctrl+Z (0x1a), where a
-file read as text on Windows ends: every window after it is read from the file all the same.
+texts (bytes from 0x80 up, control bytes, backslashes and quotes, a line out of place).
+Among the control bytes of its first title is Ctrl+Z (0x1a), where a file read as text on
+Windows ends: every window after it is read from the file all the same.
 
     python3 tests/e2e/viewbytes_check.py build/windows [NATIVE-DESKSNAP-VIEW]
 
