@@ -1,9 +1,12 @@
 """desksnap-view.exe under Wine writes the same bytes as the native desksnap-view for the same
 report: every command to standard output, html also to a file with -o, with the same exit code
-and the same messages. The reports: the fixture of the known desktop (line ends "\\n"),
-desksnap.exe's own report of the Wine desktop (line ends "\\r\\n", as it wrote them), and a
-made-up report of hostile texts (bytes from 0x80 up, control bytes, backslashes and quotes,
-a line out of place).
+and the same messages. In a console window the page still goes out as its bytes, where the
+tree goes out as its characters (tests/e2e/consolerun.exe shows what the console got).
+The reports: the fixture of the known desktop (line ends "\\n"), desksnap.exe's own report of
+the Wine desktop (line ends "\\r\\n", as it wrote them), and a made-up report of hostile
+texts (bytes from 0x80 up, control bytes, backslashes and quotes, a line out of place).
+Among the control bytes of its first title is Ctrl+Z (0x1a), where a file read as text on
+Windows ends: every window after it is read from the file all the same.
 
     python3 tests/e2e/viewbytes_check.py build/windows [NATIVE-DESKSNAP-VIEW]
 
@@ -77,6 +80,18 @@ def run(command, stdin=None):
     return result.returncode, result.stdout, result.stderr
 
 
+def inconsole(builddir, folder, line):
+    """The exit code of desksnap-view.exe with its output on a console of its own, and what the
+    console shows, as UTF-8."""
+    shown = os.path.join(folder, "console.txt")
+    result = subprocess.run(["wine", program(builddir, "consolerun"), winpath(shown),
+                             winpath(os.path.join(builddir, "desksnap-view.exe")), *line],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=600)
+    expect(result.returncode != 125, f"no console: {result.stderr.decode(errors='replace')}")
+    with open(shown, "rb") as f:
+        return result.returncode, f.read().decode("utf-16-le").encode("utf-8")
+
+
 def check(builddir):
     native = nativeview(builddir)
     exe = os.path.join(builddir, "desksnap-view.exe")
@@ -136,6 +151,16 @@ def check(builddir):
             expect(ncode == wcode, f"tree of the {name} report from standard input: exit "
                                    f"{wcode} on Windows, {ncode} natively")
             same(f"tree of the {name} report from standard input", nout, wout)
+            # In a console: the page byte for byte, each byte one character of ISO-8859-1 there;
+            # the tree as the characters of its UTF-8.
+            for command, characters in ((["html"], lambda out: out.decode("latin-1")),
+                                        (["tree"], lambda out: out.decode("utf-8"))):
+                ncode, nout, _ = run([native, *command, path])
+                wcode, shown = inconsole(builddir, folder, [*command, winpath(path)])
+                what = f"{command[0]} of the {name} report in a console"
+                expect(ncode == wcode, f"{what}: exit {wcode} on Windows, {ncode} natively")
+                same(what, characters(nout).encode("utf-8"), shown)
+                compared += 1
     print(f"   {compared} outputs of {len(reports)} reports the same on both")
 
 

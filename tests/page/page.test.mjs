@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import { describe, it } from 'node:test';
 import { measureLoad } from './browser.mjs';
 import { browser, clickRow, file, handlesOf, listedHandles, loaded as load, matchCount,
-  rowCount, rowHandles, searchFor, selectedHandle, total } from './pageview.mjs';
+  press, rowCount, rowHandles, searchFor, selectedHandle, total } from './pageview.mjs';
 import { madeWindows, reportFacts } from './reportfacts.mjs';
 
 const chromium = browser();
@@ -186,6 +186,35 @@ describe('the page of the known desktop (windowdesk)', () => {
     await page.keyboard.press('/');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'search');
     assert.equal(await page.$eval('#search', (s) => s.value), '');
+  });
+
+  it('moves Right from an open window to the first child that a search shows', async () => {
+    const { page } = state;
+    await searchFor(page, '');
+    await page.click('#expandall');
+    const rows = await page.$$eval('#tree .row', (all) => all.map(
+      (r) => ({ handle: r.dataset.handle, level: Number(r.getAttribute('aria-level')) })));
+    const childrenOf = (h) => {
+      const at = rows.findIndex((r) => r.handle === h);
+      const kids = [];
+      for (let i = at + 1; i < rows.length && rows[i].level > rows[at].level; ++i) {
+        if (rows[i].level === rows[at].level + 1) kids.push(rows[i].handle);
+      }
+      return kids;
+    };
+    // A search for a later child of each window: its first child is hidden, and the window
+    // stands open down to the match.
+    for (const parent of [handle('top'), handle('child')]) {
+      const kids = childrenOf(parent);
+      assert.ok(kids.length > 1, `children of ${parent}: ${kids}`);
+      const later = kids[kids.length - 1];
+      await searchFor(page, `handle:${later}`);
+      assert.ok(!(await rowHandles(page)).includes(kids[0]), 'the first child is hidden');
+      await clickRow(page, parent);
+      await press(page, 'ArrowRight');
+      assert.equal(await selectedHandle(page), later, `Right from ${parent}`);
+    }
+    await searchFor(page, '');
   });
 
   it('shows the known desktop for the screenshot', async () => {
