@@ -256,6 +256,26 @@ TEST(AtomTrend, GroupsThatFallOrComeAndGo) {
         << text.str();
 }
 
+TEST(AtomTrend, SnapshotsOfOneTimeHaveNoSpan) {
+    // Snapshots taken in the same second span no time: the rates are per snapshot, as without
+    // times, and no group has a rate per hour.
+    trend t =
+        trendof({leakreport(0, "2026-12-21T12:00:00Z"), leakreport(8, "2026-12-21T12:00:00Z")});
+    EXPECT_FALSE(t.hours);
+    ASSERT_FALSE(t.groups.empty());
+    EXPECT_EQ(t.groups.front().shape, "Leak#.#");
+    EXPECT_EQ(t.groups.front().growth, 8);
+    EXPECT_FALSE(t.groups.front().perhour);
+    std::ostringstream text;
+    writetrend(text, t, codepage::cp1252);
+    EXPECT_EQ(text.str().substr(0, text.str().find('\n')), "snapshots: 2");
+    EXPECT_NE(text.str().find("global atoms: 1 -> 9 string atoms, +8, +8.0 per snapshot; full in "
+                              "about 2047 snapshots at this rate\n"),
+              std::string::npos)
+        << text.str();
+    EXPECT_EQ(text.str().find("hour"), std::string::npos) << text.str();
+}
+
 TEST(AtomTrend, SnapshotTimes) {
     EXPECT_EQ(snapshotseconds("1970-01-01T00:00:00Z"), 0);
     EXPECT_EQ(snapshotseconds("2000-03-01T00:00:01Z"), 951868801);

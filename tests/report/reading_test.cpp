@@ -144,6 +144,44 @@ TEST(ReportReading, EveryLineFormOfTheSample) {
     EXPECT_EQ(model.globalatoms[1].name, "wideprop");
 }
 
+TEST(ReportReading, AWindowInfoErrorGoesToTheWindowItNames) {
+    // The error reports of the window information queries name their window: one about a
+    // window listed before is that window's, not the one being listed. Others are the
+    // listed window's.
+    const std::string first = "win00  wnd00000001 : tid=00000001 pid=00000002 'one'\n"
+                              "hw=00000001: pid=00000002 tid=00000001\n"
+                              "win00  wnd00000001 : class -nowindowinfo-\n"
+                              "win00  wnd00000001 : module -nomoduleinfo-\n"
+                              "- no properties found\n";
+    const std::string second = "win01  wnd00000002 : tid=00000001 pid=00000002 'two'\n"
+                               "hw=00000002: pid=00000002 tid=00000001\n";
+    const std::string after = "win01  wnd00000002 : class -nowindowinfo-\n"
+                              "win01  wnd00000002 : module -nomoduleinfo-\n"
+                              "- no properties found\n" +
+                              std::string(atomsections);
+    struct {
+        const char* error;
+        std::uint32_t owner;
+    } const cases[] = {
+        {"ERROR: GetWindowInfo(wnd00000002) - UNKNOWNERROR: 0x0000057f", 2},
+        {"ERROR: GetWindowInfo#2(wnd00000002) - UNKNOWNERROR: 0x0000057f", 2},
+        {"ERROR: GetWindowInfo(wnd00000001) - Invalid window handle.", 1},
+        {"ERROR: GetWindowInfo#2(wnd00000001) - Invalid window handle.", 1},
+        {"ERROR: GetWindowInfo(wnd00000009) - Invalid window handle.", 2}, // in no listing
+        {"ERROR: GetClassInfoEx(c02a) - Class does not exist.", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        report model = read(first + second + c.error + "\n" + after);
+        EXPECT_EQ(problems(model), "");
+        ASSERT_EQ(model.windows.size(), 2u);
+        for (const window& w : model.windows)
+            EXPECT_EQ(w.errors, w.handle == c.owner ? std::vector<std::string>{c.error}
+                                                    : std::vector<std::string>{})
+                << handletext(w.handle);
+    }
+}
+
 TEST(ReportReading, PropertyForms) {
     struct {
         const char* body;
@@ -266,6 +304,39 @@ TEST(ReportReading, TitleOverSeveralLines) {
     ASSERT_EQ(model.windows.size(), 1u);
     EXPECT_EQ(model.windows[0].title,
               "File 'C:\\nosuchfile.txt' does not exist.\n\nDo you want to create a new file?");
+}
+
+TEST(ReportReading, ATitleOverSeveralLinesUpToTheLongestTheToolWrites) {
+    // The lines of a title behind its window line are held for its ids line up to 1026 bytes
+    // with their line ends, the longest title the tool writes. A byte more and the title is its
+    // first line: the lines held are read again as lines of the report.
+    const std::string lead = "win00  wnd00000001 : tid=00000001 pid=00000002 '";
+    const std::string rest = "hw=00000001: pid=00000002 tid=00000001\n"
+                             "win00  wnd00000001 : class -nowindowinfo-\n"
+                             "win00  wnd00000001 : module -nomoduleinfo-\n"
+                             "- no properties found\n" +
+                             std::string(atomsections);
+    // A title of "a" and lines of b behind it that take `bytes` with the closing quote and
+    // every line end.
+    auto title = [](std::size_t bytes) {
+        std::string text = "a";
+        for (; bytes > 101; bytes -= 101)
+            text += "\n" + std::string(100, 'b');
+        return text + "\n" + std::string(bytes - 2, 'b');
+    };
+    report longest = read(lead + title(1026) + "'\n" + rest);
+    EXPECT_EQ(problems(longest), "");
+    ASSERT_EQ(longest.windows.size(), 1u);
+    EXPECT_EQ(longest.windows[0].title, title(1026));
+
+    report over = read(lead + title(1027) + "'\n" + rest);
+    ASSERT_EQ(over.windows.size(), 1u);
+    EXPECT_EQ(over.windows[0].title, "a");
+    // Lines 2 to 12, each no line of a report; the ids line is read as it is.
+    ASSERT_EQ(over.problems.size(), 11u) << problems(over);
+    EXPECT_EQ(over.problems.front().line, 2u);
+    EXPECT_EQ(over.problems.back().line, 12u);
+    EXPECT_EQ(over.windows[0].pid, 2u);
 }
 
 TEST(ReportReading, ATitleWithoutItsClosingQuote) {

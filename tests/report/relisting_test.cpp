@@ -98,6 +98,11 @@ TEST(Relisting, ALaterListingMustRepeatTheFirstByteForByte) {
         {"an index of one digit on a class line",
          replaced(again, "win01  wnd00000003 : class", "win1  wnd00000003 : class"), false},
         {"the title", replaced(again, "'grand'", "'grant'"), false},
+        // Lines that begin with the first listing's line and go on behind it.
+        {"the title grown by a quote", replaced(again, "'grand'", "'grand''"), false},
+        {"a unit more on the window record", replaced(again, "0400c02a\n", "0400c02a 00000000\n"),
+         false},
+        {"the error report grown", replaced(again, "not exist.", "not exist.."), false},
         {"the ids",
          replaced(again, "pid=00000002 tid=00000001\nwi", "pid=00000002 tid=00000009\nwi"), false},
         {"a unit of the window record", replaced(again, "50000000", "50000001"), false},

@@ -19,8 +19,8 @@ failures = []
 NEWLINE = b"\n"
 
 
-def run(*args, stdin=b""):
-    result = subprocess.run([VIEW, *args], input=stdin, capture_output=True, timeout=60)
+def run(*args, stdin=b"", cwd=None):
+    result = subprocess.run([VIEW, *args], input=stdin, capture_output=True, timeout=60, cwd=cwd)
     return result.returncode, result.stdout.decode("utf-8"), result.stderr.decode("utf-8")
 
 
@@ -260,6 +260,13 @@ with tempfile.TemporaryDirectory() as folder:
     expect("html -o", run("html", "-o", written, REPORT), (0, "", ""))
     with open(written, "rb") as f:
         expect("html -o writes the page of standard output", f.read() == page, True)
+    # -o - is standard output, as no -o is: no file named "-" in the working folder.
+    here = os.path.join(folder, "here")
+    os.mkdir(here)
+    expect("html -o -", run("html", "-o", "-", REPORT, cwd=here), (0, page.decode("utf-8"), ""))
+    expect("trend -o -", run("trend", "-o", "-", REPORT, cwd=here),
+           (0, run("trend", REPORT)[1], ""))
+    expect("-o - writes no file", os.listdir(here), [])
     unwritable = os.path.join(missing, "page.html")
     code, out, err = run("html", "-o", unwritable, REPORT)
     expect("html -o into a missing folder", (code, out, err),
@@ -407,8 +414,25 @@ with tempfile.TemporaryDirectory() as folder:
            (0, ["00020044", "0002004c"], False))
     expect("find --json without a match", run("find", REPORT, "--title", "nothing", "--json"),
            (1, "[]\n", ""))
+    # Process ids of 32 bits: up to 10 decimal digits, up to 8 hex ones.
+    def window(index, pid):
+        lead = b"win%02d  wnd%08x : " % (index, 0x10 + index)
+        return (lead + b"tid=00000001 pid=%08x 'p'\n" % pid +
+                b"hw=%08x: pid=%08x tid=00000001\n" % (0x10 + index, pid) +
+                lead + b"class -nowindowinfo-\n" + lead + b"module -nomoduleinfo-\n" +
+                b"- no properties found\n")
+    pids = file("pids", window(0, 123456789) + window(1, 4000000000) + window(2, 0x20) +
+                b"\n\n------------------------local atoms:\n\n"
+                b"\n\n------------------------global atoms:\n\n")
+    for pid, handles in (("123456789", ["00000010"]), ("4000000000", ["00000011"]),
+                         ("0000000032", ["00000012"]), ("0x075bcd15", ["00000010"]),
+                         ("0xee6b2800", ["00000011"])):
+        code, out, err = run("find", pids, "--pid", pid)
+        expect(f"find --pid {pid}", (code, [l.split()[0] for l in out.splitlines()], err),
+               (0, handles, ""))
     for args in (["--pid", "twelve"], ["--pid", "-1"], ["--handle", "xyz"],
-                 ["--title", "(", "--regex"]):
+                 ["--title", "(", "--regex"], ["--pid", "4294967296"], ["--pid", "12345678901"],
+                 ["--pid", "0x075bcd150"], ["--pid", "0x0075bcd15"]):
         expect(f"find {' '.join(args)}", run("find", REPORT, *args)[:2], (2, ""))
     expect("find from standard input", run("find", "--title", "press", stdin=report),
            (0, line["0001005c"] + "\n", ""))
