@@ -41,6 +41,28 @@ TEST(EscapeBytes, SetsThatHoldABlankOrTheTopBytes) {
         {nul, false, {0x00, 0x41, 0x00}, "\"\\x00A\\x00\""},
         {nul, true, {0x41, 0x00, 0x42}, "\"A\\x00\"\n\"B\""},
     });
+    // The same inside runs long enough for the vector paths.
+    const std::string letters(100, 'a');
+    EXPECT_EQ(escapebytes(textbytes(letters + " " + letters), blank, false),
+              "\"" + letters + "\\x20" + letters + "\"");
+}
+
+TEST(EscapeBytes, ALongRunIsOneQuotedRunWhateverItsLength) {
+    // The output is built in pieces: a run that crosses a piece's end stays one run.
+    for (std::size_t n : {511u, 512u, 513u, 1024u, 1500u, 5000u}) {
+        std::string text(n, 'x');
+        EXPECT_EQ(escapebytes(textbytes(text), inspectorset, false), "\"" + text + "\"") << n;
+        std::string mixed;
+        std::string want;
+        for (std::size_t i = 0; i < n; ++i) {
+            mixed += i % 300 == 299 ? '\x01' : 'y';
+            want += i % 300 == 299 ? "\",01,\"" : "y";
+        }
+        want = "\"" + want + "\"";
+        if (n % 300 == 0)
+            want.resize(want.size() - 3); // no empty run after the last byte
+        EXPECT_EQ(escapebytes(textbytes(mixed), inspectorset, false), want) << n;
+    }
 }
 
 TEST(EscapeBytes, InspectorSetOnOneLine) {

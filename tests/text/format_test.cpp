@@ -52,6 +52,7 @@ TEST(Formatter, IntegerConversionsFollowTheCStandard) {
         {formatted("%.*d", 4, 42), "0042"},
         {formatted("%.*d", -1, 42), "42"},
         {formatted("%hd", 70000), "4464"},
+        {formatted("%hd|%hi", -1, 40000), "-1|-25536"},
         {formatted("%hhu", 257), "1"},
         {formatted("%hx|%hu|%ho", 0x12345, 0x10001, 0x10008), "2345|1|10"},
         {formatted("%hhd", 255), "-1"},
