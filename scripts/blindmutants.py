@@ -585,6 +585,8 @@ MUTATIONS = [
      "on Windows, a report holding a Ctrl+Z byte ends there when read from a file"),
 
     # AREA: page scripts
+    # Equivalent: the page's document gives every window its state, visibility inherited from
+    # the ancestors included, so this fallback for a window without one never runs.
     ("view/page/model.js",
      "!!info && (style & WS_VISIBLE) !== 0 && (!parent || parent.visible),",
      "!!info && (style & WS_VISIBLE) !== 0,",
