@@ -6,6 +6,7 @@
 #include "report/pagedocument.h"
 #include "report/report.h"
 #include "support/reportjson.h"
+#include "support/reporttext.h"
 
 #include <gtest/gtest.h>
 
@@ -76,13 +77,6 @@ const char* const extended =
     "ERROR: EnumDisplayMonitors - Access denied.\r\n"
     "\n\n------------------------end:\n\n";
 
-std::string problems(const report& model) {
-    std::string out;
-    for (const problem& p : model.problems)
-        out += std::to_string(p.line) + ": " + p.text + "\n";
-    return out;
-}
-
 jsondoc windowjson(const jsondoc& document, const std::string& handle) {
     std::vector<jsondoc> stack(document["windows"].begin(), document["windows"].end());
     while (!stack.empty()) {
@@ -104,7 +98,7 @@ jsondoc rect(int left, int top, int right, int bottom) {
 
 TEST(ExtendedReport, EveryNewFieldReachesTheJson) {
     report model = parsereport(tree() + atoms + extended);
-    ASSERT_EQ(problems(model), "");
+    ASSERT_EQ(problemlines(model), "");
     EXPECT_EQ(model.snapshotcodepage, 1251u);
     EXPECT_EQ(textcodepage(model, nullptr), static_cast<codepage>(1251));
     jsondoc j = reportjson(model, codepage::cp1252);
@@ -184,7 +178,7 @@ TEST(ExtendedReport, APlainReportInfersWhatIsOnScreenFromTheStyles) {
         listing("00010046", 0, 2, "00000020", visiblerect, "15cf0000", "maximized") +
         listing("00010048", 0, 3, "00000020", visiblerect, "1ccf0000", "disabled");
     report model = parsereport(plain + atoms);
-    ASSERT_EQ(problems(model), "");
+    ASSERT_EQ(problemlines(model), "");
     jsondoc j = reportjson(model, codepage::cp1252);
     for (const char* section : {"user_atoms", "processes", "snapshot"})
         EXPECT_EQ(j[section], nullptr) << section;
@@ -318,13 +312,13 @@ TEST(ExtendedReport, LinesOutOfTheirFormAreProblemsAndACutReportIsTold) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         report model = parsereport(front + c.text + "\n\n------------------------end:\n\n");
-        EXPECT_NE(problems(model).find(c.problem), std::string::npos) << problems(model);
+        EXPECT_NE(problemlines(model).find(c.problem), std::string::npos) << problemlines(model);
     }
     report cut = parsereport(front + "\n\n------------------------user atoms:\n\n");
-    EXPECT_NE(problems(cut).find("the extended report has no end line"), std::string::npos);
+    EXPECT_NE(problemlines(cut).find("the extended report has no end line"), std::string::npos);
     // A plain report that ends in the end line, as each of a series does, is whole.
     report plain = parsereport(front + "\n\n------------------------end:\n\n");
-    EXPECT_EQ(problems(plain), "");
+    EXPECT_EQ(problemlines(plain), "");
     EXPECT_FALSE(plain.hasprocesses || plain.hassnapshot || plain.hasuseratoms);
 }
 
@@ -340,7 +334,7 @@ TEST(ExtendedReport, AnAtomsOnlyReportHasNoWindowsAndASeriesSplitsAtTheEndLine) 
     report last = parser.finish();
     count = parser.reports();
     EXPECT_EQ(count, 2u);
-    EXPECT_EQ(problems(last), "");
+    EXPECT_EQ(problemlines(last), "");
     EXPECT_TRUE(last.windows.empty());
     EXPECT_EQ(last.useratoms.size(), 2u);
     EXPECT_EQ(last.processes.size(), 2u);

@@ -3,11 +3,11 @@
 #include "report/json.h"
 #include "report/report.h"
 #include "support/reportjson.h"
+#include "support/reporttext.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,13 +15,6 @@
 using namespace deskreport;
 
 namespace {
-
-std::string fixture(const char* name) {
-    std::ifstream in(std::string(DESKSNAP_FIXTURES) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // UTF-8 to UTF-16 units in the byte order asked for: what a shell writes.
 std::string utf16(const std::string& utf8, bool bigendian) {
@@ -59,13 +52,6 @@ report readchunks(const std::string& text, std::size_t size, std::size_t* count 
     return model;
 }
 
-std::string problems(const report& model) {
-    std::string all;
-    for (const problem& p : model.problems)
-        all += std::to_string(p.line) + ": " + p.text + "\n";
-    return all;
-}
-
 const char* const atoms = "\n\n------------------------local atoms:\n\n"
                           "\n\n------------------------global atoms:\n\n"
                           "globalatom c02a : DeskClass\n";
@@ -86,13 +72,13 @@ std::string onewindow(const std::string& title) {
 TEST(ReportInput, ByteOrderMarksReadAsThePlainReport) {
     // A real report with texts of code page 1252 ("éÿ"), CRLF as desksnap.exe writes it, and
     // the same report as PowerShell saves it: the texts decoded, a mark, UTF-8 or UTF-16.
-    std::string plain = fixture("windowdesk.report");
+    std::string plain = fixturetext("windowdesk.report");
     ASSERT_NE(plain.find("\xe9\xff"), std::string::npos);
     std::string crlf;
     for (char c : plain)
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     report model = parsereport(crlf);
-    ASSERT_EQ(problems(model), "");
+    ASSERT_EQ(problemlines(model), "");
     jsondoc want = reportjson(model, codepage::cp1252);
     std::string text = toutf8(crlf, codepage::cp1252);
     text += "globalatom c0ff : beyond \xf0\x9f\x98\x80\r\n"; // a pair of surrogates in UTF-16
@@ -113,7 +99,7 @@ TEST(ReportInput, ByteOrderMarksReadAsThePlainReport) {
             SCOPED_TRACE(std::string(form.name) + " in chunks of " + std::to_string(size));
             report read = readchunks(form.bytes, size);
             EXPECT_EQ(read.input, form.input);
-            ASSERT_EQ(problems(read), "");
+            ASSERT_EQ(problemlines(read), "");
             EXPECT_EQ(reportjson(read, textcodepage(read, nullptr)), want);
             // The mark decides, whatever code page the command line names.
             codepage given = codepage::cp1252;
@@ -122,7 +108,7 @@ TEST(ReportInput, ByteOrderMarksReadAsThePlainReport) {
     }
     // A unit cut at the end of the input is one replacement character, not lost in silence.
     report cut = parsereport("\xff\xfe" + utf16(text, false) + "x");
-    EXPECT_NE(problems(cut).find("its last line has no line end"), std::string::npos);
+    EXPECT_NE(problemlines(cut).find("its last line has no line end"), std::string::npos);
 }
 
 TEST(ReportInput, AnsiCodePagesThroughThePlatform) {
@@ -176,7 +162,7 @@ TEST(ReportInput, AShiftJisReport) {
     // 表示 has 0x5c, a backslash, as its second byte: it is no escape.
     const std::string title = "\x95\x5c\x8e\xa6 \x93\xfa\x96\x7b\x8c\xea";
     report model = parsereport(onewindow(title) + atoms);
-    ASSERT_EQ(problems(model), "");
+    ASSERT_EQ(problemlines(model), "");
     codepage sjis = static_cast<codepage>(932);
     EXPECT_EQ(reportjson(model, sjis)["windows"][0]["title"],
               "\xe8\xa1\xa8\xe7\xa4\xba \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");
@@ -220,7 +206,7 @@ TEST(ReportInput, ASeriesIsReadReportByReport) {
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(parser.reports(), 4u);
     for (const report& each : all)
-        EXPECT_EQ(problems(each), "");
+        EXPECT_EQ(problemlines(each), "");
     EXPECT_EQ(all[0].windows[0].title, "first");
     EXPECT_EQ(all[1].windows[0].title, "second");
     EXPECT_EQ(all[1].globalatoms.size(), 2u); // its own atoms, not the first report's too
@@ -244,9 +230,9 @@ TEST(ReportInput, ASeriesIsReadReportByReport) {
     again.feed(onewindow("stopped") + first);
     again.finish();
     ASSERT_EQ(two.size(), 2u);
-    EXPECT_NE(problems(two[0]).find("cut inside the window tree"), std::string::npos)
-        << problems(two[0]);
-    EXPECT_EQ(problems(two[1]), "");
+    EXPECT_NE(problemlines(two[0]).find("cut inside the window tree"), std::string::npos)
+        << problemlines(two[0]);
+    EXPECT_EQ(problemlines(two[1]), "");
     EXPECT_EQ(two[1].windows[0].title, "first");
     // Stopped inside a children block, a first window at the top is read as a child too deep
     // for the indent: one report, whose open block is named.
@@ -255,7 +241,7 @@ TEST(ReportInput, ASeriesIsReadReportByReport) {
     inside.feed(onewindow("stopped") + "children of wnd00010020 {\n" + first);
     inside.finish();
     ASSERT_EQ(one.size(), 1u);
-    EXPECT_NE(problems(one[0]).find("not closed"), std::string::npos) << problems(one[0]);
+    EXPECT_NE(problemlines(one[0]).find("not closed"), std::string::npos) << problemlines(one[0]);
     // A problem of a later report names its line in the input.
     report stray = parsereport(first + onewindow("x") + "stray\n" + atoms);
     ASSERT_EQ(stray.problems.size(), 1u);
@@ -287,10 +273,10 @@ TEST(ReportInput, CutsAreNamedAsCuts) {
     for (const auto& c : cases) {
         report model = parsereport(c.text);
         SCOPED_TRACE(c.problem);
-        ASSERT_EQ(model.problems.size(), 1u) << problems(model);
-        EXPECT_NE(model.problems[0].text.find(c.problem), std::string::npos) << problems(model);
+        ASSERT_EQ(model.problems.size(), 1u) << problemlines(model);
+        EXPECT_NE(model.problems[0].text.find(c.problem), std::string::npos) << problemlines(model);
     }
-    EXPECT_EQ(problems(parsereport(whole)), "");
+    EXPECT_EQ(problemlines(parsereport(whole)), "");
 }
 
 TEST(ReportInput, InputThatIsNoReport) {
@@ -315,7 +301,7 @@ TEST(ReportInput, InputThatIsNoReport) {
         tall += "ab\n";
     reportparser titles;
     titles.feed(onewindow(tall + "end") + atoms);
-    EXPECT_EQ(problems(titles.finish()), "");
+    EXPECT_EQ(problemlines(titles.finish()), "");
     EXPECT_FALSE(titles.noreport());
     // A report with a few stray lines is a report.
     reportparser some;
@@ -354,7 +340,7 @@ std::string extended(unsigned ansi) {
 TEST(ReportInput, TheExtendedReport) {
     std::string text = onewindow("\x95\x5c") + atoms + extended(932);
     report model = parsereport(text);
-    EXPECT_EQ(problems(model), "");
+    EXPECT_EQ(problemlines(model), "");
     // Its texts are read in the code page that it names.
     EXPECT_EQ(model.snapshotcodepage, 932u);
     EXPECT_EQ(textcodepage(model, nullptr), static_cast<codepage>(932));
@@ -370,7 +356,7 @@ TEST(ReportInput, TheExtendedReport) {
     std::size_t count = 0;
     report last = readchunks(text + std::string(atoms) + extended(1251) + text, 7, &count);
     EXPECT_EQ(count, 3u);
-    EXPECT_EQ(problems(last), "");
+    EXPECT_EQ(problemlines(last), "");
     EXPECT_EQ(last.windows.size(), 1u);
     std::vector<std::uint32_t> pages;
     seriesparser series([&](report&& each) { pages.push_back(each.snapshotcodepage); });
@@ -403,7 +389,7 @@ TEST(ReportInput, FindFilters) {
             (line.rfind("hw=", 0) == 0 || line.rfind("wi:", 0) == 0 ? "" : "   ") + line + "\n";
     for (const std::string& top : {hidden, onewindow("top")}) {
         report model = parsereport(top + "children of wnd00010020 {\n" + indented + "}\n" + atoms);
-        ASSERT_EQ(problems(model), "");
+        ASSERT_EQ(problemlines(model), "");
         bool shown = top.find("14cf0000") != std::string::npos;
         EXPECT_EQ(visiblewindows(model), (std::vector<bool>{shown, shown}));
     }

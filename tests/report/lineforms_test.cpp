@@ -2,6 +2,7 @@
 // that does not hold, and every field of the window and class records decoded.
 #include "report/lineforms.h"
 #include "report/report.h"
+#include "support/reporttext.h"
 
 #include <gtest/gtest.h>
 
@@ -64,18 +65,11 @@ std::string withline(std::size_t number, const std::string& replacement) {
     return joinlines(lines);
 }
 
-std::string problems(const report& model) {
-    std::string all;
-    for (const problem& p : model.problems)
-        all += std::to_string(p.line) + ": " + p.text + "\n";
-    return all;
-}
-
 } // namespace
 
 TEST(LineForms, TheReportOfEveryFormHasNoProblem) {
     report model = parsereport(joinlines(formlines));
-    EXPECT_EQ(problems(model), "");
+    EXPECT_EQ(problemlines(model), "");
     EXPECT_EQ(model.lines, formlines.size());
     EXPECT_EQ(model.placed, formlines.size() - 6); // all but the empty lines
 }
@@ -284,7 +278,7 @@ TEST(LineForms, MalformedVariantsOfEachForm) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.replacement);
-        EXPECT_EQ(problems(parsereport(withline(c.line, c.replacement))), c.problems);
+        EXPECT_EQ(problemlines(parsereport(withline(c.line, c.replacement))), c.problems);
     }
 }
 
@@ -352,7 +346,7 @@ TEST(LineForms, EveryProblemOfAStructuralFault) {
         lines edited = formlines;
         for (const auto& edit : c.edits)
             edit(edited);
-        EXPECT_EQ(problems(parsereport(joinlines(edited))), c.problems);
+        EXPECT_EQ(problemlines(parsereport(joinlines(edited))), c.problems);
     }
 }
 
@@ -366,7 +360,7 @@ TEST(LineForms, EveryFieldOfTheRecords) {
     lines[3] = "wc:  00000030 0000004b 00401a10 0000000c 00000014 00400000 00010013 00010015 "
                "00000011 00423010 00423020 00010017";
     report model = parsereport(joinlines(lines));
-    ASSERT_EQ(problems(model), "");
+    ASSERT_EQ(problemlines(model), "");
     const window& w = model.windows.at(0);
     ASSERT_TRUE(w.haswindowinfo);
     const windowinfo& i = w.info;
@@ -406,7 +400,7 @@ TEST(LineForms, EveryFieldOfTheRecords) {
                "00010013 00007ff3 00010015 00007ff4 00000011 00007ff5 00423010 00007ff6 "
                "00423020 00007ff7 00010017 00007ff8";
     model = parsereport(joinlines(lines));
-    ASSERT_EQ(problems(model), "");
+    ASSERT_EQ(problemlines(model), "");
     ASSERT_TRUE(model.windows.at(0).hasclassinfo);
     const classinfo& wide = model.windows[0].cls;
     EXPECT_EQ(wide.size, 0x50u);

@@ -1,11 +1,10 @@
 #include "report/json.h"
 #include "report/pagedocument.h"
+#include "support/reporttext.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -17,8 +16,7 @@ using namespace deskreport;
 namespace {
 
 report fixture(const std::string& name) {
-    std::ifstream in(std::string(DESKSNAP_FIXTURES) + "/" + name, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = fixturetext(name);
     EXPECT_FALSE(text.empty()) << name;
     return parsereport(text);
 }

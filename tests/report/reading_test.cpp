@@ -3,6 +3,7 @@
 #include "report/json.h"
 #include "report/lineforms.h"
 #include "support/reportjson.h"
+#include "support/reporttext.h"
 
 #include <gtest/gtest.h>
 
@@ -73,18 +74,11 @@ const window& byhandle(const report& model, std::uint32_t handle) {
     return none;
 }
 
-std::string problems(const report& model) {
-    std::string all;
-    for (const problem& p : model.problems)
-        all += std::to_string(p.line) + ": " + p.text + "\n";
-    return all;
-}
-
 } // namespace
 
 TEST(ReportReading, EveryLineFormOfTheSample) {
     report model = read(std::string(sample) + atomsections);
-    EXPECT_EQ(problems(model), "");
+    EXPECT_EQ(problemlines(model), "");
     ASSERT_EQ(model.windows.size(), 3u);
     ASSERT_EQ(model.toplevel.size(), 2u);
 
@@ -173,7 +167,7 @@ TEST(ReportReading, AWindowInfoErrorGoesToTheWindowItNames) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
         report model = read(first + second + c.error + "\n" + after);
-        EXPECT_EQ(problems(model), "");
+        EXPECT_EQ(problemlines(model), "");
         ASSERT_EQ(model.windows.size(), 2u);
         for (const window& w : model.windows)
             EXPECT_EQ(w.errors, w.handle == c.owner ? std::vector<std::string>{c.error}
@@ -211,7 +205,7 @@ TEST(ReportReading, PropertyForms) {
                            std::string(c.body) + "\n}\n" + atomsections;
         report model = read(text);
         SCOPED_TRACE(c.body);
-        EXPECT_EQ(problems(model), "");
+        EXPECT_EQ(problemlines(model), "");
         ASSERT_EQ(model.windows.size(), 1u);
         ASSERT_EQ(model.windows[0].properties.size(), 1u);
         const property& p = model.windows[0].properties[0];
@@ -300,7 +294,7 @@ TEST(ReportReading, TitleOverSeveralLines) {
                        "- no properties found\n" +
                        std::string(atomsections);
     report model = read(text);
-    EXPECT_EQ(problems(model), "");
+    EXPECT_EQ(problemlines(model), "");
     ASSERT_EQ(model.windows.size(), 1u);
     EXPECT_EQ(model.windows[0].title,
               "File 'C:\\nosuchfile.txt' does not exist.\n\nDo you want to create a new file?");
@@ -325,7 +319,7 @@ TEST(ReportReading, ATitleOverSeveralLinesUpToTheLongestTheToolWrites) {
         return text + "\n" + std::string(bytes - 2, 'b');
     };
     report longest = read(lead + title(1026) + "'\n" + rest);
-    EXPECT_EQ(problems(longest), "");
+    EXPECT_EQ(problemlines(longest), "");
     ASSERT_EQ(longest.windows.size(), 1u);
     EXPECT_EQ(longest.windows[0].title, title(1026));
 
@@ -333,7 +327,7 @@ TEST(ReportReading, ATitleOverSeveralLinesUpToTheLongestTheToolWrites) {
     ASSERT_EQ(over.windows.size(), 1u);
     EXPECT_EQ(over.windows[0].title, "a");
     // Lines 2 to 12, each no line of a report; the ids line is read as it is.
-    ASSERT_EQ(over.problems.size(), 11u) << problems(over);
+    ASSERT_EQ(over.problems.size(), 11u) << problemlines(over);
     EXPECT_EQ(over.problems.front().line, 2u);
     EXPECT_EQ(over.problems.back().line, 12u);
     EXPECT_EQ(over.windows[0].pid, 2u);
@@ -366,10 +360,10 @@ TEST(ReportReading, ATitleWithoutItsClosingQuote) {
         ASSERT_EQ(model.windows.size(), 1u);
         EXPECT_TRUE(model.windows[0].hastitle);
         EXPECT_EQ(model.windows[0].title, c.title);
-        EXPECT_EQ(problems(model), *c.problem ? std::string(c.problem) + open + "\n" : "");
+        EXPECT_EQ(problemlines(model), *c.problem ? std::string(c.problem) + open + "\n" : "");
     }
     report cut = read(lead + "'cut\n" + rest);
-    EXPECT_EQ(problems(cut).find(open), std::string::npos) << problems(cut);
+    EXPECT_EQ(problemlines(cut).find(open), std::string::npos) << problemlines(cut);
     ASSERT_EQ(cut.windows.size(), 1u);
     EXPECT_EQ(cut.windows[0].title, "cut");
 }
@@ -408,7 +402,7 @@ TEST(ReportReading, LinesCutAtTheLimit) {
                        cutline + cutline + "      property02 'after'=00000001\n" + cutline +
                        "   }\n}\n" + atomsections;
     report model = read(text);
-    EXPECT_EQ(problems(model), "");
+    EXPECT_EQ(problemlines(model), "");
     ASSERT_EQ(model.windows.size(), 2u);
     const window& child = model.windows[1];
     ASSERT_EQ(child.properties.size(), 4u);
@@ -458,7 +452,7 @@ TEST(ReportReading, RelistedWindowsAreCheckedAgainstTheirFirstListing) {
                atomsections;
     };
     report same = read(desk("'grand'"));
-    EXPECT_EQ(problems(same), "");
+    EXPECT_EQ(problemlines(same), "");
     ASSERT_EQ(same.windows.size(), 3u);
     EXPECT_EQ(same.windows[2].listings, 2u);
     EXPECT_EQ(same.windows[2].parent, 2u); // the deepest listing is in its parent's block
@@ -527,8 +521,8 @@ TEST(ReportReading, LinesItCannotPlaceAreProblems) {
         report model = read(c.text);
         SCOPED_TRACE(c.problem);
         ASSERT_FALSE(model.problems.empty());
-        EXPECT_EQ(model.problems[0].line, c.line) << problems(model);
-        EXPECT_NE(model.problems[0].text.find(c.problem), std::string::npos) << problems(model);
+        EXPECT_EQ(model.problems[0].line, c.line) << problemlines(model);
+        EXPECT_NE(model.problems[0].text.find(c.problem), std::string::npos) << problemlines(model);
     }
 }
 
@@ -560,8 +554,8 @@ TEST(ReportReading, LoopsAndChainsTooDeepStayAtTheTop) {
     report looped = read(text);
     ASSERT_EQ(looped.windows.size(), 2u);
     ASSERT_EQ(looped.toplevel.size(), 1u);
-    EXPECT_NE(problems(looped).find("would be its own ancestor"), std::string::npos)
-        << problems(looped);
+    EXPECT_NE(problemlines(looped).find("would be its own ancestor"), std::string::npos)
+        << problemlines(looped);
     std::ostringstream out;
     writetree(out, looped, codepage::cp1252);
     EXPECT_EQ(out.str(), "0000000b ? - pid=2\n  0000000a ? - pid=2\n");
@@ -602,5 +596,6 @@ TEST(ReportReading, AWindowLineWithoutItsIdsLineHoldsNoOtherBlock) {
     EXPECT_EQ(model.windows[0].title, "cut off");
     EXPECT_EQ(model.windows[1].title, "whole");
     EXPECT_EQ(model.windows[1].properties.size(), 40u);
-    EXPECT_EQ(problems(model).find("listed differently"), std::string::npos) << problems(model);
+    EXPECT_EQ(problemlines(model).find("listed differently"), std::string::npos)
+        << problemlines(model);
 }

@@ -2,10 +2,10 @@
 // own account of the desktop it made (handles, class atoms, parents) is the truth to meet.
 #include "report/report.h"
 #include "support/reportjson.h"
+#include "support/reporttext.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -15,13 +15,6 @@ using namespace deskreport;
 
 namespace {
 
-std::string fixture(const char* name) {
-    std::ifstream in(std::string(DESKSNAP_FIXTURES) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct made {
     std::uint32_t handle, atom, parent;
 };
@@ -29,7 +22,7 @@ struct made {
 // "window <role> <handle> <class atom> <parent>" lines of windowdesk.made.
 std::map<std::string, made> madewindows() {
     std::map<std::string, made> windows;
-    std::istringstream lines(fixture("windowdesk.made"));
+    std::istringstream lines(fixturetext("windowdesk.made"));
     std::string kind, role;
     while (lines >> kind) {
         if (kind == "window") {
@@ -47,7 +40,7 @@ std::map<std::string, made> madewindows() {
 class RealDesk : public ::testing::Test {
   protected:
     void SetUp() override {
-        model = parsereport(fixture("windowdesk.report"));
+        model = parsereport(fixturetext("windowdesk.report"));
         desk = madewindows();
         ASSERT_EQ(desk.size(), 9u);
         for (std::size_t i = 0; i < model.windows.size(); ++i)
@@ -134,7 +127,7 @@ TEST_F(RealDesk, JsonIsByteForByteTheWrittenDocument) {
     std::regex added(R"re( *"(user_atoms|processes|snapshot|owner|owned|process|visible|)re"
                      R"re(minimized|maximized|enabled|unicode_title|normal_rect|unicode_name|)re"
                      R"re(plain_name|common_name)": [^\n]*,\n)re");
-    EXPECT_EQ(std::regex_replace(indented, added, "") + "\n", fixture("windowdesk.json"));
+    EXPECT_EQ(std::regex_replace(indented, added, "") + "\n", fixturetext("windowdesk.json"));
     std::string compact = reportjsontext(model, codepage::cp1252, jsonlayout::compact);
     EXPECT_EQ(compact.find('\n'), std::string::npos);
     EXPECT_EQ(jsondoc::parse(compact), jsondoc::parse(indented));

@@ -2,6 +2,7 @@
 // every line form that a listing holds; and a window listed again after another top-level
 // window, whose first listing's texts have been let go.
 #include "report/report.h"
+#include "support/reporttext.h"
 
 #include <gtest/gtest.h>
 
@@ -71,13 +72,6 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
-}
-
-std::string problems(const report& model) {
-    std::string all;
-    for (const problem& p : model.problems)
-        all += std::to_string(p.line) + ": " + p.text + "\n";
-    return all;
 }
 
 } // namespace
@@ -150,7 +144,7 @@ TEST(Relisting, ALaterListingMustRepeatTheFirstByteForByte) {
                 parser.feed(std::string_view(text).substr(at, way.chunk ? way.chunk : text.size()));
             report model = parser.finish();
             // Told where the later listing ends.
-            ASSERT_EQ(model.problems.size(), c.same ? 0u : 1u) << problems(model);
+            ASSERT_EQ(model.problems.size(), c.same ? 0u : 1u) << problemlines(model);
             if (!c.same) {
                 std::string firstline = "line " + std::to_string(13 + (way.late ? 5 * fillers : 0));
                 EXPECT_EQ(model.problems[0].text, replaced(differs, "line 13", firstline));
@@ -181,10 +175,10 @@ TEST(Relisting, AnIndentedRecordLineIsNoLineOfALaterListing) {
     std::string text =
         replaced(desk(replaced(grand("   ", "01"), ids, ids + "   " + ids)), ids, ids + ids);
     report model = parsereport(text);
-    ASSERT_EQ(model.problems.size(), 2u) << problems(model);
+    ASSERT_EQ(model.problems.size(), 2u) << problemlines(model);
     EXPECT_EQ(model.problems[0].text.substr(0, 31), "not a line of a report: \"   hw=");
     EXPECT_NE(model.problems[1].text.find("wnd00000003 is listed differently"), std::string::npos);
-    EXPECT_EQ(problems(parsereport(
+    EXPECT_EQ(problemlines(parsereport(
                   replaced(desk(replaced(grand("   ", "01"), ids, ids + ids)), ids, ids + ids))),
               "");
 }
@@ -201,7 +195,7 @@ TEST(Relisting, AWindowListedAgainAfterAnotherTopLevelWindowIsComparedToo) {
                          "- no properties found\n"
                          "children of wnd00000004 {\n";
     std::string same = head + second + grand("   ", "00") + "}\n" + atomsections;
-    EXPECT_EQ(problems(parsereport(same)), "");
+    EXPECT_EQ(problemlines(parsereport(same)), "");
     std::string changed = head + second + replaced(grand("   ", "00"), "'b'='text'", "'b'='tex'") +
                           "}\n" + atomsections;
     report model = parsereport(changed);
@@ -235,7 +229,7 @@ TEST(Relisting, AChildEnumerationThatFailsInAnyListingIsKeptOnce) {
         if (c.infirst)
             text = replaced(text, first, first + failed("      "));
         report model = parsereport(text);
-        EXPECT_EQ(problems(model), "");
+        EXPECT_EQ(problemlines(model), "");
         ASSERT_EQ(model.windows.size(), 3u);
         EXPECT_EQ(model.windows[2].listings, 2u);
         EXPECT_EQ(model.windows[2].errors,
