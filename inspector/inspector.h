@@ -36,10 +36,14 @@ struct walkedwindow {
     std::optional<WINDOWINFO> record;
 };
 
+// Asks the windows section's facts beside the walk (inspector/windowfacts.h).
+struct windowfactqueries;
+
 // The window tree: every top-level window and, nested below it, its descendants.
 void listwindows();
-// The same, appending what it knows of every window listed, in the order of listing.
-void listwindows(std::vector<walkedwindow>* walked);
+// The same, appending what it knows of every window listed, in the order of listing, and
+// handing each to `queries` when given.
+void listwindows(std::vector<walkedwindow>* walked, windowfactqueries* queries = nullptr);
 
 // One level of the window walk: the windows listed so far under `parent` at nesting `depth`,
 // and where the walk gathers the windows it lists (null: nowhere).
@@ -48,6 +52,8 @@ struct windowenumcontext {
     std::uint32_t depth;
     HWND parent;
     std::vector<walkedwindow>* walked = nullptr;
+    // Where the walk hands each window it lists, once its record is read (null: nowhere).
+    windowfactqueries* queries = nullptr;
 };
 
 // One window's property listing: the properties listed so far, their lines at `depth`, and
@@ -112,6 +118,8 @@ void listprocesses();
 // record is missing the calls answer. GetClassNameW is asked once per class atom and process
 // for the windows of other processes.
 void listwindowstates(const std::vector<walkedwindow>& walked);
+// The same with the facts that `queries` asked beside the walk; what they lack is asked now.
+void listwindowstates(const std::vector<walkedwindow>& walked, windowfactqueries& queries);
 // The same of windows that the walk did not describe: every fact from its call.
 void listwindowstates(const std::vector<HWND>& windows);
 // The snapshot lines: the tool and `version`, the time `utc`, machine, system and screens.

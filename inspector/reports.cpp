@@ -1,8 +1,10 @@
 // The reports of one run: the plain one, the extended one and the atoms alone.
 #include "diag/diag.h"
 #include "inspector/inspector.h"
+#include "inspector/windowfacts.h"
 #include "report/grammar.h"
 
+#include <optional>
 #include <vector>
 
 void writereport(reportkind kind, const char* version, bool endline) {
@@ -10,8 +12,12 @@ void writereport(reportkind kind, const char* version, bool endline) {
     SYSTEMTIME utc = {};
     GetSystemTime(&utc);
     std::vector<walkedwindow> windows;
+    // The windows section's calls are asked beside the walk, as it lists each window.
+    std::optional<windowfactqueries> queries;
+    if (kind == reportkind::extended)
+        queries.emplace();
     if (kind != reportkind::atoms)
-        listwindows(kind == reportkind::extended ? &windows : nullptr);
+        listwindows(queries ? &windows : nullptr, queries ? &*queries : nullptr);
     listlocalatoms();
     // Where the user atoms are the global ones, the global listing has read their names.
     bool sharedtable = kind != reportkind::plain && useratomsareglobal();
@@ -22,9 +28,12 @@ void writereport(reportkind kind, const char* version, bool endline) {
             listknownuseratoms(globalnames);
         else
             listuseratoms();
+        // Its thread ends before the processes are listed: ours shows as it is without it.
+        if (queries)
+            queries->finish();
         listprocesses();
         if (kind == reportkind::extended)
-            listwindowstates(windows);
+            listwindowstates(windows, *queries);
         listsnapshot(utc, version);
     }
     if (endline || kind != reportkind::plain)

@@ -3,6 +3,7 @@
 #include "diag/diag.h"
 #include "inspector/handlevalue.h"
 #include "inspector/inspector.h"
+#include "inspector/windowfacts.h"
 #include "report/grammar.h"
 
 namespace {
@@ -17,8 +18,8 @@ void listwindows() {
     listwindows(nullptr);
 }
 
-void listwindows(std::vector<walkedwindow>* walked) {
-    windowenumcontext top = {0, 0, nullptr, walked};
+void listwindows(std::vector<walkedwindow>* walked, windowfactqueries* queries) {
+    windowenumcontext top = {0, 0, nullptr, walked, queries};
     if (!EnumWindows(enumwindowproc, reinterpret_cast<LPARAM>(&top)))
         debugerror(grammar::enumwindowserror);
 }
@@ -46,8 +47,11 @@ BOOL CALLBACK enumwindowproc(HWND window, LPARAM value) {
     std::optional<WINDOWINFO> record;
     std::string classtext = describewindow(window, processid, threadid, &record);
     if (level.walked != nullptr) {
-        (*level.walked)[entry].processid = processid;
-        (*level.walked)[entry].record = record;
+        walkedwindow& listed = (*level.walked)[entry];
+        listed.processid = processid;
+        listed.record = record;
+        if (level.queries != nullptr)
+            level.queries->ask(listed);
     }
     debugprint(grammar::classlineformat, width, "", level.count, handle, classtext.c_str());
 
@@ -63,7 +67,7 @@ BOOL CALLBACK enumwindowproc(HWND window, LPARAM value) {
 
     // A window without children makes the enumeration return 0 with the last error as it
     // was; only a last error set by the call itself tells a failure.
-    windowenumcontext children = {0, depth + 1, window, level.walked};
+    windowenumcontext children = {0, depth + 1, window, level.walked, level.queries};
     SetLastError(ERROR_SUCCESS);
     if (!EnumChildWindows(window, enumwindowproc, reinterpret_cast<LPARAM>(&children)) &&
         GetLastError() != ERROR_SUCCESS)

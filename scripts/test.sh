@@ -30,12 +30,12 @@ cmake --build build/plain -j "$jobs" >/dev/null
 ctest --test-dir build/plain --output-on-failure -j "$jobs"
 timed
 
-step "Linux: ThreadSanitizer on the threaded tests (the log file, the mutex, the thread ids)"
+step "Linux: ThreadSanitizer on the threaded tests (log file, mutex, thread ids, extended report)"
 cmake --preset linux-tsan >/dev/null
 cmake --build build/linux-tsan -j "$jobs" --target desksnap_tests
 # A report makes the run exit non-zero.
 TSAN_OPTIONS="halt_on_error=1" build/linux-tsan/tests/desksnap_tests \
-  --gtest_filter='logfixture.*:Mutex.*:ThreadIds.*' --gtest_brief=1
+  --gtest_filter='logfixture.*:Mutex.*:ThreadIds.*:Extended.*' --gtest_brief=1
 timed
 
 step "Linux: valgrind on the tool and the unit tests"

@@ -3,6 +3,7 @@
 // also every failed call that a line shows as "-" or an error report, and the reports' order.
 #include "inspector/inspector.h"
 #include "inspector/sectioncalls.h"
+#include "inspector/windowfacts.h"
 #include "report/grammar.h"
 #include "support/desktop.h"
 #include "text/text.h"
@@ -224,8 +225,11 @@ TEST_F(Extended, FactsFromTheWalkAreTheCallsAnswers) {
         if (missing != nullptr)
             posixfailcall("GetWindowInfo", ERROR_INVALID_WINDOW_HANDLE, missing);
 #endif
-        std::vector<walkedwindow> walked;
+        std::vector<walkedwindow> walked, beside;
         recorded([&] { listwindows(&walked); });
+        // Again with the facts asked beside the walk, as the extended report asks them.
+        windowfactqueries queries;
+        recorded([&] { listwindows(&beside, &queries); });
 #ifndef _WIN32
         posixclearfaults();
 #endif
@@ -234,11 +238,43 @@ TEST_F(Extended, FactsFromTheWalkAreTheCallsAnswers) {
             windows.push_back(w.window);
         std::string derived = recorded([&] { listwindowstates(walked); });
         EXPECT_EQ(derived, recorded([&] { listwindowstates(windows); })) << hexof(missing);
+        EXPECT_EQ(derived, recorded([&] { listwindowstates(beside, queries); })) << hexof(missing);
         EXPECT_NE(derived.find("title=\"deepest\""), std::string::npos);
         EXPECT_NE(derived.find(
                       stateline(below, nullptr, "visible=0 minimized=0 maximized=0 enabled=1", "")),
                   std::string::npos);
     }
+}
+
+// The thread beside the walk asks the windows of other processes only: asking a window of ours
+// for its title sends it a message, which its thread cannot answer while it walks.
+TEST_F(Extended, OnlyWindowsOfOtherProcessesAreAskedBesideTheWalk) {
+    registerclass("extendedclass");
+    HWND ours = top("ours", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    windowfactqueries queries;
+    queries.ask({ours, nullptr, 0, GetCurrentProcessId(), std::nullopt});
+    queries.ask({ours, nullptr, 0, 0, std::nullopt});
+#ifndef _WIN32
+    HWND theirs = top("theirs", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND owned = top("owned", WS_POPUP, theirs);
+    for (HWND window : {theirs, owned})
+        posixsetwindowprocess(window, 0x1234);
+    for (HWND window : {theirs, owned, theirs})
+        queries.ask({window, nullptr, 0, 0x1234, std::nullopt});
+#endif
+    const auto& answers = queries.finish();
+    EXPECT_EQ(answers.count(ours), 0u);
+#ifndef _WIN32
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers.at(owned).owner, theirs);
+    EXPECT_EQ(answers.at(owned).title, "\"owned\"");
+    EXPECT_EQ(answers.at(owned).visible, std::optional<int>(0));
+    EXPECT_EQ(answers.at(theirs).visible, std::optional<int>(1));
+    // Finished, it keeps its answers and takes no more.
+    queries.ask({ours, nullptr, 0, 0x1234, std::nullopt});
+    EXPECT_EQ(&queries.finish(), &answers);
+    EXPECT_EQ(answers.size(), 2u);
+#endif
 }
 
 // Where GetClipboardFormatNameA names the global atoms, the global listing's names answer for
