@@ -254,4 +254,82 @@ MUTATIONS = [
      "    if (buffer.size() >= n)",
      "    if (buffer.size() > n)",
      "a buffer-form read of exactly the buffer's size reports it too short and gives 0"),
+    # AREA: extended windows
+    ("inspector/windowfacts.cpp",
+     "constexpr int classbuffersize = 257;",
+     "constexpr int classbuffersize = 256;",
+     "a class name of 256 characters would lose its last one; believed equivalent: class names "
+     "are atom names of at most 255 characters, which a buffer of 256 still holds"),
+    ("inspector/windowfacts.cpp",
+     "    int length = GetWindowTextW(window, title, titlebuffersize);",
+     "    int length = GetWindowTextW(window, title, titlebuffersize - 1);",
+     "a window title of 1023 characters loses its last character in the windows section"),
+    # Not made by the Linux layer: two classes of one process that share an atom but are spelled
+    # apart, of which our own windows would show the first one's spelling.
+    ("inspector/windowfacts.cpp",
+     "if (!w.record || w.record->atomWindowType == 0 || w.processid == GetCurrentProcessId())",
+     "if (!w.record || w.record->atomWindowType == 0)",
+     "two classes of one atom in the tool's own process (a versioned and a plain one) are both "
+     "shown with the name of the first one asked"),
+    # Believed equivalent on the real systems: there the class name of another process's
+    # window is its atom's name, the same for every process.
+    ("inspector/windowfacts.cpp",
+     "known.try_emplace({w.processid, w.record->atomWindowType});",
+     "known.try_emplace({0, w.record->atomWindowType});",
+     "windows of two other processes whose classes share an atom number show the first "
+     "process's class name"),
+    ("inspector/windowfacts.cpp",
+     "    facts.owner = GetWindow(w.window, GW_OWNER);",
+     "    facts.owner = GetParent(w.window);",
+     "a child window's owner column shows its parent instead of none (or its real owner)"),
+    ("inspector/windowfacts.cpp",
+     "        facts.visible = IsWindowVisible(w.window) ? 1 : 0;",
+     "        facts.visible = IsWindowVisible(facts.owner) ? 1 : 0;",
+     "a shown top-level window without an owner (or with a hidden one) is told as not visible"),
+    ("inspector/windowfacts.cpp",
+     "static_cast<long>(r.left), static_cast<long>(r.top),",
+     "static_cast<long>(r.top), static_cast<long>(r.left),",
+     "the restored rectangle has its left and top swapped"),
+    ("inspector/windowfacts.cpp",
+     "if (!worker.joinable() || w.processid == 0 || w.processid == ownprocess)",
+     "if (!worker.joinable() || w.processid == 0)",
+     "the tool's own windows are asked by the worker: on Windows their title call waits for the "
+     "walking thread, which waits in finish (a hang)"),
+    ("inspector/windowstates.cpp",
+     "        else if (walked[i].depth > walked[at->second].depth)",
+     "        else if (walked[i].depth < walked[at->second].depth)",
+     "a grandchild takes its visibility from its top-level ancestor, not its parent: a shown "
+     "window under a hidden child window is told as visible"),
+    ("inspector/windowstates.cpp",
+     "        if (added)\n            order.push_back(walked[i].window);\n        else if (",
+     "        order.push_back(walked[i].window);\n        if (!added && ",
+     "a window nested below a child window gets one \"window\" line per listing of the walk"),
+    ("inspector/windowstates.cpp",
+     "    return parent->second;",
+     "    return 1;",
+     "a window with WS_VISIBLE below a hidden parent is told as visible"),
+    ("inspector/windowstates.cpp",
+     "styleflag(*style, WS_MAXIMIZE)",
+     "styleflag(*style, WS_MAXIMIZEBOX)",
+     "every window with a maximize box is told as maximized, and a maximized one without it "
+     "as not"),
+    ("inspector/windowstates.cpp",
+     "facts.normal.c_str(), facts.classtext.c_str(),\n               facts.title.c_str());",
+     "facts.normal.c_str(), facts.title.c_str(),\n               facts.classtext.c_str());",
+     "the window lines show the title where the class name goes, and the reverse"),
+    ("inspector/reports.cpp",
+     "        if (queries)\n            queries->finish();\n        listprocesses();",
+     "        listprocesses();\n        if (queries)\n            queries->finish();",
+     "the tool's own process line counts one thread more in the extended report"),
+    ("inspector/reports.cpp",
+     "        listprocesses();\n        if (kind == reportkind::extended)\n"
+     "            listwindowstates(windows, *queries);",
+     "        if (kind == reportkind::extended)\n            listwindowstates(windows, *queries);\n"
+     "        listprocesses();",
+     "the extended report's windows section comes before its processes section"),
+    ("inspector/windowtree.cpp",
+     "std::size_t entry = level.walked != nullptr ? level.walked->size() : 0;",
+     "std::size_t entry = level.walked != nullptr ? level.walked->size() - 1 : 0;",
+     "each window's record and process go to the window listed before it (the first one out "
+     "of bounds): the windows section's states and classes belong to the wrong windows"),
 ]

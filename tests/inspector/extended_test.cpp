@@ -132,6 +132,18 @@ TEST_F(Extended, WindowLinesTellOwnerScreenStateTitleAndClass) {
     EXPECT_EQ(lines, want);
 }
 
+// A title of up to 1023 characters is whole; a longer one is its first 1023.
+TEST_F(Extended, TitlesAreWholeUpTo1023Characters) {
+    registerclass("extendedclass");
+    for (std::size_t length : {1022u, 1023u, 1024u, 1500u}) {
+        HWND window = top(std::string(length, 'x').c_str(), WS_OVERLAPPEDWINDOW);
+        std::vector<std::string> lines = statelines({window});
+        ASSERT_EQ(lines.size(), 1u) << length;
+        std::string shown = "title=\"" + std::string(std::min<std::size_t>(length, 1023), 'x');
+        EXPECT_EQ(lines[0].substr(lines[0].size() - shown.size() - 1), shown + "\"") << length;
+    }
+}
+
 TEST_F(Extended, MinimizedAndMaximizedWindowsKeepTheirRestoredRectangle) {
     registerclass("extendedclass");
     HWND minimized = top("min", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
@@ -524,9 +536,14 @@ std::vector<std::string> headers(const std::string& report) {
     return found;
 }
 
+// Each report's sections in their order; the extended report's windows of another process are
+// asked beside the walk, by a thread that has ended before the processes are listed: our own
+// process's line is the same as in a report without it.
 TEST_F(Extended, EachReportHasItsSectionsInOrder) {
     registerclass("extendedclass");
     HWND window = top("listed", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND theirs = top("theirs", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    posixsetwindowprocess(theirs, 0x1234);
     using list = std::vector<std::string>;
     std::string plain = recorded([] { writereport(reportkind::plain, "1.0", false); });
     EXPECT_EQ(headers(plain), (list{"local atoms:", "global atoms:"}));
@@ -547,6 +564,21 @@ TEST_F(Extended, EachReportHasItsSectionsInOrder) {
         (list{"local atoms:", "global atoms:", "user atoms:", "processes:", "snapshot:", "end:"}));
     EXPECT_EQ(atoms.find("wnd" + hexof(window)), std::string::npos) << "no window tree";
     EXPECT_EQ(atoms.rfind("\n\n------------------------local atoms:\n\n", 0), 0u);
+
+    EXPECT_NE(extended.find("\nwindow " + hexof(theirs) + " : owner=" + hexof(nullptr) +
+                            " visible=1 minimized=0 maximized=0 enabled=1 normal=30,40,230,140 "
+                            "class=\"extendedclass\" title=\"theirs\"\n"),
+              std::string::npos);
+    auto ownline = [](const std::string& report) {
+        std::string start =
+            "\nprocess " +
+            hexof(reinterpret_cast<void*>(static_cast<std::uintptr_t>(GetCurrentProcessId())));
+        std::size_t at = report.find(start);
+        return at == std::string::npos ? std::string()
+                                       : report.substr(at, report.find('\n', at + 1) - at);
+    };
+    EXPECT_NE(ownline(atoms), "");
+    EXPECT_EQ(ownline(extended), ownline(atoms));
 }
 
 #endif
