@@ -7,7 +7,6 @@
 #include "text/text.h"
 
 #include <system_error>
-#include <vector>
 
 namespace {
 
@@ -112,8 +111,8 @@ void windowfactqueries::run() {
             handed.wait(hold, [this] { return closed || !pending.empty(); });
             if (pending.empty())
                 return;
-            taken.assign(pending.begin(), pending.end());
-            pending.clear();
+            taken.clear();
+            taken.swap(pending);
         }
         // A window listed again deeper in the tree has the same facts.
         for (const walkedwindow& w : taken)

@@ -7,7 +7,6 @@
 #include "inspector/inspector.h"
 
 #include <condition_variable>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -15,6 +14,7 @@
 #include <thread>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 // What the windows section asks of one window: its owner, and as they go on its line, its
 // restored rectangle, class name and Unicode title; and IsWindowVisible's answer where the
@@ -58,7 +58,7 @@ struct windowfactqueries {
     DWORD ownprocess;
     std::mutex lock;
     std::condition_variable handed;
-    std::deque<walkedwindow> pending;
+    std::vector<walkedwindow> pending;
     bool closed = false;
     // The thread's alone until finish has joined it.
     std::unordered_map<HWND, windowfacts> answers;

@@ -565,14 +565,16 @@ TEST_F(Extended, EachReportHasItsSectionsInOrder) {
     EXPECT_EQ(atoms.find("wnd" + hexof(window)), std::string::npos) << "no window tree";
     EXPECT_EQ(atoms.rfind("\n\n------------------------local atoms:\n\n", 0), 0u);
 
-    EXPECT_NE(extended.find("\nwindow " + hexof(theirs) + " : owner=" + hexof(nullptr) +
-                            " visible=1 minimized=0 maximized=0 enabled=1 normal=30,40,230,140 "
-                            "class=\"extendedclass\" title=\"theirs\"\n"),
-              std::string::npos);
+    EXPECT_NE(
+        extended.find("\n" +
+                      stateline(theirs, nullptr, "visible=1 minimized=0 maximized=0 enabled=1",
+                                "normal=30,40,230,140 class=\"extendedclass\" "
+                                "title=\"theirs\"") +
+                      "\n"),
+        std::string::npos);
     auto ownline = [](const std::string& report) {
         std::string start =
-            "\nprocess " +
-            hexof(reinterpret_cast<void*>(static_cast<std::uintptr_t>(GetCurrentProcessId())));
+            stringformat("\nprocess %08lx", static_cast<unsigned long>(GetCurrentProcessId()));
         std::size_t at = report.find(start);
         return at == std::string::npos ? std::string()
                                        : report.substr(at, report.find('\n', at + 1) - at);
