@@ -52,16 +52,36 @@ cmake --build build/windows -j "$jobs"
 source scripts/wine-env.sh
 trap wine_stop EXIT
 wine_start
+# Runs the Windows unit tests under Wine within `limit` seconds. The whole output goes to a log;
+# shown are the failures and the totals. A run that outlives its limit shows the test under way
+# and the stacks of its threads and the desktop's, then is ended: a hang fails the step instead of the run.
+winetests() {
+  local name=$1 limit=$2
+  shift 2
+  local log=build/windows/$name.log
+  local status=0
+  timeout -k 10 "$limit" wine build/windows/tests/desksnap_tests.exe "$@" >"$log" 2>&1 &
+  local runner=$!
+  local waited=0
+  while kill -0 "$runner" 2>/dev/null && [ "$waited" -lt $((limit - 30)) ]; do
+    sleep 5
+    waited=$((waited + 5))
+  done
+  if kill -0 "$runner" 2>/dev/null; then
+    echo "still running after ${waited}s: $(tr -d '\r' <"$log" | grep '^\[ RUN ' | tail -n 1)"
+    # The stacks of the tests' threads and of the desktop's, whose windows the tests ask.
+    timeout 25 winedbg --command "bt all" 2>&1 | tr -d '\r' \
+      | awk '/^Backtracing for thread/ { shown = /desksnap_tests|explorer/ } shown' || true
+  fi
+  wait "$runner" || status=$?
+  tr -d '\r' <"$log" | grep -v -e '^\[ RUN ' -e '^\[       OK \]' -e '^\[----------\]' -e '^$' || true
+  [ "$status" -eq 0 ] || { echo "$name: failed ($status)"; exit 1; }
+}
 step "Windows: unit tests under Wine"
-wine build/windows/tests/desksnap_tests.exe --gtest_brief=1 2>&1 | tr -d '\r'
-status=${PIPESTATUS[0]}
-[ "$status" -eq 0 ] || { echo "Windows unit tests failed ($status)"; exit 1; }
+winetests unit-tests 900
 timed
 step "Windows: switching the log file under writers, 20 runs in a row under Wine"
-wine build/windows/tests/desksnap_tests.exe --gtest_filter="$logswitch" --gtest_repeat=20 \
-  --gtest_brief=1 2>&1 | tr -d '\r'
-status=${PIPESTATUS[0]}
-[ "$status" -eq 0 ] || { echo "Windows log switching test failed ($status)"; exit 1; }
+winetests log-switching 600 --gtest_filter="$logswitch" --gtest_repeat=20
 timed
 
 step "Windows: end-to-end checks under Wine"
