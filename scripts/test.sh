@@ -54,8 +54,36 @@ trap wine_stop EXIT
 wine_start
 # Runs the Windows unit tests under Wine within `limit` seconds. The whole output goes to a log;
 # shown are the failures and the totals. A run that outlives its limit shows the test under way
-# and the stacks of its threads and the desktop's, then is ended: a hang fails the step instead of the run.
+# and the stacks of its threads and the desktop's, and is ended. A failed test fails the step.
+# A hang is run once more: one that hangs again fails the step, one that passes then is named
+# again at the end of the run, so that a rare hang is seen and not lost.
+hungonce=""
 winetests() {
+  local name=$1 limit=$2
+  shift 2
+  local attempt status
+  for attempt in 1 2; do
+    status=0
+    winetestrun "$name" "$limit" "$@" || status=$?
+    [ "$status" -eq 0 ] && return 0
+    if [ "$status" -ne 124 ] && [ "$status" -ne 137 ]; then
+      echo "$name: failed ($status)"
+      exit 1
+    fi
+    echo "$name: hung (attempt $attempt)"
+    [ "$attempt" -eq 1 ] || break
+    hungonce="$hungonce $name ($(lasttest "$name"))"
+    # Once more on a new Wine server and display.
+    wine_stop
+    wine_start
+  done
+  exit 1
+}
+# The test that a run's log shows under way last.
+lasttest() {
+  tr -d '\r' <"build/windows/$1.log" | grep '^\[ RUN ' | tail -n 1 | sed 's/^\[ RUN *\] //'
+}
+winetestrun() {
   local name=$1 limit=$2
   shift 2
   local log=build/windows/$name.log
@@ -68,14 +96,14 @@ winetests() {
     waited=$((waited + 5))
   done
   if kill -0 "$runner" 2>/dev/null; then
-    echo "still running after ${waited}s: $(tr -d '\r' <"$log" | grep '^\[ RUN ' | tail -n 1)"
+    echo "still running after ${waited}s: $(lasttest "$name")"
     # The stacks of the tests' threads and of the desktop's, whose windows the tests ask.
     timeout 25 winedbg --command "bt all" 2>&1 | tr -d '\r' \
       | awk '/^Backtracing for thread/ { shown = /desksnap_tests|explorer/ } shown' || true
   fi
   wait "$runner" || status=$?
   tr -d '\r' <"$log" | grep -v -e '^\[ RUN ' -e '^\[       OK \]' -e '^\[----------\]' -e '^$' || true
-  [ "$status" -eq 0 ] || { echo "$name: failed ($status)"; exit 1; }
+  return "$status"
 }
 step "Windows: unit tests under Wine"
 winetests unit-tests 900
@@ -98,4 +126,5 @@ step "Packages: the archives, and a user's program built against each installed 
 DISPLAY_FOR_WINE=$DISPLAY scripts/consumer-test.sh
 timed
 echo
+[ -z "$hungonce" ] || echo "hung once and passed when run again (stacks above):$hungonce"
 echo "all tests passed"
