@@ -1,12 +1,22 @@
 """desksnap.exe while another program creates and destroys windows and properties as fast as it
 can: 20 runs in a row, every run exits 0, every line of every report is one of its forms, and
-the changing program's own windows are seen in the reports (an empty window tree fails)."""
+the changing program's own windows are seen in the reports (an empty window tree fails). Then
+10 extended reports, whose windows are asked on a thread beside the walk as they vanish: each
+exits 0, is whole, has one window line for each window of its tree, and reads without a
+problem."""
+import json
 import re
 
+from reader_check import view
 from reportforms import malformed, tree_lines
 from wineharness import Helper, expect, main, program, run_desksnap, sections
 
 RUNS = 20
+EXTENDED_RUNS = 10
+WINDOWS_HEADER = b"\n\n------------------------windows:\n\n"
+END_HEADER = b"\n\n------------------------end:\n\n"
+TREE_HANDLE = re.compile(rb"(?:   )*win\d{2,}  wnd([0-9a-f]{8}) : ")
+STATE_HANDLE = re.compile(rb"window ([0-9a-f]{8}) : ")
 # The titles that the changing program gives its windows, as the window line shows them: an
 # empty title, like a window gone before its title was asked, shows as "-".
 CHURN_TITLES = {b"'churn'", b"'churn %s%n%d 100% \xe9\xff'", b"'c'", b"'g'", b"-"}
@@ -37,6 +47,7 @@ def check(builddir):
             errors += sum(line.startswith(b"ERROR: ") for line in lines)
             windows += listed
             reports.append(lines)
+        extended = extendedruns(builddir)
     finally:
         helper.finish()
     said = dict(line.split(b" ", 1) for line in helper.output().splitlines() if b" " in line)
@@ -57,7 +68,33 @@ def check(builddir):
     expect(caught >= RUNS // 4,
            f"the changing program's windows appear in only {caught} of {RUNS} runs: {seen}")
     print(f"   {RUNS} runs, {windows} window listings ({sum(seen)} of the changing program, in "
-          f"{caught} runs), {errors} error reports, churn {said[b'rounds'].decode().strip()}")
+          f"{caught} runs), {errors} error reports, churn {said[b'rounds'].decode().strip()}; "
+          f"{EXTENDED_RUNS} extended runs, {extended} window lines")
+
+
+def extendedruns(builddir):
+    """The extended reports under churn; gives the number of window lines in all."""
+    total = 0
+    for run in range(EXTENDED_RUNS):
+        code, report = run_desksnap(builddir, timeout=120, arguments=("--extended",))
+        expect(code == 0, f"extended run {run}: exit code {code}")
+        expect(report.endswith(END_HEADER), f"extended run {run}: no end line: {report[-80:]!r}")
+        tree, _, _ = sections(report)
+        listed = [m.group(1) for m in map(TREE_HANDLE.match, tree_lines(tree)) if m]
+        start = report.find(WINDOWS_HEADER)
+        expect(start >= 0, f"extended run {run}: no windows section")
+        body = report[start + len(WINDOWS_HEADER):report.find(b"\n\n", start +
+                                                                   len(WINDOWS_HEADER))]
+        states = [m.group(1) for m in map(STATE_HANDLE.match, body.splitlines()) if m]
+        expect(len(states) == len(body.splitlines()),
+               f"extended run {run}: window lines of no form")
+        expect(states == list(dict.fromkeys(listed)),
+               f"extended run {run}: {len(states)} window lines for {len(set(listed))} windows")
+        out, err = view(builddir, "json", reports=[report.replace(b"\n", b"\r\n")])
+        problems = json.loads(out)["problems"]
+        expect(not problems, f"extended run {run}: problems: {problems[:3]}")
+        total += len(states)
+    return total
 
 
 if __name__ == "__main__":
