@@ -13,6 +13,13 @@ wine_start() {
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w
   fi
+  # A program that crashes prints its stack and ends, instead of waiting for a click on the
+  # crash dialog, which on a headless display would look like a hang.
+  if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+      >/dev/null 2>&1 || true
+    wineserver -w
+  fi
   if [ -z "${DISPLAY_FOR_WINE:-}" ]; then
     local fifo
     fifo=$(mktemp -u)
