@@ -129,13 +129,19 @@ bool killablethread::waitfinished(std::chrono::milliseconds bound) {
 bool killablethread::kill() {
     if (running->gone)
         return true;
+    // A thread whose body has returned is on its way out and is let end by itself: ended
+    // there, it could leave the locks of a thread's exit (the loader's, the heap's) held for
+    // the rest of the process, and the next test would hang on them.
+    bool ending = running->finished;
 #ifdef _WIN32
-    TerminateThread(running->thread, 1);
+    if (!ending)
+        TerminateThread(running->thread, 1);
     if (WaitForSingleObject(running->thread, 10000) != WAIT_OBJECT_0)
         return false;
     CloseHandle(running->thread);
 #else
-    pthread_cancel(running->thread);
+    if (!ending)
+        pthread_cancel(running->thread);
     timespec end{};
     clock_gettime(CLOCK_REALTIME, &end);
     end.tv_sec += 10;
@@ -144,6 +150,23 @@ bool killablethread::kill() {
 #endif
     running->gone = true;
     return true;
+}
+
+bool killablethread::killif(const std::function<bool()>& where) {
+    if (running->gone || running->finished)
+        return false;
+#ifdef _WIN32
+    if (SuspendThread(running->thread) == static_cast<DWORD>(-1))
+        return false;
+    if (!where()) {
+        ResumeThread(running->thread);
+        return false;
+    }
+#else
+    if (!where())
+        return false;
+#endif
+    return kill();
 }
 
 waitwatch::waitwatch(HANDLE mutex) : mutex(mutex) {
