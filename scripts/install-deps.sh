@@ -6,7 +6,7 @@ set -euo pipefail
 declare -A groups=(
   [build]="cmake ninja-build g++ libgtest-dev googletest python3 libcli11-dev nlohmann-json3-dev
     rapidjson-dev"
-  [windows]="g++-mingw-w64-i686 wine wine32:i386 xvfb xauth"
+  [windows]="g++-mingw-w64-i686 wine wine32:i386 xvfb xauth gdb"
   [bench]="libbenchmark-dev libfmt-dev xxd perl python3"
   [fuzz]="clang libclang-rt-14-dev"
   [valgrind]="valgrind"

@@ -97,7 +97,12 @@ winetestrun() {
   done
   if kill -0 "$runner" 2>/dev/null; then
     echo "still running after ${waited}s: $(lasttest "$name")"
-    # The stacks of the tests' threads and of the desktop's, whose windows the tests ask.
+    # The stacks of the tests' threads: the Unix side (where a lock of Wine's own waits), then
+    # the Windows side, with those of the desktop, whose windows the tests ask.
+    local program
+    program=$(pgrep -P "$runner" | head -n 1)
+    [ -z "$program" ] || timeout 60 gdb -p "$program" -batch -ex "thread apply all bt 20" 2>&1 \
+      | grep -E '^Thread |^#' || true
     timeout 25 winedbg --command "bt all" 2>&1 | tr -d '\r' \
       | awk '/^Backtracing for thread/ { shown = /desksnap_tests|explorer/ } shown' || true
   fi
