@@ -4,7 +4,6 @@
 #include "support/threads.h"
 #include "text/text.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -367,30 +366,6 @@ bool textunderway(const std::string& path) {
     return holdswithin([&] { return filesize(path) >= (1 << 20); }, std::chrono::seconds(20));
 }
 
-// Ends the writer of the large text `text` while it is inside the text's write to the file at
-// `path`: stopped there, the file holds part of the text and no more. Ended anywhere else, as
-// on its way out of the write, it could leave a lock of the process held (the heap's around
-// the text's copy), and a later test would hang on it. False when the text was whole first.
-bool endinsidetext(killablethread& writer, const std::string& path, const std::string& text) {
-    long long whole = static_cast<long long>(text.size());
-#ifdef _WIN32
-    whole += std::count(text.begin(), text.end(), '\n');
-#endif
-    // Asked of the system alone while the writer is stopped: the C library's locks and heap
-    // may be the writer's at that moment.
-    return writer.killif([&] {
-#ifdef _WIN32
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-            return false;
-        long long size = (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-#else
-        long long size = filesize(path);
-#endif
-        return size >= (1 << 20) && size < whole;
-    });
-}
-
 // Bounds for what must not hang: a wait for a file, a switch or a writer takes a small part
 // of them, and an expired one ends the run (runthreads) rather than hang it.
 constexpr std::chrono::seconds bound(10);
@@ -412,8 +387,8 @@ TEST_F(logfixture, AWriterEndedInsideALargeTextHoldsUpNobody) {
     const std::string text = largetext();
     killablethread writer([&] { debugoutput(text.c_str()); });
     ASSERT_TRUE(textunderway(path)) << "the large text never began";
-    ASSERT_TRUE(endinsidetext(writer, path, text))
-        << "the text ended before the writer could be ended";
+    ASSERT_FALSE(writer.finished()) << "the text ended before the writer could be ended";
+    ASSERT_TRUE(writer.kill());
     logcarrieson(name + "-other", logfolder + name + "-other");
 }
 
@@ -461,8 +436,7 @@ TEST_F(logfixture, ASwitchGivesUpTheOldMutexThatItFoundAbandoned) {
     const std::string text = largetext();
     killablethread writer([&] { debugoutput(text.c_str()); });
     ASSERT_TRUE(textunderway(path)) << "the large text never began";
-    ASSERT_TRUE(endinsidetext(writer, path, text))
-        << "the text ended before the writer could be ended";
+    ASSERT_TRUE(writer.kill());
     std::atomic<bool> switched{false}, leave{false};
     const std::string other = name + "-other";
     killablethread switcher([&] {

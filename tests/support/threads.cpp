@@ -130,8 +130,8 @@ bool killablethread::kill() {
     if (running->gone)
         return true;
     // A thread whose body has returned is on its way out and is let end by itself: ended
-    // there, it could leave the locks of a thread's exit (the loader's, the heap's) held for
-    // the rest of the process, and the next test would hang on them.
+    // there, it could leave a lock of its exit held for the rest of the process (under Wine,
+    // the one of the memory it frees), and the next test would hang on it.
     bool ending = running->finished;
 #ifdef _WIN32
     if (!ending)
@@ -150,23 +150,6 @@ bool killablethread::kill() {
 #endif
     running->gone = true;
     return true;
-}
-
-bool killablethread::killif(const std::function<bool()>& where) {
-    if (running->gone || running->finished)
-        return false;
-#ifdef _WIN32
-    if (SuspendThread(running->thread) == static_cast<DWORD>(-1))
-        return false;
-    if (!where()) {
-        ResumeThread(running->thread);
-        return false;
-    }
-#else
-    if (!where())
-        return false;
-#endif
-    return kill();
 }
 
 waitwatch::waitwatch(HANDLE mutex) : mutex(mutex) {

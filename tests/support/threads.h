@@ -40,11 +40,6 @@ class killablethread {
     // Ends the thread, unless its body has returned, and waits up to ten seconds until it is
     // gone; false when it is not.
     bool kill();
-    // Stops the thread and ends it as kill does if `where` then holds, the test's sign that it
-    // is at a place where ending it leaves no lock of the process held; otherwise lets it go
-    // on. True when it was ended. Natively a thread ends only where it may be cancelled, so
-    // there it is not stopped first.
-    bool killif(const std::function<bool()>& where);
 
     struct state;
 
