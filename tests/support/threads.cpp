@@ -129,13 +129,19 @@ bool killablethread::waitfinished(std::chrono::milliseconds bound) {
 bool killablethread::kill() {
     if (running->gone)
         return true;
+    // A thread whose body has returned is on its way out and is let end by itself: ended
+    // there, it could leave a lock of its exit held for the rest of the process (under Wine,
+    // the one of the memory it frees), and the next test would hang on it.
+    bool ending = running->finished;
 #ifdef _WIN32
-    TerminateThread(running->thread, 1);
+    if (!ending)
+        TerminateThread(running->thread, 1);
     if (WaitForSingleObject(running->thread, 10000) != WAIT_OBJECT_0)
         return false;
     CloseHandle(running->thread);
 #else
-    pthread_cancel(running->thread);
+    if (!ending)
+        pthread_cancel(running->thread);
     timespec end{};
     clock_gettime(CLOCK_REALTIME, &end);
     end.tv_sec += 10;

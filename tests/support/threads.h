@@ -37,7 +37,8 @@ class killablethread {
     bool finished() const;
     // Waits up to `bound` for the body to return; true when it did.
     bool waitfinished(std::chrono::milliseconds bound);
-    // Ends the thread and waits up to ten seconds until it is gone; false when it is not.
+    // Ends the thread, unless its body has returned, and waits up to ten seconds until it is
+    // gone; false when it is not.
     bool kill();
 
     struct state;
