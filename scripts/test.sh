@@ -79,14 +79,16 @@ winetests() {
   done
   exit 1
 }
-# The test that a run's log shows under way last.
+# The log of a run by its name, and the test that it shows under way last.
+runlog() { echo "build/windows/$1.log"; }
 lasttest() {
-  tr -d '\r' <"build/windows/$1.log" | grep '^\[ RUN ' | tail -n 1 | sed 's/^\[ RUN *\] //'
+  tr -d '\r' <"$(runlog "$1")" | grep '^\[ RUN ' | tail -n 1 | sed 's/^\[ RUN *\] //'
 }
 winetestrun() {
   local name=$1 limit=$2
   shift 2
-  local log=build/windows/$name.log
+  local log
+  log=$(runlog "$name")
   local status=0
   timeout -k 10 "$limit" wine build/windows/tests/desksnap_tests.exe "$@" >"$log" 2>&1 &
   local runner=$!

@@ -9,12 +9,11 @@ import re
 
 from reader_check import view
 from reportforms import malformed, tree_lines
+from states_check import NEW_SECTIONS, newsections
 from wineharness import Helper, expect, main, program, run_desksnap, sections
 
 RUNS = 20
 EXTENDED_RUNS = 10
-WINDOWS_HEADER = b"\n\n------------------------windows:\n\n"
-END_HEADER = b"\n\n------------------------end:\n\n"
 TREE_HANDLE = re.compile(rb"(?:   )*win\d{2,}  wnd([0-9a-f]{8}) : ")
 STATE_HANDLE = re.compile(rb"window ([0-9a-f]{8}) : ")
 # The titles that the changing program gives its windows, as the window line shows them: an
@@ -78,16 +77,13 @@ def extendedruns(builddir):
     for run in range(EXTENDED_RUNS):
         code, report = run_desksnap(builddir, timeout=120, arguments=("--extended",))
         expect(code == 0, f"extended run {run}: exit code {code}")
-        expect(report.endswith(END_HEADER), f"extended run {run}: no end line: {report[-80:]!r}")
+        # Its sections in order, after the plain ones, and its end line last.
+        _, found = newsections(report, NEW_SECTIONS)
         tree, _, _ = sections(report)
         listed = [m.group(1) for m in map(TREE_HANDLE.match, tree_lines(tree)) if m]
-        start = report.find(WINDOWS_HEADER)
-        expect(start >= 0, f"extended run {run}: no windows section")
-        body = report[start + len(WINDOWS_HEADER):report.find(b"\n\n", start +
-                                                                   len(WINDOWS_HEADER))]
-        states = [m.group(1) for m in map(STATE_HANDLE.match, body.splitlines()) if m]
-        expect(len(states) == len(body.splitlines()),
-               f"extended run {run}: window lines of no form")
+        body = found["windows"]
+        states = [m.group(1) for m in map(STATE_HANDLE.match, body) if m]
+        expect(len(states) == len(body), f"extended run {run}: window lines of no form")
         expect(states == list(dict.fromkeys(listed)),
                f"extended run {run}: {len(states)} window lines for {len(set(listed))} windows")
         out, err = view(builddir, "json", reports=[report.replace(b"\n", b"\r\n")])
