@@ -2,8 +2,8 @@
 can: 20 runs in a row, every run exits 0, every line of every report is one of its forms, and
 the changing program's own windows are seen in the reports (an empty window tree fails). Then
 10 extended reports, whose windows are asked on a thread beside the walk as they vanish: each
-exits 0, is whole, has one window line for each window of its tree, and reads without a
-problem."""
+exits 0, is whole, has one window line for each window of its tree, and reads with no problem
+but the reader's note of a window that changed between two of its listings."""
 import json
 import re
 
@@ -21,6 +21,7 @@ STATE_HANDLE = re.compile(rb"window ([0-9a-f]{8}) : ")
 CHURN_TITLES = {b"'churn'", b"'churn %s%n%d 100% \xe9\xff'", b"'c'", b"'g'", b"-"}
 # Windows that the system itself makes for a thread that has windows.
 SYSTEM_TITLES = {b"'Default IME'", b"'MSCTFIME UI'"}
+CHANGED = " (the desktop changed while it was read)"
 WINDOW_LINE = re.compile(
     rb"(?:   )*win\d{2,}  wnd[0-9a-f]{8} : tid=[0-9a-f]{8} pid=([0-9a-f]{8}) (.*)", re.S)
 
@@ -87,7 +88,9 @@ def extendedruns(builddir):
         expect(states == list(dict.fromkeys(listed)),
                f"extended run {run}: {len(states)} window lines for {len(set(listed))} windows")
         out, err = view(builddir, "json", reports=[report.replace(b"\n", b"\r\n")])
-        problems = json.loads(out)["problems"]
+        # A window listed twice can change between its listings under churn; the reader says so,
+        # and that is the only problem such a report may have.
+        problems = [p for p in json.loads(out)["problems"] if not p["text"].endswith(CHANGED)]
         expect(not problems, f"extended run {run}: problems: {problems[:3]}")
         total += len(states)
     return total
