@@ -36,8 +36,7 @@ std::string stored(const std::string& text) {
 #endif
 }
 
-// The tests of this file run in the temporary directory. On Windows the file of a writer that
-// was killed stays open until the process ends and cannot be removed: there it harms nothing.
+// The tests of this file run in the temporary directory.
 struct intemporarydirectory {
     std::filesystem::path saved = std::filesystem::current_path();
     intemporarydirectory() {
@@ -46,27 +45,48 @@ struct intemporarydirectory {
     ~intemporarydirectory() { std::filesystem::current_path(saved); }
 };
 
+// The files of a test's name: its own and the ones that the test makes by a suffix.
+std::vector<std::string> filesof(const std::string& name) {
+    std::vector<std::string> all = {std::string(logfolder) + name};
+    for (const char* suffix : {"-a", "-b", "-on", "-other", "-second"})
+        all.push_back(all.front() + suffix);
+    return all;
+}
+
+// A name whose files are none of them there. A file that a killed writer left open cannot be
+// removed until its process ends, and is left behind then; a test that began with it would
+// take it for a text of its own under way, and end its writer at any point. So a name that
+// still has such a file is passed over, and the files of earlier runs are removed on the way.
+std::string freshname(const std::string& base) {
+    std::string found;
+    for (int number = 0;; ++number) {
+        std::string name = number == 0 ? base : base + "-" + std::to_string(number);
+        bool existed = false, left = false;
+        for (const std::string& file : filesof(name)) {
+            std::error_code error;
+            if (!std::filesystem::exists(file, error))
+                continue;
+            existed = true;
+            std::remove(file.c_str());
+            left = left || std::filesystem::exists(file, error);
+        }
+        if (found.empty() && !left)
+            found = name;
+        if (!existed)
+            return found;
+    }
+}
+
 struct logfixture : ::testing::Test {
     intemporarydirectory folder;
     quietdiag quiet;
-    std::string name = "desksnap-log-" + std::to_string(GetCurrentProcessId()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string name = freshname("desksnap-log-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::string path = std::string(logfolder) + name;
-    // The file names of a test: its own and the ones it makes by a suffix.
-    std::vector<std::string> files() const {
-        std::vector<std::string> all = {path};
-        for (const char* suffix : {"-a", "-b", "-other", "-second"})
-            all.push_back(path + suffix);
-        return all;
-    }
-    void SetUp() override {
-        for (const std::string& file : files())
-            std::remove(file.c_str());
-    }
     // Also after a failed test, so that no file is left behind.
     void TearDown() override {
         debugsetlogfile(nullptr);
-        for (const std::string& file : files())
+        for (const std::string& file : filesof(name))
             std::remove(file.c_str());
     }
 };
@@ -366,6 +386,17 @@ bool textunderway(const std::string& path) {
     return holdswithin([&] { return filesize(path) >= (1 << 20); }, std::chrono::seconds(20));
 }
 
+// After its writer was ended inside it, the text is cut short on Windows, where the writer
+// stops wherever it is. (Natively it is unwound only once its one write has returned whole.)
+void expectcutshort(const std::string& path, const std::string& text) {
+#ifdef _WIN32
+    EXPECT_LT(filesize(path), static_cast<long>(text.size())) << "ended after its text";
+#else
+    (void)path;
+    (void)text;
+#endif
+}
+
 // Bounds for what must not hang: a wait for a file, a switch or a writer takes a small part
 // of them, and an expired one ends the run (runthreads) rather than hang it.
 constexpr std::chrono::seconds bound(10);
@@ -389,6 +420,7 @@ TEST_F(logfixture, AWriterEndedInsideALargeTextHoldsUpNobody) {
     ASSERT_TRUE(textunderway(path)) << "the large text never began";
     ASSERT_FALSE(writer.finished()) << "the text ended before the writer could be ended";
     ASSERT_TRUE(writer.kill());
+    expectcutshort(path, text);
     logcarrieson(name + "-other", logfolder + name + "-other");
 }
 
@@ -437,6 +469,7 @@ TEST_F(logfixture, ASwitchGivesUpTheOldMutexThatItFoundAbandoned) {
     killablethread writer([&] { debugoutput(text.c_str()); });
     ASSERT_TRUE(textunderway(path)) << "the large text never began";
     ASSERT_TRUE(writer.kill());
+    expectcutshort(path, text);
     std::atomic<bool> switched{false}, leave{false};
     const std::string other = name + "-other";
     killablethread switcher([&] {
