@@ -6,8 +6,8 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(desksnap_libraries desksnap_platform desksnap_text desksnap_diag desksnap_codec
-    desksnap_inspector)
+set(desksnap_libraries desksnap_platform desksnap_grammar desksnap_text desksnap_diag
+    desksnap_codec desksnap_inspector)
 # Each umbrella header and the headers it includes; everything else in the folders is internal.
 set(desksnap_public_headers platform/platform.h text/text.h text/format.h diag/diag.h
     codec/codec.h inspector/inspector.h)

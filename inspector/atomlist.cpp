@@ -1,7 +1,7 @@
 // The atom listings of the report.
 #include "diag/diag.h"
 #include "inspector/inspector.h"
-#include "report/grammar.h"
+#include "grammar/grammar.h"
 #include "text/text.h"
 
 namespace {

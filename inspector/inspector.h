@@ -98,7 +98,7 @@ std::uint32_t readablecount(const void* address, std::uint32_t limit);
 // The whole report to standard output.
 int inspectormain();
 
-// The extended report's sections (their forms in report/grammar.h).
+// The extended report's sections (their forms in grammar/grammar.h).
 // A wide text of `count` UTF-16 units as a quoted text with escapes that lose no character.
 std::string quotewide(const wchar_t* text, std::size_t count);
 // "useratom" lines: every index from 0xC000 to 0xFFFF that GetClipboardFormatNameA names.

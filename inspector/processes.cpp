@@ -4,7 +4,7 @@
 #include "inspector/entrypoints.h"
 #include "inspector/inspector.h"
 #include "inspector/sectioncalls.h"
-#include "report/grammar.h"
+#include "grammar/grammar.h"
 #include "text/text.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "diag/diag.h"
 #include "inspector/inspector.h"
 #include "inspector/windowfacts.h"
-#include "report/grammar.h"
+#include "grammar/grammar.h"
 
 #include <optional>
 #include <vector>

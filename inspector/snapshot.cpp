@@ -3,7 +3,7 @@
 #include "diag/diag.h"
 #include "inspector/entrypoints.h"
 #include "inspector/inspector.h"
-#include "report/grammar.h"
+#include "grammar/grammar.h"
 #include "text/text.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 #include "inspector/handlevalue.h"
 #include "inspector/inspector.h"
 #include "inspector/probecursor.h"
-#include "report/grammar.h"
+#include "grammar/grammar.h"
 #include "text/text.h"
 
 namespace {

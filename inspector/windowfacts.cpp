@@ -3,7 +3,7 @@
 #include "inspector/windowfacts.h"
 
 #include "inspector/inspector.h"
-#include "report/grammar.h"
+#include "grammar/grammar.h"
 #include "text/text.h"
 
 #include <system_error>

@@ -4,7 +4,7 @@
 #include "inspector/handlevalue.h"
 #include "inspector/inspector.h"
 #include "inspector/windowfacts.h"
-#include "report/grammar.h"
+#include "grammar/grammar.h"
 
 #include <unordered_map>
 

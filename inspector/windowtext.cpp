@@ -1,6 +1,6 @@
 // The title and module texts of a window's lines.
 #include "inspector/inspector.h"
-#include "report/grammar.h"
+#include "grammar/grammar.h"
 #include "text/text.h"
 
 namespace {

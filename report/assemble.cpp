@@ -1,5 +1,5 @@
 // The last steps of reading: the tree from the true parents, and class names from the atoms.
-#include "report/grammar.h"
+#include "grammar/grammar.h"
 #include "report/linesplitter.h"
 #include "report/report.h"
 

@@ -1,6 +1,6 @@
 // Placing the lines of the extended report's sections, which follow the global atoms: user
 // atoms, processes, windows, snapshot, and the end line.
-#include "report/grammar.h"
+#include "grammar/grammar.h"
 #include "report/parser.h"
 #include "report/report.h"
 

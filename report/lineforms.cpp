@@ -1,7 +1,7 @@
 // Recognising the line forms of a report.
 #include "report/lineforms.h"
 
-#include "report/grammar.h"
+#include "grammar/grammar.h"
 
 namespace deskreport {
 

@@ -2,7 +2,7 @@
 // without its indentation and line end, and gives false when the line is not of its form.
 #pragma once
 
-#include "report/grammar.h"
+#include "grammar/grammar.h"
 #include "report/model.h"
 
 #include <cstdint>

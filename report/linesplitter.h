@@ -4,7 +4,7 @@
 // splitter holds at most `linelimit` bytes of a line whose end has not come yet.
 #pragma once
 
-#include "report/grammar.h"
+#include "grammar/grammar.h"
 
 #include <cstddef>
 #include <functional>

@@ -60,7 +60,7 @@ struct windowclass {
     std::string placeholder; // "-noclassinfo-" and the like, else empty
 };
 
-// A wide text of the extended report as it is written: '"', the text, '"' (see grammar.h).
+// A wide text of the extended report as it is written: '"', the text, '"' (see grammar/grammar.h).
 using quotedwide = std::string;
 
 // A window's line of the extended report's windows section.

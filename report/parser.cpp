@@ -1,7 +1,7 @@
 // Placing the lines of a report into the model, one line at a time.
 #include "report/parser.h"
 
-#include "report/grammar.h"
+#include "grammar/grammar.h"
 #include "report/json.h"
 #include "report/report.h"
 

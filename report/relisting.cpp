@@ -9,7 +9,7 @@
 // (the desktop changed while it was read) is compared by a digest of its texts.
 #include "report/parser.h"
 
-#include "report/grammar.h"
+#include "grammar/grammar.h"
 #include "report/linesplitter.h"
 #include "report/report.h"
 #include "text/hexdigits.h"

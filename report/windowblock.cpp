@@ -2,7 +2,7 @@
 // reports, its property and children blocks.
 #include "report/parser.h"
 
-#include "report/grammar.h"
+#include "grammar/grammar.h"
 #include "report/report.h"
 
 namespace deskreport {

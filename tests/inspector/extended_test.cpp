@@ -4,7 +4,7 @@
 #include "inspector/inspector.h"
 #include "inspector/sectioncalls.h"
 #include "inspector/windowfacts.h"
-#include "report/grammar.h"
+#include "grammar/grammar.h"
 #include "support/desktop.h"
 #include "text/text.h"
 
