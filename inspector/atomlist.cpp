@@ -1,7 +1,7 @@
 // The atom listings of the report.
 #include "diag/diag.h"
-#include "inspector/inspector.h"
 #include "grammar/grammar.h"
+#include "inspector/inspector.h"
 #include "text/text.h"
 
 namespace {

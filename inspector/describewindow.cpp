@@ -1,9 +1,9 @@
 // The description of one window: its ids, its window and class records in hex, the window's
 // and the class's extra bytes, and the class text for the class line.
 #include "diag/diag.h"
+#include "grammar/grammar.h"
 #include "inspector/handlevalue.h"
 #include "inspector/inspector.h"
-#include "grammar/grammar.h"
 #include "text/text.h"
 
 #include <cstring>

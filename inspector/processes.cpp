@@ -1,10 +1,10 @@
 // The processes of the extended report: every process of a Toolhelp snapshot, with its parent,
 // threads, session, bitness, exe name and full image path. No command line, no environment.
 #include "diag/diag.h"
+#include "grammar/grammar.h"
 #include "inspector/entrypoints.h"
 #include "inspector/inspector.h"
 #include "inspector/sectioncalls.h"
-#include "grammar/grammar.h"
 #include "text/text.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The reports of one run: the plain one, the extended one and the atoms alone.
 #include "diag/diag.h"
+#include "grammar/grammar.h"
 #include "inspector/inspector.h"
 #include "inspector/windowfacts.h"
-#include "grammar/grammar.h"
 
 #include <optional>
 #include <vector>

@@ -1,9 +1,9 @@
 // The snapshot section of the extended report: which tool, when, which machine and system, and
 // what screen. Nothing of the environment.
 #include "diag/diag.h"
+#include "grammar/grammar.h"
 #include "inspector/entrypoints.h"
 #include "inspector/inspector.h"
-#include "grammar/grammar.h"
 #include "text/text.h"
 
 #include <vector>

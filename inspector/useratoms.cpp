@@ -1,9 +1,9 @@
 // The user atom table of the extended report: registered messages and clipboard formats.
 #include "diag/diag.h"
+#include "grammar/grammar.h"
 #include "inspector/entrypoints.h"
 #include "inspector/inspector.h"
 #include "inspector/sectioncalls.h"
-#include "grammar/grammar.h"
 
 namespace {
 

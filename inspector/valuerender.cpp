@@ -1,8 +1,8 @@
 // Property names and values as printable text, whatever they point to.
+#include "grammar/grammar.h"
 #include "inspector/handlevalue.h"
 #include "inspector/inspector.h"
 #include "inspector/probecursor.h"
-#include "grammar/grammar.h"
 #include "text/text.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Wide texts of the extended report as quoted UTF-8 with JSON's escapes, so that no character
 // is lost and the reader gets the same UTF-16 units back.
-#include "inspector/inspector.h"
 #include "grammar/grammar.h"
+#include "inspector/inspector.h"
 #include "text/text.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // the walk.
 #include "inspector/windowfacts.h"
 
-#include "inspector/inspector.h"
 #include "grammar/grammar.h"
+#include "inspector/inspector.h"
 #include "text/text.h"
 
 #include <system_error>

@@ -1,10 +1,10 @@
 // The windows section of the extended report: for each window of the tree its owner, what is
 // on screen of it, its Unicode title and class name, and its restored rectangle.
 #include "diag/diag.h"
+#include "grammar/grammar.h"
 #include "inspector/handlevalue.h"
 #include "inspector/inspector.h"
 #include "inspector/windowfacts.h"
-#include "grammar/grammar.h"
 
 #include <unordered_map>
 

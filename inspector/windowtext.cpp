@@ -1,6 +1,6 @@
 // The title and module texts of a window's lines.
-#include "inspector/inspector.h"
 #include "grammar/grammar.h"
+#include "inspector/inspector.h"
 #include "text/text.h"
 
 namespace {

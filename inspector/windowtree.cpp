@@ -1,10 +1,10 @@
 // The window tree walk: every top-level window and, nested below it, every descendant that the
 // child enumeration delivers, each as an indented block of its lines, properties and children.
 #include "diag/diag.h"
+#include "grammar/grammar.h"
 #include "inspector/handlevalue.h"
 #include "inspector/inspector.h"
 #include "inspector/windowfacts.h"
-#include "grammar/grammar.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The sections of the extended report: the quoted form of wide texts, and the lines of the user
 // atoms, windows, processes and snapshot, on the Linux layer's desktop and on a real one; natively
 // also every failed call that a line shows as "-" or an error report, and the reports' order.
+#include "grammar/grammar.h"
 #include "inspector/inspector.h"
 #include "inspector/sectioncalls.h"
 #include "inspector/windowfacts.h"
-#include "grammar/grammar.h"
 #include "support/desktop.h"
 #include "text/text.h"
 
