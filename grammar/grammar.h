@@ -219,6 +219,19 @@ inline constexpr const char* localatomformat =
 inline constexpr const char* globalatomformat =
     joined<globalatomprefix, atomfield, atomseparator, textfield, lineend>::text.data();
 
+// ---- The start line ----
+// A report written with any option (`--extended`, `--atoms`, `--every`, `-o`) begins with a
+// line of its own, before everything else:
+//   "desksnap report GRAMMAR YYYY-MM-DDTHH:MM:SSZ"
+// GRAMMAR is the version of these line forms (`grammarversion`), the time is UTC, when the
+// report began. A reader starts a new report at every start line: a report that has not
+// reached its end line by then was cut (a killed writer stops mid-line), and is never merged
+// with the next one. The report without arguments has no start line: it stays the Parts' bytes.
+inline constexpr std::string_view startprefix = "desksnap report ";
+inline constexpr unsigned grammarversion = 2;
+inline constexpr std::string_view grammarversionfield = "%u";
+inline constexpr std::string_view startfieldblank = " ";
+
 // ---- The extended report ----
 // `desksnap --extended` writes the sections above unchanged, then these, in this order: user
 // atoms, processes, windows, snapshot, and the end line. `desksnap --atoms` writes the local
@@ -377,5 +390,9 @@ inline constexpr const char* monitorlineformat =
 inline constexpr const char* monitorserror = "EnumDisplayMonitors";
 inline constexpr const char* monitorfailedformat =
     joined<monitorprefix, indexfield, fieldblank, failedvalue, lineend>::text.data();
+
+// The start line (see above): the version, then the time as the snapshot's time line gives it.
+inline constexpr const char* startlineformat =
+    joined<startprefix, grammarversionfield, startfieldblank, timefield, lineend>::text.data();
 
 } // namespace grammar

@@ -147,6 +147,45 @@ struct snapshotinfo {
     std::vector<monitor> monitors;
 };
 
+// Where a window's show state came from: the extended report's windows section, or the
+// styles of its record (and its ancestors' WS_VISIBLE) in a plain report.
+enum class factsource { none, windowssection, styles };
+
+// The facts of one window that every output shows, worked out once after the model is read
+// (`computefacts`), so that the tree, find, diff, JSON, the atom survey and the page agree.
+// Texts are UTF-8.
+struct windowfacts {
+    // What every output shows as the title: the Unicode title where the windows section has
+    // one, else the report's ANSI title decoded; `hastitle` false when the report has neither.
+    bool hastitle = false;
+    std::string title;
+    bool hasansititle = false;
+    std::string ansititle; // the report's own title, decoded by the report's code page
+    bool hasunicodetitle = false;
+    std::string unicodetitle; // GetWindowTextW's, from the windows section
+    // How every output names the class: its name, else GetClassNameW's, else "#" and the
+    // decimal number of an integer atom (as Win32 names such a class), else "#" and the four
+    // hex digits of an atom that nothing names; `hasclassname` false when nothing is known.
+    bool hasclassname = false;
+    std::string classname;
+    // Every name the class goes by, without repeats: the name as the report gives it, without
+    // its activation-context version, as GetClassNameW gives it, and the common name of a
+    // built-in class named by number ("dialog" for "#32770").
+    std::vector<std::string> classnames;
+    const char* commonclassname = nullptr; // null unless a built-in class
+    // The process: its line of the processes section (an index into `report::processes`),
+    // and the exe name from there; `hasprocess` false when the report has no line for it.
+    bool hasprocess = false;
+    std::size_t process = 0;
+    std::string processname;
+    std::uint32_t owner = 0;        // 0 for none (and in a plain report, which cannot tell)
+    std::vector<std::size_t> owned; // indices of the windows it owns, in report order
+    bool visible = false, minimized = false, maximized = false, enabled = false;
+    factsource statesource = factsource::none;
+    std::size_t zorder = 0; // its place among its siblings, 1 the top
+    bool onmap = false;     // has a rectangle, is not minimized nor parked at -32000,-32000
+};
+
 struct problem {
     std::size_t line = 0;
     std::string text;
@@ -172,6 +211,8 @@ struct report {
     // The system's ANSI code page as the report's snapshot section gives it; 0 without one.
     // The extended sections' narrow texts (the user atoms) are in it, as the others are.
     std::uint32_t snapshotcodepage = 0;
+    // One record per window of `windows`, the same index (`computefacts`); empty before.
+    std::vector<windowfacts> facts;
 };
 
 } // namespace deskreport

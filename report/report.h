@@ -138,6 +138,11 @@ std::optional<std::string> plainclassname(const window& w, codepage page);
 // any other name.
 const char* builtinclassname(std::string_view name);
 
+// Works out `model.facts`, one record per window, its texts read in `page`. The readers above
+// call it with the report's own code page (`textcodepage(model, nullptr)`); call it again
+// after changing the model or to read the texts in another code page.
+void computefacts(report& model, codepage page);
+
 // The window fields that describe desksnap's own process rather than the target window.
 std::vector<std::string> toolprocessfields(const window& w);
 
