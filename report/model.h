@@ -207,6 +207,11 @@ struct report {
     std::vector<problem> problems;
     std::size_t lines = 0;  // lines read
     std::size_t placed = 0; // lines that were one of the report's forms
+    // The report ended before it was whole: a killed writer, a file still being written. Its
+    // problems say where; what it holds up to there is read.
+    bool cut = false;
+    bool hasstart = false; // it began with a start line (`grammar::startlineformat`)
+    std::string starttime; // the start line's time, "2027-01-04T14:00:00Z"
     encoding input = encoding::plain;
     // The system's ANSI code page as the report's snapshot section gives it; 0 without one.
     // The extended sections' narrow texts (the user atoms) are in it, as the others are.

@@ -269,12 +269,16 @@ report parserstate::finish(std::size_t lastline, bool lineended) {
         endlisting();
         blocks_.clear();
         problem("the report is cut inside the window tree, before its atoms");
+        model_.cut = true;
     } else if (section_ == section::local) {
         problem("the report is cut inside its local atoms, before its global atoms");
+        model_.cut = true;
     } else if (extended_ && !ended_) {
         problem("the report is cut: the extended report has no end line");
+        model_.cut = true;
     } else if (!lineended) {
         problem("the report is cut: its last line has no line end");
+        model_.cut = true;
     }
     model_.lines = first_ == 0 ? 0 : lastline - first_ + 1;
     linkwindows(model_);
