@@ -116,7 +116,7 @@ TEST(ReportDiff, Json) {
     std::vector<change> changes =
         diffreports(parsereport(base), parsereport(changed("'top'", "'new'")), codepage::cp1252);
     EXPECT_EQ(diffjson(changes),
-              jsondoc::parse(R"({"changes":[{"mark":"~","what":"window","handle":"00010020",
+              jsondoc::parse(R"({"schema":2,"changes":[{"mark":"~","what":"window","handle":"00010020",
                                  "fields":[{"field":"title","old":"'top'","new":"'new'"}]}]})"));
 }
 
