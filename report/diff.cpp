@@ -240,6 +240,11 @@ struct differ {
             check("minimized", yesno(fa.minimized), yesno(fb.minimized));
             check("maximized", yesno(fa.maximized), yesno(fb.maximized));
             check("enabled", yesno(fa.enabled), yesno(fb.enabled));
+            // The restored rectangle tells more than the rectangle only of a window that is
+            // minimized or maximized; of any other it is the window's own.
+            if (fa.minimized || fa.maximized || fb.minimized || fb.maximized)
+                check("normal", a.state.hasnormal ? recttext(a.state.normal) : "-",
+                      b.state.hasnormal ? recttext(b.state.normal) : "-");
         }
         if (before.model.hasprocesses && after.model.hasprocesses)
             check("process", quoted(fa.hasprocess, fa.processname),

@@ -318,6 +318,19 @@ TEST(ReportDiff, EveryFactOfTheExtendedSections) {
          "~ wnd00010020 minimized: no -> yes\n"},
         {"maximized", edited(extended, topstate, edited(topstate, "maximized=0", "maximized=1")),
          "~ wnd00010020 maximized: no -> yes\n"},
+        {"the restored rectangle of a window minimized",
+         edited(extended, "minimized=0 maximized=0 enabled=1 normal=10,10,210,110",
+                "minimized=1 maximized=0 enabled=1 normal=20,10,220,110"),
+         "~ wnd00010020 minimized: no -> yes; normal: 10,10 200\xc3\x97"
+         "100 -> 20,10 200\xc3\x97"
+         "100\n"},
+        {"the restored rectangle of a window maximized, gone",
+         edited(extended, "minimized=0 maximized=0 enabled=1 normal=10,10,210,110",
+                "minimized=0 maximized=1 enabled=1 normal=-"),
+         "~ wnd00010020 maximized: no -> yes; normal: 10,10 200\xc3\x97"
+         "100 -> -\n"},
+        {"the restored rectangle of a window in its normal place: its rectangle says it",
+         edited(extended, "normal=10,10,210,110", "normal=20,10,220,110"), ""},
         {"disabled", edited(extended, topstate, edited(topstate, "enabled=1", "enabled=0")),
          "~ wnd00010020 enabled: yes -> no\n"},
         {"a new owner", edited(extended, topstate, edited(topstate, "owner=0", "owner=1")),
