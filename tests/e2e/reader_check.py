@@ -225,10 +225,11 @@ def checkdiff(builddir):
     expect(list(zorder) == ["z-order"] and int(zorder["z-order"][1]) > int(zorder["z-order"][0]),
            f"diff: the child put at the bottom: {zorder}")
     # The restore: the style loses WS_MINIMIZE, both rectangles change (and the window may
-    # come up in the order of top-level windows), in one line.
+    # come up in the order of top-level windows), in one line. Wine gives a window minimized
+    # as it was made the parked place as its restored rectangle, so that may change too.
     restored = fields.pop(m, {})
     expect({"style", "rectangle", "client", "minimized"} <= set(restored) <=
-           {"style", "rectangle", "client", "minimized", "z-order"} and
+           {"style", "rectangle", "client", "minimized", "normal", "z-order"} and
            "WS_MINIMIZE" in restored["style"][0] and "WS_MINIMIZE" not in restored["style"][1] and
            restored["minimized"] == ("yes", "no"), f"diff: the restore: {restored}")
     # Only the Unicode title changed: its ANSI form is "unicode ?" before and after.
