@@ -219,6 +219,10 @@ with tempfile.TemporaryDirectory() as folder:
     expect("diff of a change", run("diff", REPORT, changed),
            (1, "~ wnd00020046 title: 'child one' -> 'child two'\n", ""))
     expect("diff of a missing file", run("diff", REPORT, missing)[0], 2)
+    # The same snapshot saved as UTF-8 with a byte-order mark: each report in its own code page.
+    copy = file("copy", b"\xef\xbb\xbf" + report.decode("cp1252").encode("utf-8"))
+    expect("diff of a report and its UTF-8 copy", run("diff", REPORT, copy), (0, "", ""))
+    expect("diff of a UTF-8 copy and its report", run("diff", copy, REPORT), (0, "", ""))
     expect("version", run("--version")[:2], (0, f"desksnap-view {VERSION}\n"))
     expect("no subcommand", run()[0], 2)
     expect("an unknown subcommand", run("frobnicate", REPORT),
