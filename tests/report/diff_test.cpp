@@ -345,6 +345,13 @@ TEST(ReportDiff, EveryFactOfTheExtendedSections) {
                 "process 00000040 : parent=00000020 threads=0001 session=- bits=- "
                 "exe=\"new.exe\" image=-\n\n\n------------------------windows:"),
          "+ process 00000040 'new.exe'\n"},
+        {"a process that came, listed twice",
+         edited(extended, "\n\n------------------------windows:",
+                "process 00000040 : parent=00000020 threads=0001 session=- bits=- "
+                "exe=\"new.exe\" image=-\n"
+                "process 00000040 : parent=00000020 threads=0001 session=- bits=- "
+                "exe=\"new.exe\" image=-\n\n\n------------------------windows:"),
+         "+ process 00000040 'new.exe'\n"},
         {"the process of the windows gone",
          edited(extended,
                 "process 00000020 : parent=00000008 threads=0003 session=00000001 bits=32 "
@@ -364,7 +371,14 @@ TEST(ReportDiff, EveryFactOfTheExtendedSections) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(difftext(extended, c.after), c.want);
     }
-    // The way back of a hidden child, and of a new owner.
+    // The way back of a process listed twice, of a hidden child, and of a new owner.
+    std::string twice = edited(
+        extended, "exe=\"notepad.exe\" image=\"C:\\\\windows\\\\notepad.exe\"\n",
+        "exe=\"notepad.exe\" image=\"C:\\\\windows\\\\notepad.exe\"\n"
+        "process 00000040 : parent=00000020 threads=0001 session=- bits=- exe=\"new.exe\" image=-\n"
+        "process 00000040 : parent=00000020 threads=0001 session=- bits=- exe=\"new.exe\" "
+        "image=-\n");
+    EXPECT_EQ(difftext(twice, extended), "- process 00000040 'new.exe'\n");
     EXPECT_EQ(
         difftext(edited(extended, topstate, edited(topstate, "owner=0", "owner=1")), extended),
         "~ wnd00010020 owner: wnd10000000 -> none\n");
