@@ -42,24 +42,34 @@ def best(commands, output, codes=(0,), runs=3):
     return min(r[0] for r in results), max(r[1] for r in results)
 
 
+def retitle(before, after):
+    """Writes AFTER: BEFORE with the title of one window in 50 changed; prints their handles."""
+    with open(before, "rb") as f:
+        text = f.read()
+    handles = sorted(set(re.findall(rb"wnd([0-9a-f]{8}) : tid=", text)))
+    changed = set(handles[::50])
+
+    def retitled(match):
+        if match.group(2) not in changed:
+            return match.group(0)
+        return match.group(1) + b" changed'"
+
+    with open(after, "wb") as f:
+        f.write(re.sub(rb"(wnd([0-9a-f]{8}) : tid=[^\n]*)'", retitled, text))
+    sys.stdout.write(b" ".join(sorted(changed)).decode())
+
+
 def main():
     builddir = sys.argv[1] if len(sys.argv) > 1 else "build/release"
     view = os.path.join(builddir, "desksnap-view")
     with tempfile.TemporaryDirectory(prefix="desksnap-view-diff-") as folder:
         before = synth(folder, "before", "wide", "12500", "3")
-        with open(before, "rb") as f:
-            text = f.read()
-        handles = sorted(set(re.findall(rb"wnd([0-9a-f]{8}) : tid=", text)))
-        changed = set(handles[::50])
-
-        def retitle(match):
-            if match.group(2) not in changed:
-                return match.group(0)
-            return match.group(1) + b" changed'"
-
+        # The texts are made in a process of their own: a child's peak memory counts what it
+        # was forked with.
         after = os.path.join(folder, "after.report")
-        with open(after, "wb") as f:
-            f.write(re.sub(rb"(wnd([0-9a-f]{8}) : tid=[^\n]*)'", retitle, text))
+        listed = subprocess.run([sys.executable, __file__, "--retitle", before, after],
+                                stdout=subprocess.PIPE, check=True).stdout
+        changed = set(listed.split())
         out = os.path.join(folder, "out.txt")
         ours = best([[view, "diff", before, after]], out, codes=(1,))
         with open(out, encoding="utf-8") as f:
@@ -78,4 +88,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    if sys.argv[1:2] == ["--retitle"]:
+        retitle(*sys.argv[2:4])
+    else:
+        main()
