@@ -14,7 +14,7 @@ void adddiffcommand(CLI::App& app, viewsettings& settings) {
     };
     auto given = std::make_shared<arguments>();
     CLI::App* command = app.add_subcommand(
-        "diff", "the windows, properties and atoms that changed from OLD to NEW");
+        "diff", "the windows, properties, processes and atoms that changed from OLD to NEW");
     command->add_option("OLD", given->before, "the earlier report")->required();
     command->add_option("NEW", given->after, "the later report")->required();
     command->add_flag("--json", given->json, "write the difference as JSON");
