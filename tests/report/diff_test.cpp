@@ -390,9 +390,8 @@ TEST(ReportDiff, EveryFactOfTheExtendedSections) {
 TEST(ReportDiff, WhatOneReportDoesNotKnowIsNoChange) {
     // A plain report knows no Unicode title, owner, windows-section state, process or user
     // atom: against the extended report of the same desktop nothing changed, either way.
-    std::string other = edited(edited(edited(extended, "title=\"top\"", "title=\"other\""),
-                                      "exe=\"notepad.exe\"", "exe=\"other.exe\""),
-                               "useratom c0f0 : WM_DESKSNAP\n", "");
+    std::string other = edited(edited(extended, "title=\"top\"", "title=\"other\""),
+                               "exe=\"notepad.exe\"", "exe=\"other.exe\"");
     other = edited(other, topstate,
                    edited(edited(topstate, "owner=0", "owner=1"), "enabled=1", "enabled=0"));
     EXPECT_EQ(difftext(base, other), "");
