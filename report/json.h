@@ -11,6 +11,10 @@
 
 namespace deskreport {
 
+// The version of the form of the documents that the reader writes, their top-level "schema":
+// raised when a field changes meaning (docs/json.md names every field).
+constexpr unsigned jsonschema = 2;
+
 // JSON documents keep their keys in the order written.
 using jsondoc = nlohmann::ordered_json;
 

@@ -99,30 +99,6 @@ std::vector<std::vector<std::size_t>> ownedwindows(const report& model) {
     return owned;
 }
 
-std::vector<const processentry*> windowprocesses(const report& model) {
-    std::unordered_map<std::uint32_t, const processentry*> bypid;
-    for (const processentry& p : model.processes)
-        bypid.emplace(p.pid, &p);
-    std::vector<const processentry*> found(model.windows.size(), nullptr);
-    for (std::size_t i = 0; i < model.windows.size(); ++i) {
-        auto at = bypid.find(model.windows[i].pid);
-        if (at != bypid.end())
-            found[i] = at->second;
-    }
-    return found;
-}
-
-std::optional<std::string> plainclassname(const window& w, codepage page) {
-    const windowclass& cls = w.classname;
-    if (cls.hasname)
-        return plainclassname(toutf8(cls.name, page));
-    if (w.hasstate && w.state.hasclass)
-        return plainclassname(widetext(w.state.classname));
-    if (cls.hasatom && cls.atom < 0xc000)
-        return "#" + std::to_string(cls.atom);
-    return std::nullopt;
-}
-
 const char* builtinclassname(std::string_view name) {
     static const std::pair<std::string_view, const char*> builtins[] = {{"#32768", "menu"},
                                                                         {"#32769", "desktop"},

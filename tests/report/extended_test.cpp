@@ -153,18 +153,20 @@ TEST(ExtendedReport, EveryNewFieldReachesTheJson) {
     EXPECT_EQ(dialog["class"]["common_name"], "dialog");
 }
 
-TEST(ExtendedReport, TheTreeNamesTheProcessAndMarksHiddenAndMinimizedWindows) {
+TEST(ExtendedReport, TheTreeNamesTheProcessAndClassAndMarksEveryState) {
     report model = parsereport(tree() + atoms + extended);
     std::ostringstream out;
-    writetree(out, model, codepage::cp1252);
-    EXPECT_EQ(out.str(),
-              "00010020 6.0.2600.2982!Edit 'snow \xe2\x98\x83 \xf0\x9f\x98\x80 \"q\" \\\\ \\t "
-              "\xef\xbf\xbd' 10,10 200\xc3\x97"
-              "100 pid=32 (notepad.exe) WS_OVERLAPPEDWINDOW|WS_VISIBLE\n"
-              "  00010022 6.0.2600.2982!Edit '' 10,10 200\xc3\x97"
-              "100 pid=32 (notepad.exe) WS_CHILD [hidden]\n"
-              "00010030 #8002 'dialog' -32000,-32000 160\xc3\x97"
-              "32 pid=64 (\xd0\x96.exe) WS_POPUPWINDOW|WS_VISIBLE [minimized]\n");
+    writetree(out, model);
+    // The dialog's class is named as json names it, by its number, not by its atom.
+    EXPECT_EQ(
+        out.str(),
+        "00010020 6.0.2600.2982!Edit 'snow \xe2\x98\x83 \xf0\x9f\x98\x80 \"q\" \\\\ \\t "
+        "\xef\xbf\xbd' 10,10 200\xc3\x97"
+        "100 pid=32 (notepad.exe) WS_OVERLAPPEDWINDOW|WS_VISIBLE [maximized]\n"
+        "  00010022 6.0.2600.2982!Edit '' 10,10 200\xc3\x97"
+        "100 pid=32 (notepad.exe) WS_CHILD [hidden] [disabled]\n"
+        "00010030 #32770 'dialog' -32000,-32000 160\xc3\x97"
+        "32 pid=64 (\xd0\x96.exe) WS_POPUPWINDOW|WS_VISIBLE [minimized] [owned by 00010020]\n");
 }
 
 TEST(ExtendedReport, APlainReportInfersWhatIsOnScreenFromTheStyles) {
@@ -206,7 +208,7 @@ TEST(ExtendedReport, APlainReportInfersWhatIsOnScreenFromTheStyles) {
     EXPECT_TRUE(offscreen(model.windows[2], states[2]));
     EXPECT_FALSE(offscreen(model.windows[3], states[3]));
     std::ostringstream out;
-    writetree(out, model, codepage::cp1252);
+    writetree(out, model);
     EXPECT_NE(out.str().find("'shown child' 10,10 200\xc3\x97"
                              "100 pid=32 WS_CHILD|WS_VISIBLE [hidden]\n"),
               std::string::npos);
