@@ -15,6 +15,7 @@ void addname(std::vector<std::string>& names, std::string name) {
 
 void nameclass(const window& w, codepage page, windowfacts& f) {
     const windowclass& cls = w.classname;
+    f.classnames.reserve(4);
     if (cls.hasname)
         addname(f.classnames, toutf8(cls.name, page));
     if (w.hasstate && w.state.hasclass)

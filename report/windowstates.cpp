@@ -3,6 +3,7 @@
 #include "report/report.h"
 #include "report/utf8.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace deskreport {
@@ -84,10 +85,14 @@ bool offscreen(const window& w, const showstate& state) {
 }
 
 std::vector<std::vector<std::size_t>> ownedwindows(const report& model) {
+    std::vector<std::vector<std::size_t>> owned(model.windows.size());
+    // A plain report names no owner: no index of the handles to build.
+    if (std::none_of(model.windows.begin(), model.windows.end(),
+                     [](const window& w) { return w.hasstate && w.state.owner != 0; }))
+        return owned;
     std::unordered_map<std::uint32_t, std::size_t> byhandle;
     for (std::size_t i = 0; i < model.windows.size(); ++i)
         byhandle.emplace(model.windows[i].handle, i);
-    std::vector<std::vector<std::size_t>> owned(model.windows.size());
     for (std::size_t i = 0; i < model.windows.size(); ++i) {
         const window& w = model.windows[i];
         if (!w.hasstate || w.state.owner == 0)
