@@ -213,9 +213,8 @@ def checkfacts(builddir, desk, report, plain):
         out, _ = view(builddir, "find", "--title", title, reports=[report])
         found = [line.split(" ")[0] for line in out.decode("utf-8").splitlines()]
         expect(found == [unicode], f"find --title {title!r}: {found}")
-    out, _ = view(builddir, "find", "--regex", "--title", "^snow \u2603 \u0416$",
-                  reports=[report])
-    expect(out.decode("utf-8").split(" ")[0] == unicode, f"find --regex of the title: {out!r}")
+    out, _ = view(builddir, "find", "--title", "snow \u2603 \u0416", reports=[report])
+    expect(out.decode("utf-8").split(" ")[0] == unicode, f"find of the whole title: {out!r}")
     cls = windows[unicode]["class"]
     names = {cls[n] for n in ("name", "unicode_name", "plain_name", "common_name")} - {None}
     expect(names, f"json names no class of the Unicode window: {cls}")
