@@ -364,3 +364,29 @@ TEST(ExtendedReport, ThePageDocumentCarriesTheStatesProcessesAndSnapshot) {
     EXPECT_EQ(doc["snapshot"]["screen"], rect(-1280, 0, 1920, 1080));
     EXPECT_EQ(doc["snapshot"], reportjson(model, codepage::cp1252)["snapshot"]);
 }
+
+TEST(ExtendedReport, TheJsonTitlesFollowOneRule) {
+    // title: the ANSI title as the report has it; unicode_title: GetWindowTextW's, null
+    // without the windows section; display_title: what every output shows.
+    struct {
+        const char* fixture;
+        const char* handle;
+        jsondoc title, unicode, display;
+    } const cases[] = {
+        {"extended.report", "00010020", "snow ? ?", "snow \xe2\x98\x83 \xd0\x96",
+         "snow \xe2\x98\x83 \xd0\x96"},
+        {"extended.report", "00010022", "child", "", ""},
+        {"windowdesk.report", "00010050", "desksnap e2e top", nullptr, "desksnap e2e top"},
+        {"windowdesk.report", "00010060", nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        report model = parsereport(fixturetext(c.fixture));
+        jsondoc document = reportjson(model, codepage::cp1252);
+        EXPECT_EQ(document["schema"], 2);
+        jsondoc w = windowjson(document, c.handle);
+        ASSERT_TRUE(w.is_object()) << c.handle;
+        EXPECT_EQ(w["title"], c.title) << c.handle;
+        EXPECT_EQ(w["unicode_title"], c.unicode) << c.handle;
+        EXPECT_EQ(w["display_title"], c.display) << c.handle;
+    }
+}

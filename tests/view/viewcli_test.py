@@ -227,6 +227,15 @@ with tempfile.TemporaryDirectory() as folder:
     expect("an unknown code page", run("--codepage", "ebcdic", "tree", REPORT)[0], 2)
     expect("an OEM code page is no ANSI one", run("--codepage", "437", "tree", REPORT)[0], 2)
     expect("a code page of the list", run("--codepage", "932", "tree", REPORT)[:1], (0,))
+    # --codepage reads every fact again in that code page: 0xc6 is \u00c6 in the report's own
+    # 1252, \u0416 in 1251, for find and json alike.
+    with open(os.path.join(FIXTURES, "extended.report"), "rb") as f:
+        cyrillic = file("cyrillic", f.read().replace(b"'child'", b"'\xc6'"))
+    for page, letter in (("1252", "\u00c6"), ("1251", "\u0416")):
+        code, out, _ = run("--codepage", page, "find", cyrillic, "--title", letter, "--json")
+        found = {w["handle"]: w["title"] for w in json.loads(out)}
+        expect(f"find --title of the ANSI title in {page}", (code, found.get("00010022")),
+               (0, letter))
     expect("help", run("--help")[0], 0)
 
     # Every command writes through one checked writer: a full disk, or a reader of the pipe
