@@ -21,6 +21,13 @@ report fixture(const std::string& name) {
     return parsereport(text);
 }
 
+std::size_t at(const report& model, const char* handle) {
+    for (std::size_t i = 0; i < model.windows.size(); ++i)
+        if (handletext(model.windows[i].handle) == handle)
+            return i;
+    return model.windows.size();
+}
+
 jsondoc documentof(const report& model) {
     return jsondoc::parse(pagedocument(model, codepage::cp1252));
 }
@@ -80,6 +87,10 @@ TEST(PageDocument, GivesEveryFieldOfEveryWindowOnceInTreeOrder) {
     EXPECT_EQ(a[title], "fields top");
     EXPECT_EQ(a[displaytitle], "fields top");
     EXPECT_EQ(doc["texts"][a[classname].get<std::size_t>()], "FieldsClass");
+    // Each window's place among its siblings, as the facts count it.
+    report model = fixture("fields.report");
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(windows[i][zorder], model.facts.at(at(model, order[i])).zorder) << order[i];
     EXPECT_EQ(doc["classes"][a[cls].get<std::size_t>()],
               jsondoc::parse(R"({"atom":49313,"name":"FieldsClass","unicode_name":null,
                                  "plain_name":"FieldsClass",
