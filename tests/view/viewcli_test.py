@@ -236,6 +236,10 @@ with tempfile.TemporaryDirectory() as folder:
         found = {w["handle"]: w["title"] for w in json.loads(out)}
         expect(f"find --title of the ANSI title in {page}", (code, found.get("00010022")),
                (0, letter))
+        code, out, _ = run("--codepage", page, "json", cyrillic)
+        top = json.loads(out)["windows"][0]
+        expect(f"json of the ANSI title in {page}", (code, top["children"][0]["title"]),
+               (0, letter))
     expect("help", run("--help")[0], 0)
 
     # Every command writes through one checked writer: a full disk, or a reader of the pipe
