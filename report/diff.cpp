@@ -310,9 +310,10 @@ struct differ {
     }
 };
 
-// The model itself when its facts are worked out, else a copy with them.
+// The model itself when its facts are worked out in `page`, else a copy with them.
 const report& withfacts(const report& model, codepage page, std::optional<report>& own) {
-    if (model.facts.size() == model.windows.size())
+    if (model.facts.size() == model.windows.size() &&
+        model.factspage == static_cast<std::uint32_t>(page))
         return model;
     own.emplace(model);
     computefacts(*own, page);

@@ -91,6 +91,7 @@ void computefacts(report& model, codepage page) {
     for (const window& w : model.windows)
         place(w.children);
     model.facts = std::move(facts);
+    model.factspage = static_cast<std::uint32_t>(page);
 }
 
 } // namespace deskreport

@@ -224,6 +224,7 @@ struct report {
     std::uint32_t snapshotcodepage = 0;
     // One record per window of `windows`, the same index (`computefacts`); empty before.
     std::vector<windowfacts> facts;
+    std::uint32_t factspage = 0; // the code page that the facts' texts were read in
 };
 
 } // namespace deskreport

@@ -27,9 +27,10 @@ void adddiffcommand(CLI::App& app, viewsettings& settings) {
         // Each report in its own code page: a copy saved with a byte-order mark is UTF-8.
         codepage beforepage = modelcodepage(before, settings);
         codepage afterpage = modelcodepage(after, settings);
-        if (before.facts.empty())
+        // Worked out here in the page asked for, so that the diff need not copy a model.
+        if (before.factspage != static_cast<std::uint32_t>(beforepage))
             computefacts(before, beforepage);
-        if (after.facts.empty())
+        if (after.factspage != static_cast<std::uint32_t>(afterpage))
             computefacts(after, afterpage);
         std::vector<change> changes = diffreports(before, after, beforepage, afterpage);
         bool written = writeoutput({}, [&](std::ostream& out) {
