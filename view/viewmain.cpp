@@ -1,7 +1,7 @@
 // desksnap-view: reads a report of desksnap back. One subcommand per cmd_*.cpp file.
+#include "hostio/hostio.h"
 #include "view/commands.h"
 
-#include <csignal>
 #include <iostream>
 
 namespace {
@@ -22,13 +22,22 @@ const char* subcommandword(int argc, char** argv) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int count, char** given) {
     using namespace deskreport;
-#ifdef SIGPIPE
     // Output to a pipe whose reader has gone fails as a write, with a message and exit 2,
     // rather than ending the program without a word.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
+    hostio::ignorebrokenpipe();
+    // The arguments as UTF-8 from the wide command line: a file name keeps every letter. "/?"
+    // asks for the help of the program, or after a subcommand for its own.
+    std::vector<std::string> arguments = hostio::commandline(count, given);
+    for (std::size_t i = 1; i < arguments.size() && i <= 2; ++i)
+        if (hostio::ishelpword(arguments[i]) && (i == 1 || arguments[1][0] != '-'))
+            arguments[i] = "--help";
+    std::vector<char*> words;
+    for (std::string& argument : arguments)
+        words.push_back(&argument[0]);
+    int argc = static_cast<int>(words.size());
+    char** argv = words.data();
     CLI::App app{"desksnap-view: the window tree, JSON, the difference of two snapshots, the "
                  "atom tables, a page and the windows that match of a desksnap report"};
     // A path that begins with "/" is a path, on Windows as well.
