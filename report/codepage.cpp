@@ -49,12 +49,36 @@ bool doublebyte(unsigned number) {
     return number == 932 || number == 936 || number == 949 || number == 950;
 }
 
+// Whether every unit is one that the converters of all targets agree on. For the double-byte
+// pages they differ on the C1 controls (Windows gives U+0080 for 0x80 of 932 and 949, iconv
+// nothing) and on the private use area (Windows maps the user-defined ranges of 936 and 950
+// there, iconv does not): those count as unmapped.
+bool agreed(const std::u16string& units, unsigned number) {
+    if (!doublebyte(number))
+        return true;
+    for (char16_t unit : units)
+        if ((unit >= 0x80 && unit < 0xa0) || (unit >= 0xe000 && unit < 0xf900))
+            return false;
+    return true;
+}
+
 // The UTF-8 of `bytes`, converted by the system as a whole, appended to `out`; false, with
 // `out` as it was, when a byte of it is not mapped or a character is cut.
 bool convertwhole(std::string_view bytes, unsigned number, std::string& out) {
     std::u16string units;
-    return hostio::decodepage(number, bytes, units) && hostio::encodeutf8(units, out);
+    return hostio::decodepage(number, bytes, units) && agreed(units, number) &&
+           hostio::encodeutf8(units, out);
 }
+
+// Characters that Windows added to a page after iconv's table was made.
+struct laterchar {
+    unsigned page;
+    unsigned char byte;
+    std::uint32_t code;
+};
+constexpr laterchar laterchars[] = {
+    {1255, 0xca, 0x05ba}, // Hebrew point holam haser for vav
+};
 
 const std::string replacement = "\xef\xbf\xbd";
 
@@ -71,8 +95,13 @@ upperhalf makeupperhalf(unsigned number) {
     for (unsigned byte = 0x80; byte < 0x100; ++byte) {
         char one = static_cast<char>(byte);
         std::string& text = half.text[byte - 0x80];
-        if (!convertwhole(std::string_view(&one, 1), number, text))
-            appendutf8(text, byte < 0xa0 ? byte : 0xfffd);
+        if (convertwhole(std::string_view(&one, 1), number, text))
+            continue;
+        std::uint32_t code = byte < 0xa0 ? byte : 0xfffd;
+        for (const laterchar& later : laterchars)
+            if (later.page == number && later.byte == byte)
+                code = later.code;
+        appendutf8(text, code);
     }
     return half;
 }
