@@ -66,6 +66,10 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/desksnapConfig.cmake
 # Debian looks for them.
 if(WIN32)
   install(FILES README.md LICENSE DESTINATION . COMPONENT docs)
+  # The quick start, with Windows line ends for every Notepad.
+  configure_file(docs/README-windows.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README-windows.txt @ONLY
+                 NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README-windows.txt DESTINATION . COMPONENT docs)
 else()
   install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright COMPONENT docs)
