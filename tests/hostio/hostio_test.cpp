@@ -139,3 +139,33 @@ TEST(HostText, Utf16EncodesStrictly) {
         EXPECT_EQ(out, "kept" + c.utf8);
     }
 }
+
+TEST(HostCommandLine, HelpWordsAreTheSystemsOwn) {
+    struct {
+        const char* argument;
+        bool onwindows;
+    } const cases[] = {
+        {"/?", true}, {"-?", true},   {"--help", false}, {"/h", false},
+        {"?", false}, {"/??", false}, {"", false},
+    };
+#ifdef _WIN32
+    const bool windows = true;
+#else
+    const bool windows = false;
+#endif
+    for (const auto& c : cases)
+        EXPECT_EQ(hostio::ishelpword(c.argument), windows && c.onwindows) << c.argument;
+}
+
+TEST(HostCommandLine, TheProgramComesFirstAndEveryArgumentAfterIt) {
+    std::string words[] = {"desksnap-view", "tree", "\xd0\x96snap.txt"};
+    char* argv[] = {&words[0][0], &words[1][0], &words[2][0]};
+    std::vector<std::string> got = hostio::commandline(3, argv);
+    ASSERT_FALSE(got.empty());
+#ifdef _WIN32
+    // The words of this process's own wide command line: the test program and its options.
+    EXPECT_NE(got[0].find("desksnap_tests"), std::string::npos) << got[0];
+#else
+    EXPECT_EQ(got, std::vector<std::string>(std::begin(words), std::end(words)));
+#endif
+}
