@@ -88,6 +88,14 @@ void openinput(std::ifstream& file, const std::string& name) {
     file.open(name, std::ios::binary);
 }
 
+bool replacefile(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool removefile(const std::string& name) {
+    return std::remove(name.c_str()) == 0;
+}
+
 void binarystdin() {}
 
 void binarystdout() {}

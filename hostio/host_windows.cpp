@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
@@ -49,6 +50,34 @@ std::FILE* openfile(const std::string& name, const char* mode) {
 
 void openinput(std::ifstream& file, const std::string& name) {
     file.open(wide(name).c_str(), std::ios::binary);
+}
+
+// errno of the last error of a failed file call, as the runtime's own file calls set it.
+bool failed() {
+    switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        errno = ENOENT;
+        break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        errno = EACCES;
+        break;
+    default:
+        errno = EIO;
+    }
+    return false;
+}
+
+bool replacefile(const std::string& from, const std::string& to) {
+    // std::rename fails on Windows when `to` exists; MoveFileExW replaces it.
+    return MoveFileExW(wide(from).c_str(), wide(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
+           failed();
+}
+
+bool removefile(const std::string& name) {
+    return DeleteFileW(wide(name).c_str()) || failed();
 }
 
 void binarystdin() {

@@ -16,6 +16,12 @@ namespace hostio {
 // stream, with errno set, when it does not open.
 std::FILE* openfile(const std::string& name, const char* mode);
 void openinput(std::ifstream& file, const std::string& name); // binary
+// Puts file `from` in the place of `to`, replacing a file of that name in one step (where the
+// system has one), as a finished output replaces the one before it; false, with errno set,
+// when it cannot.
+bool replacefile(const std::string& from, const std::string& to);
+// Removes a file; false, with errno set, when it cannot.
+bool removefile(const std::string& name);
 
 // Standard input and output as bytes: on Windows no "\r" is added before a line end and none
 // is taken away. Elsewhere they are bytes already.

@@ -169,3 +169,33 @@ TEST(HostCommandLine, TheProgramComesFirstAndEveryArgumentAfterIt) {
     EXPECT_EQ(got, std::vector<std::string>(std::begin(words), std::end(words)));
 #endif
 }
+
+TEST(HostFiles, AFinishedFileReplacesTheOneBeforeItByName) {
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        folder dir;
+        std::string target = dir.utf8() + "/" + name;
+        std::string temporary = target + ".new";
+        std::ofstream(fs::u8path(target), std::ios::binary) << "old report, longer than the new";
+        std::ofstream(fs::u8path(temporary), std::ios::binary) << "new";
+        ASSERT_TRUE(hostio::replacefile(temporary, target)) << std::strerror(errno);
+        std::vector<std::string> listed;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir.path()))
+            listed.push_back(entry.path().filename().u8string());
+        EXPECT_EQ(listed, std::vector<std::string>{name});
+        {
+            // Closed again before the removal: Windows removes no open file.
+            std::ifstream back(fs::u8path(target), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "new");
+        }
+        // A second time there is nothing to move.
+        errno = 0;
+        EXPECT_FALSE(hostio::replacefile(temporary, target));
+        EXPECT_EQ(errno, ENOENT);
+        ASSERT_TRUE(hostio::removefile(target));
+        EXPECT_TRUE(fs::is_empty(dir.path()));
+        errno = 0;
+        EXPECT_FALSE(hostio::removefile(target));
+        EXPECT_EQ(errno, ENOENT);
+    }
+}
