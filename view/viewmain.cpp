@@ -46,8 +46,9 @@ int main(int count, char** given) {
     viewsettings settings;
     app.add_option("--codepage", settings.codepagename,
                    "the system's ANSI code page that the report's texts are in: 1252, 874, "
-                   "932, 936, 949, 950, 1250 to 1258, utf-8 or latin-1; without it, the one "
-                   "that the report names, else 1252");
+                   "932, 936, 949, 950, 1250 to 1258, utf-8 or latin-1, in any case and "
+                   "by the usual names (cp1252, windows-1252, iso-8859-1, shift_jis, big5); "
+                   "without it, the one that the report names, else 1252");
     app.require_subcommand(1);
     app.fallthrough();
 

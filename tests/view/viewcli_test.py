@@ -227,6 +227,8 @@ with tempfile.TemporaryDirectory() as folder:
     expect("an unknown code page", run("--codepage", "ebcdic", "tree", REPORT)[0], 2)
     expect("an OEM code page is no ANSI one", run("--codepage", "437", "tree", REPORT)[0], 2)
     expect("a code page of the list", run("--codepage", "932", "tree", REPORT)[:1], (0,))
+    for name in ("CP932", "Windows-1252", "UTF-8", "ISO-8859-1", "latin1"):
+        expect(f"the code page name {name}", run("--codepage", name, "tree", REPORT)[:1], (0,))
     expect("help", run("--help")[0], 0)
 
     # Every command writes through one checked writer: a full disk, or a reader of the pipe
