@@ -42,16 +42,6 @@ std::string narrow(const wchar_t* text) {
     return out;
 }
 
-} // namespace
-
-std::FILE* openfile(const std::string& name, const char* mode) {
-    return _wfopen(wide(name).c_str(), wide(mode).c_str());
-}
-
-void openinput(std::ifstream& file, const std::string& name) {
-    file.open(wide(name).c_str(), std::ios::binary);
-}
-
 // errno of the last error of a failed file call, as the runtime's own file calls set it.
 bool failed() {
     switch (GetLastError()) {
@@ -67,6 +57,16 @@ bool failed() {
         errno = EIO;
     }
     return false;
+}
+
+} // namespace
+
+std::FILE* openfile(const std::string& name, const char* mode) {
+    return _wfopen(wide(name).c_str(), wide(mode).c_str());
+}
+
+void openinput(std::ifstream& file, const std::string& name) {
+    file.open(wide(name).c_str(), std::ios::binary);
 }
 
 bool replacefile(const std::string& from, const std::string& to) {
