@@ -6,11 +6,11 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(desksnap_libraries desksnap_platform desksnap_grammar desksnap_text desksnap_diag
-    desksnap_codec desksnap_inspector)
+set(desksnap_libraries desksnap_platform desksnap_grammar desksnap_text desksnap_hostio
+    desksnap_diag desksnap_codec desksnap_inspector)
 # Each umbrella header and the headers it includes; everything else in the folders is internal.
-set(desksnap_public_headers platform/platform.h text/text.h text/format.h diag/diag.h
-    codec/codec.h inspector/inspector.h)
+set(desksnap_public_headers platform/platform.h text/text.h text/format.h hostio/hostio.h
+    diag/diag.h codec/codec.h inspector/inspector.h)
 set(desksnap_config_dependencies "")
 if(TARGET Threads::Threads)
   string(APPEND desksnap_config_dependencies "find_dependency(Threads)\n")
@@ -66,6 +66,10 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/desksnapConfig.cmake
 # Debian looks for them.
 if(WIN32)
   install(FILES README.md LICENSE DESTINATION . COMPONENT docs)
+  # The quick start, with Windows line ends for every Notepad.
+  configure_file(docs/README-windows.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README-windows.txt @ONLY
+                 NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README-windows.txt DESTINATION . COMPONENT docs)
 else()
   install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright COMPONENT docs)

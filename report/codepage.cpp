@@ -1,19 +1,15 @@
 // Decoding the report's bytes of the system's ANSI code page into UTF-8: UTF-8 and Latin-1 by
-// their definitions, every other code page through the platform's converter (iconv, or
-// MultiByteToWideChar on Windows).
+// their definitions, every other code page through the system's converter (iconv, or
+// MultiByteToWideChar on Windows), by one rule on every target for the bytes it does not map.
 #include "report/report.h"
 #include "report/utf8.h"
 #include "text/hexdigits.h"
 
-#include <cerrno>
+#include "hostio/hostio.h"
+#include "text/text.h"
+
 #include <cstdlib>
-#include <memory>
 #include <unordered_map>
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <iconv.h>
-#endif
 
 namespace deskreport {
 
@@ -49,107 +45,138 @@ bool ansipage(unsigned number) {
            (number >= 1250 && number <= 1258);
 }
 
-#ifdef _WIN32
-
-std::string throughplatform(std::string_view bytes, unsigned number) {
-    int size = static_cast<int>(bytes.size());
-    int units = MultiByteToWideChar(number, 0, bytes.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(number, 0, bytes.data(), size, &wide[0], units);
-    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, &out[0], length, nullptr, nullptr);
-    return out;
+bool doublebyte(unsigned number) {
+    return number == 932 || number == 936 || number == 949 || number == 950;
 }
 
-#else
+// Whether every unit is one that the converters of all targets agree on. For the double-byte
+// pages they differ on the C1 controls (Windows gives U+0080 for 0x80 of 932 and 949, iconv
+// nothing) and on the private use area (Windows maps the user-defined ranges of 936 and 950
+// there, iconv does not): those count as unmapped.
+bool agreed(const std::u16string& units, unsigned number) {
+    if (!doublebyte(number))
+        return true;
+    for (char16_t unit : units)
+        if ((unit >= 0x80 && unit < 0xa0) || (unit >= 0xe000 && unit < 0xf900))
+            return false;
+    return true;
+}
 
-// One converter per code page and thread: iconv descriptors keep state between calls.
-class converters {
-  public:
-    ~converters() {
-        for (auto& [number, cd] : open_)
-            iconv_close(cd);
-    }
-    iconv_t get(unsigned number) {
-        auto found = open_.find(number);
-        if (found != open_.end())
-            return found->second;
-        iconv_t cd = iconv_open("UTF-8", ("CP" + std::to_string(number)).c_str());
-        open_.emplace(number, cd);
-        return cd;
-    }
+// The UTF-8 of `bytes`, converted by the system as a whole, appended to `out`; false, with
+// `out` as it was, when a byte of it is not mapped or a character is cut.
+bool convertwhole(std::string_view bytes, unsigned number, std::string& out) {
+    std::u16string units;
+    return hostio::decodepage(number, bytes, units) && agreed(units, number) &&
+           hostio::encodeutf8(units, out);
+}
 
-  private:
-    std::unordered_map<unsigned, iconv_t> open_;
+// Characters that Windows added to a page after iconv's table was made.
+struct laterchar {
+    unsigned page;
+    unsigned char byte;
+    std::uint32_t code;
+};
+constexpr laterchar laterchars[] = {
+    {1255, 0xca, 0x05ba}, // Hebrew point holam haser for vav
 };
 
-// Writes what the converter holds back (1258 waits for a combining mark after a letter).
-void flush(iconv_t cd, std::string& out, std::size_t& done) {
-    for (;;) {
-        char* to = &out[done];
-        std::size_t outleft = out.size() - done;
-        std::size_t result = iconv(cd, nullptr, nullptr, &to, &outleft);
-        done = out.size() - outleft;
-        if (result != static_cast<std::size_t>(-1) || errno != E2BIG)
-            return;
-        out.resize(out.size() * 2);
+const std::string replacement = "\xef\xbf\xbd";
+
+// The upper half of a single-byte code page, asked of the system once, byte by byte, so that
+// every target reads it alike (iconv would join a 1258 letter and the mark after it; Windows
+// keeps them apart). A byte that the page does not map keeps its C1 value from 0x80 to 0x9F, as
+// Windows does for the unassigned bytes of 1252, and is U+FFFD above.
+struct upperhalf {
+    std::string text[128];
+};
+
+upperhalf makeupperhalf(unsigned number) {
+    upperhalf half;
+    for (unsigned byte = 0x80; byte < 0x100; ++byte) {
+        char one = static_cast<char>(byte);
+        std::string& text = half.text[byte - 0x80];
+        if (convertwhole(std::string_view(&one, 1), number, text))
+            continue;
+        std::uint32_t code = byte < 0xa0 ? byte : 0xfffd;
+        for (const laterchar& later : laterchars)
+            if (later.page == number && later.byte == byte)
+                code = later.code;
+        appendutf8(text, code);
     }
+    return half;
 }
 
-std::string throughplatform(std::string_view bytes, unsigned number) {
-    thread_local converters cache;
-    iconv_t cd = cache.get(number);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return fromlatin1(bytes);
-    bool single = number != 932 && number != 936 && number != 949 && number != 950;
-    std::string out(bytes.size() * 3 + 16, '\0');
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inleft = bytes.size();
-    std::size_t done = 0;
-    while (inleft > 0) {
-        char* to = &out[done];
-        std::size_t outleft = out.size() - done;
-        std::size_t result = iconv(cd, &in, &inleft, &to, &outleft);
-        done = out.size() - outleft;
-        if (result != static_cast<std::size_t>(-1))
-            break;
-        if (errno == E2BIG) {
-            out.resize(out.size() * 2);
-            continue;
-        }
-        // A byte that the code page does not map. Windows keeps the C1 value of the unassigned
-        // bytes of 1252; the same rule holds here for every single-byte page.
-        flush(cd, out, done);
-        auto byte = static_cast<unsigned char>(*in);
-        std::string replacement;
-        appendutf8(replacement, single && byte >= 0x80 && byte < 0xa0 ? byte : 0xfffd);
-        if (out.size() - done < replacement.size())
-            out.resize(out.size() * 2);
-        out.replace(done, replacement.size(), replacement);
-        done += replacement.size();
-        ++in;
-        --inleft;
+const upperhalf& upperhalfof(unsigned number) {
+    static const std::unordered_map<unsigned, upperhalf> pages = [] {
+        std::unordered_map<unsigned, upperhalf> made;
+        for (unsigned number :
+             {874u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u})
+            made.emplace(number, makeupperhalf(number));
+        return made;
+    }();
+    return pages.at(number);
+}
+
+std::string singlebyte(std::string_view bytes, unsigned number) {
+    const upperhalf& half = upperhalfof(number);
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            out += c;
+        else
+            out += half.text[byte - 0x80];
     }
-    flush(cd, out, done);
-    out.resize(done);
     return out;
 }
 
-#endif
+// A double-byte code page: the whole text in one call when all of it maps, else one character
+// at a time, a pair where the system takes it, else the byte alone. A byte that neither maps,
+// a lead byte before a byte that is no trail of it or at the end, is U+FFFD, and the byte after
+// it is read again on its own.
+std::string doublebytes(std::string_view bytes, unsigned number) {
+    std::string out;
+    if (convertwhole(bytes, number, out))
+        return out;
+    for (std::size_t at = 0; at < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            out += bytes[at++];
+        } else if (at + 1 < bytes.size() && convertwhole(bytes.substr(at, 2), number, out)) {
+            at += 2;
+        } else {
+            if (!convertwhole(bytes.substr(at, 1), number, out))
+                out += replacement;
+            ++at;
+        }
+    }
+    return out;
+}
+
+std::string throughplatform(std::string_view bytes, unsigned number) {
+    return doublebyte(number) ? doublebytes(bytes, number) : singlebyte(bytes, number);
+}
 
 } // namespace
 
-bool codepagebyname(const std::string& name, codepage& page) {
-    if (name == "utf-8" || name == "utf8" || name == "65001") {
+bool codepagebyname(const std::string& given, codepage& page) {
+    // Names in any case, as Windows, iconv and the web spell them.
+    std::string name = lowercase(given);
+    if (name == "utf-8" || name == "utf8" || name == "65001" || name == "cp65001") {
         page = codepage::utf8;
         return true;
     }
-    if (name == "latin-1" || name == "latin1" || name == "iso-8859-1" || name == "28591") {
+    if (name == "latin-1" || name == "latin1" || name == "iso-8859-1" || name == "iso8859-1" ||
+        name == "28591") {
         page = codepage::latin1;
         return true;
     }
+    // The names that Windows gives its double-byte pages.
+    static const std::unordered_map<std::string, unsigned> named = {
+        {"shift_jis", 932}, {"gb2312", 936}, {"gbk", 936}, {"ks_c_5601-1987", 949}, {"big5", 950}};
     std::string digits = name;
+    if (auto found = named.find(name); found != named.end())
+        digits = std::to_string(found->second);
     for (const char* prefix : {"cp", "windows-"})
         if (digits.rfind(prefix, 0) == 0)
             digits = digits.substr(std::string(prefix).size());

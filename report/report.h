@@ -73,7 +73,8 @@ std::string excerpt(std::string_view bytes);  // a short, printable quote of unt
 // Texts of the report are bytes of the system's ANSI code page, named by its Windows number.
 // Besides these three, any of 874, 932, 936, 949, 950 and 1250 to 1258.
 enum class codepage : std::uint16_t { cp1252 = 1252, utf8 = 65001, latin1 = 28591 };
-// "1252", "cp1252", "windows-1252" and the like, "utf-8", "latin-1".
+// "1252", "cp1252", "windows-1252" and the like in any case, "utf-8", "latin-1" and their usual
+// aliases ("utf8", "iso-8859-1", "latin1", "shift_jis", "big5", ...).
 bool codepagebyname(const std::string& name, codepage& page);
 // The code page that a report's snapshot section names, when it is one of the list; else 1252.
 codepage reportcodepage(std::uint32_t snapshotpage);

@@ -101,13 +101,20 @@ build_consumer "$scratch/windows" "$scratch/wine-consumer" \
 zip="build/dist/desksnap-${version}-win32.zip"
 unzip -q "$zip" -d "$scratch/zip"
 listing=$(cd "$scratch/zip" && find . -type f | sort)
-files="LICENSE README.md bin/desksnap.exe"
+files="LICENSE README.md README-windows.txt bin/desksnap.exe"
 $viewer && files="$files bin/desksnap-view.exe"
 expected=$(printf "./desksnap-${version}-win32/%s\n" $files | sort)
 [ "$listing" = "$expected" ] || fail "the zip holds
 $listing
 and not
 $expected"
+# The Windows quick start: both programs, -o in PowerShell 5.1, the page; Windows line ends.
+quickstart="$scratch/zip/desksnap-${version}-win32/README-windows.txt"
+for words in desksnap.exe desksnap-view.exe "PowerShell 5.1: always use -o" "html snap.txt -o"; do
+  grep -qF "$words" "$quickstart" || fail "README-windows.txt does not say: $words"
+done
+[ "$(grep -c $'\r$' "$quickstart")" -eq "$(wc -l <"$quickstart")" ] ||
+  fail "README-windows.txt has line ends other than CRLF"
 
 source scripts/wine-env.sh
 trap 'wine_stop; rm -rf "$scratch"' EXIT

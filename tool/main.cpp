@@ -1,4 +1,5 @@
 // desksnap: a plain-text snapshot of the desktop's windows and the atom tables.
+#include "hostio/hostio.h"
 #include "inspector/inspector.h"
 #include "tool/options.h"
 
@@ -14,8 +15,12 @@ int main(int argc, char** argv) {
     // Without arguments, the run is the plain report and nothing else.
     if (argc <= 1)
         return inspectormain();
-    toolcommand command =
-        parsetoolarguments(std::vector<std::string>(argv + 1, argv + argc), DESKSNAP_VERSION);
+    // The arguments as UTF-8 from the wide command line: a file name keeps every letter.
+    std::vector<std::string> arguments = hostio::commandline(argc, argv);
+    arguments.erase(arguments.begin());
+    if (!arguments.empty() && hostio::ishelpword(arguments[0]))
+        arguments[0] = "--help";
+    toolcommand command = parsetoolarguments(arguments, DESKSNAP_VERSION);
     if (!command.run) {
         std::fputs(command.out.c_str(), stdout);
         std::fputs(command.err.c_str(), stderr);

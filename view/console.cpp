@@ -1,11 +1,7 @@
-// The Windows console: UTF-8 in, UTF-16 to WriteConsoleW.
+// The Windows console: UTF-8 in, whole sequences to the host's console writer.
 #include "view/console.h"
 
-#ifdef _WIN32
-#include <windows.h>
-
-#include <io.h>
-#endif
+#include "hostio/hostio.h"
 
 namespace deskreport {
 
@@ -25,16 +21,7 @@ std::size_t wholeprefix(std::string_view text) {
 
 } // namespace
 
-#ifdef _WIN32
-
-consoletext::consoletext(std::FILE* file) {
-    if (file == nullptr)
-        return;
-    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-    DWORD mode;
-    if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode))
-        handle_ = handle;
-}
+consoletext::consoletext(std::FILE* file) : handle_(hostio::consoleof(file)) {}
 
 bool consoletext::put(std::string_view utf8) {
     // Pieces that every console takes in one call.
@@ -43,32 +30,12 @@ bool consoletext::put(std::string_view utf8) {
         std::string_view part = utf8.substr(0, wholeprefix(utf8.substr(0, piece)));
         if (part.empty())
             part = utf8.substr(0, piece);
-        int size = static_cast<int>(part.size());
-        int units = MultiByteToWideChar(CP_UTF8, 0, part.data(), size, nullptr, 0);
-        std::wstring wide(static_cast<std::size_t>(units), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, part.data(), size, &wide[0], units);
-        for (std::size_t at = 0; at < wide.size();) {
-            DWORD written = 0;
-            if (!WriteConsoleW(handle_, wide.data() + at, static_cast<DWORD>(wide.size() - at),
-                               &written, nullptr) ||
-                written == 0)
-                return false;
-            at += written;
-        }
+        if (!hostio::writeconsole(handle_, part))
+            return false;
         utf8.remove_prefix(part.size());
     }
     return true;
 }
-
-#else
-
-consoletext::consoletext(std::FILE*) {}
-
-bool consoletext::put(std::string_view) {
-    return false;
-}
-
-#endif
 
 bool consoletext::write(std::string_view utf8) {
     held_.append(utf8);

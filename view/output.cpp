@@ -1,5 +1,6 @@
 #include "view/output.h"
 
+#include "hostio/hostio.h"
 #include "view/console.h"
 
 #include <cerrno>
@@ -7,11 +8,6 @@
 #include <cstring>
 #include <iostream>
 #include <streambuf>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace deskreport {
 
@@ -74,13 +70,10 @@ bool writeoutput(const outputtarget& target, const std::function<void(std::ostre
     std::FILE* file = stdout;
     if (tostdout) {
         std::cout.flush();
-#ifdef _WIN32
         // The output is the same bytes on every system: no "\r" before each line end.
-        std::fflush(stdout);
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
+        hostio::binarystdout();
     } else {
-        file = std::fopen(target.path.c_str(), "wb");
+        file = hostio::openfile(target.path, "wb");
         if (file == nullptr) {
             std::cerr << "desksnap-view: " << name << ": " << std::strerror(errno) << '\n';
             return false;

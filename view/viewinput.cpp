@@ -1,15 +1,13 @@
 // Reading the report that a subcommand was given, and telling its problems.
 #include "view/commands.h"
 
+#include "hostio/hostio.h"
+
 #include <cstdio>
 #include <deque>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace deskreport {
 
@@ -72,12 +70,10 @@ CLI::App* addreportcommand(CLI::App& app, viewsettings& settings, const char* na
 
 std::istream* openreport(const std::string& path, std::ifstream& file, std::ostream& messages) {
     if (path.empty() || path == "-") {
-#ifdef _WIN32
-        _setmode(_fileno(stdin), _O_BINARY); // the reader handles CRLF itself
-#endif
+        hostio::binarystdin(); // the reader handles CRLF itself
         return &std::cin;
     }
-    file.open(path, std::ios::binary);
+    hostio::openinput(file, path);
     if (!file) {
         messages << "desksnap-view: " << path << ": cannot open the file\n";
         return nullptr;

@@ -1,7 +1,7 @@
 // desksnap-view: reads a report of desksnap back. One subcommand per cmd_*.cpp file.
+#include "hostio/hostio.h"
 #include "view/commands.h"
 
-#include <csignal>
 #include <iostream>
 
 namespace {
@@ -22,13 +22,22 @@ const char* subcommandword(int argc, char** argv) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int count, char** given) {
     using namespace deskreport;
-#ifdef SIGPIPE
     // Output to a pipe whose reader has gone fails as a write, with a message and exit 2,
     // rather than ending the program without a word.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
+    hostio::ignorebrokenpipe();
+    // The arguments as UTF-8 from the wide command line: a file name keeps every letter. "/?"
+    // asks for the help of the program, or after a subcommand for its own.
+    std::vector<std::string> arguments = hostio::commandline(count, given);
+    for (std::size_t i = 1; i < arguments.size() && i <= 2; ++i)
+        if (hostio::ishelpword(arguments[i]) && (i == 1 || arguments[1][0] != '-'))
+            arguments[i] = "--help";
+    std::vector<char*> words;
+    for (std::string& argument : arguments)
+        words.push_back(&argument[0]);
+    int argc = static_cast<int>(words.size());
+    char** argv = words.data();
     CLI::App app{"desksnap-view: the window tree, JSON, the difference of two snapshots, the "
                  "atom tables, a page and the windows that match of a desksnap report"};
     // A path that begins with "/" is a path, on Windows as well.
@@ -37,8 +46,9 @@ int main(int argc, char** argv) {
     viewsettings settings;
     app.add_option("--codepage", settings.codepagename,
                    "the system's ANSI code page that the report's texts are in: 1252, 874, "
-                   "932, 936, 949, 950, 1250 to 1258, utf-8 or latin-1; without it, the one "
-                   "that the report names, else 1252");
+                   "932, 936, 949, 950, 1250 to 1258, utf-8 or latin-1, in any case and "
+                   "by the usual names (cp1252, windows-1252, iso-8859-1, shift_jis, big5); "
+                   "without it, the one that the report names, else 1252");
     app.require_subcommand(1);
     app.fallthrough();
 

@@ -244,6 +244,8 @@ with tempfile.TemporaryDirectory() as folder:
         top = json.loads(out)["windows"][0]
         expect(f"json of the ANSI title in {page}", (code, top["children"][0]["title"]),
                (0, letter))
+    for name in ("CP932", "Windows-1252", "UTF-8", "ISO-8859-1", "latin1"):
+        expect(f"the code page name {name}", run("--codepage", name, "tree", REPORT)[:1], (0,))
     expect("help", run("--help")[0], 0)
 
     # Every command writes through one checked writer: a full disk, or a reader of the pipe
