@@ -1,6 +1,6 @@
 // desksnap-view find [REPORT] [filters]: the windows that match every filter given, one line
-// each in the tree's form, in report order. Exit 0 when one matched, 1 when none did, 2 for
-// trouble, as grep's.
+// each in the tree's form, in report order (-o FILE to write them to a file). Exit 0 when one
+// matched, 1 when none did, 2 for trouble, as grep's.
 #include "report/json.h"
 #include "view/commands.h"
 
@@ -38,17 +38,34 @@ bool readnumber(const std::string& text, int base, std::uint32_t& value) {
 
 void addfindcommand(CLI::App& app, viewsettings& settings) {
     struct arguments {
-        std::string path;
-        int index = -1;
         windowfilter filter;
         std::string title, classname, process, pid, handle;
         bool json = false;
     };
     auto given = std::make_shared<arguments>();
-    CLI::App* command = app.add_subcommand(
-        "find", "the windows that match every filter given, one line each; exit 1 when none");
-    addreportargument(command, given->path);
-    addindexoption(command, given->index);
+    CLI::App* command = addreportcommand(
+        app, settings, "find",
+        "the windows that match every filter given, one line each; exit 1 when none",
+        [given](std::ostream& out, const report& model, const viewsettings& s) {
+            codepage page = s.page;
+            std::vector<std::size_t> found;
+            try {
+                found = findwindows(model, given->filter, page);
+            } catch (const std::regex_error& error) {
+                throw CLI::ValidationError("--regex", std::string("not a regular expression: ") +
+                                                          error.what());
+            }
+            if (given->json) {
+                writewindowsjson(out, model, found, page);
+                return found.empty() ? 1 : 0;
+            }
+            std::vector<showstate> states = showstates(model);
+            std::vector<const processentry*> processes = windowprocesses(model);
+            for (std::size_t index : found)
+                out << treeline(model.windows[index], page, &states[index], processes[index])
+                    << '\n';
+            return found.empty() ? 1 : 0;
+        });
     CLI::Option* title =
         command->add_option("--title", given->title, "a text in the title (see --regex)");
     CLI::Option* cls = command->add_option(
@@ -65,7 +82,8 @@ void addfindcommand(CLI::App& app, viewsettings& settings) {
     command->add_flag("--regex", given->filter.regex,
                       "the texts are ECMAScript regular expressions (case-insensitive)");
     command->add_flag("--json", given->json, "an array of the windows, without their children");
-    command->callback([&settings, given, title, cls, process, pid, handle] {
+    // The filters are checked before the report is read.
+    command->parse_complete_callback([given, title, cls, process, pid, handle] {
         windowfilter& filter = given->filter;
         if (*title)
             filter.title = given->title;
@@ -86,31 +104,6 @@ void addfindcommand(CLI::App& app, viewsettings& settings) {
                 throw CLI::ValidationError("--handle", "not a window handle: " + given->handle);
             filter.handle = number;
         }
-        report model;
-        if (!loadreport(given->path, given->index, model)) {
-            settings.status = 2;
-            return;
-        }
-        codepage page = modelcodepage(model, settings);
-        std::vector<std::size_t> found;
-        try {
-            found = findwindows(model, filter, page);
-        } catch (const std::regex_error& error) {
-            throw CLI::ValidationError("--regex",
-                                       std::string("not a regular expression: ") + error.what());
-        }
-        bool written = writeoutput({}, [&](std::ostream& out) {
-            if (given->json) {
-                writewindowsjson(out, model, found, page);
-                return;
-            }
-            std::vector<showstate> states = showstates(model);
-            std::vector<const processentry*> processes = windowprocesses(model);
-            for (std::size_t index : found)
-                out << treeline(model.windows[index], page, &states[index], processes[index])
-                    << '\n';
-        });
-        settings.status = !written ? 2 : found.empty() ? 1 : 0;
     });
 }
 

@@ -1,4 +1,4 @@
-// desksnap-view tree [REPORT]: one line per window, indented by its true depth.
+// desksnap-view tree [REPORT] [-o FILE]: one line per window, indented by its true depth.
 #include "view/commands.h"
 
 namespace deskreport {
@@ -7,6 +7,7 @@ void addtreecommand(CLI::App& app, viewsettings& settings) {
     addreportcommand(app, settings, "tree", "one line per window, indented by its depth",
                      [](std::ostream& out, const report& model, const viewsettings& s) {
                          writetree(out, model, s.page);
+                         return 0;
                      });
 }
 

@@ -1,8 +1,10 @@
 // Reading the report that a subcommand was given, and telling its problems.
 #include "view/commands.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -41,29 +43,37 @@ void addindexoption(CLI::App* command, int& index) {
         });
 }
 
+void addoutputoption(CLI::App* command, outputtarget& target) {
+    command->add_option("-o,--output", target.path,
+                        "the file to write, replaced when it exists (standard output without "
+                        "it, or with -)");
+}
+
+void setaction(CLI::App* command, viewsettings& settings, commandaction action) {
+    command->callback([&settings, action] { settings.status = action(); });
+}
+
 CLI::App* addreportcommand(CLI::App& app, viewsettings& settings, const char* name,
-                           const char* description, reportaction action,
-                           std::shared_ptr<const outputtarget> target) {
+                           const char* description, reportaction action, bool binary) {
     struct arguments {
         std::string path;
         int index = -1;
+        outputtarget target;
     };
     auto given = std::make_shared<arguments>();
+    given->target.binary = binary;
     CLI::App* command = app.add_subcommand(name, description);
     addreportargument(command, given->path);
     addindexoption(command, given->index);
-    if (target == nullptr)
-        target = std::make_shared<const outputtarget>();
-    command->callback([&settings, given, action, target] {
+    addoutputoption(command, given->target);
+    setaction(command, settings, [&settings, given, action] {
         report model;
-        if (!loadreport(given->path, given->index, model)) {
-            settings.status = 2;
-            return;
-        }
+        if (!loadreport(given->path, given->index, model))
+            return 2;
         viewsettings own = settings;
         own.page = modelcodepage(model, settings);
-        if (!writeoutput(*target, [&](std::ostream& out) { action(out, model, own); }))
-            settings.status = 2;
+        return writeoutput(given->target,
+                           [&](std::ostream& out) { return action(out, model, own); });
     });
     return command;
 }
@@ -75,9 +85,18 @@ std::istream* openreport(const std::string& path, std::ifstream& file, std::ostr
 #endif
         return &std::cin;
     }
+    std::error_code status;
+    if (std::filesystem::is_directory(path, status)) {
+        tell(messages) << path << ": " << reason(EISDIR) << '\n';
+        return nullptr;
+    }
+    errno = 0;
     file.open(path, std::ios::binary);
     if (!file) {
-        messages << "desksnap-view: " << path << ": cannot open the file\n";
+        int error = errno;
+        tell(messages) << path << ": "
+                       << (error != 0 ? reason(error) : std::string("cannot open the file"))
+                       << '\n';
         return nullptr;
     }
     return &file;
@@ -104,44 +123,46 @@ bool loadreport(const std::string& path, int index, report& model) {
         if (kept.size() > back && back > 0)
             kept.pop_front();
     });
+    errno = 0;
     if (!readseries(in, parser)) {
-        std::cerr << "desksnap-view: " << name << ": cannot read the file\n";
+        int error = errno;
+        tell() << name << ": " << (error != 0 ? reason(error) : std::string("cannot read the file"))
+               << '\n';
         return false;
     }
     if (parser.noreport()) {
-        std::cerr << "desksnap-view: " << name << ": not a report of desksnap\n";
+        tell() << name << ": not a report of desksnap\n";
         return false;
     }
     if (!anylines) {
         // desksnap always writes its atom headers; no output at all means that it never ran
         // to its end (under Wine, for instance, when the system's server died).
-        std::cerr << "desksnap-view: " << name << ": empty report\n";
+        tell() << name << ": empty report\n";
         return false;
     }
     if (kept.empty() || (back > 0 && kept.size() < back)) {
-        std::cerr << "desksnap-view: " << name << ": no report " << index << " in "
-                  << (count == 1 ? std::string("a file of one report")
-                                 : "a series of " + std::to_string(count) + " reports")
-                  << '\n';
+        tell() << name << ": no report " << index << " in "
+               << (count == 1 ? std::string("a file of one report")
+                              : "a series of " + std::to_string(count) + " reports")
+               << '\n';
         return false;
     }
     std::size_t wanted = first > 0 ? first : count + 1 - back;
     model = std::move(kept.front());
     if (model.placed == 0) {
-        std::cerr << "desksnap-view: " << name << ": not a report of desksnap\n";
+        tell() << name << ": not a report of desksnap\n";
         return false;
     }
     if (count > 1)
-        std::cerr << "desksnap-view: " << name << ": a series of " << count
-                  << " reports; reading report " << wanted << (wanted == count ? " (the last)" : "")
-                  << '\n';
+        tell() << name << ": a series of " << count << " reports; reading report " << wanted
+               << (wanted == count ? " (the last)" : "") << '\n';
     std::size_t told = 0;
     for (const problem& p : model.problems)
         if (told++ < problemstold)
-            std::cerr << "desksnap-view: " << name << ':' << p.line << ": " << p.text << '\n';
+            tell() << name << ':' << p.line << ": " << p.text << '\n';
     if (told > problemstold)
-        std::cerr << "desksnap-view: " << name << ": " << told - problemstold
-                  << " more problems (the JSON lists all " << told << ")\n";
+        tell() << name << ": " << told - problemstold << " more problems (the JSON lists all "
+               << told << ")\n";
     return true;
 }
 

@@ -25,8 +25,8 @@ const char* subcommandword(int argc, char** argv) {
 int main(int argc, char** argv) {
     using namespace deskreport;
 #ifdef SIGPIPE
-    // Output to a pipe whose reader has gone fails as a write, with a message and exit 2,
-    // rather than ending the program without a word.
+    // Output to a pipe whose reader has gone fails as a write, which the writer takes as the
+    // end of the output, quietly, as the tools that users know do at `| head`.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     CLI::App app{"desksnap-view: the window tree, JSON, the difference of two snapshots, the "
@@ -40,6 +40,10 @@ int main(int argc, char** argv) {
                    "932, 936, 949, 950, 1250 to 1258, utf-8 or latin-1; without it, the one "
                    "that the report names, else 1252");
     app.require_subcommand(1);
+    // A mistake on the command line is one line that names the program and where to look.
+    app.failure_message([](const CLI::App*, const CLI::Error& error) {
+        return std::string(programprefix) + error.what() + "; see --help\n";
+    });
     app.fallthrough();
 
     addtreecommand(app, settings);
@@ -59,8 +63,7 @@ int main(int argc, char** argv) {
             names += (names.empty() ? "" : ", ") + command->get_name();
         }
         if (!known) {
-            std::cerr << "desksnap-view: unknown subcommand '" << word << "'; the subcommands are "
-                      << names << '\n';
+            tell() << "unknown subcommand '" << word << "'; the subcommands are " << names << '\n';
             return 2;
         }
     }
