@@ -6,6 +6,7 @@
 #pragma once
 
 #include "model.h"
+#include "pattern.h"
 
 #include <cstdint>
 #include <functional>
@@ -96,9 +97,11 @@ std::string recttext(const rectangle& r);
 std::string classtext(const windowclass& cls, codepage page);
 
 // Finding windows. Every filter that is set must match. A text matches as a case-insensitive
-// substring of the decoded text, or with `regex` as an ECMAScript expression (a bad one throws
-// std::regex_error). `classname` matches the class name or its plain name; `process` the
-// process's name from the processes section, else the file name of the window's module.
+// substring of the decoded text, or with `regex` as a regular expression of pattern.h, matched
+// in time linear in the text (one that does not compile throws std::invalid_argument with the
+// reason; compilepattern tells it first). `classname` matches the class name or its plain name;
+// `process` the process's name from the processes section, else the file name of the window's
+// module.
 struct windowfilter {
     std::optional<std::string> title, classname, process; // UTF-8
     std::optional<std::uint32_t> pid, handle;

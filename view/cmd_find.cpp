@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <ostream>
-#include <regex>
 
 namespace deskreport {
 
@@ -48,13 +47,7 @@ void addfindcommand(CLI::App& app, viewsettings& settings) {
         "the windows that match every filter given, one line each; exit 1 when none",
         [given](std::ostream& out, const report& model, const viewsettings& s) {
             codepage page = s.page;
-            std::vector<std::size_t> found;
-            try {
-                found = findwindows(model, given->filter, page);
-            } catch (const std::regex_error& error) {
-                throw CLI::ValidationError("--regex", std::string("not a regular expression: ") +
-                                                          error.what());
-            }
+            std::vector<std::size_t> found = findwindows(model, given->filter, page);
             if (given->json) {
                 writewindowsjson(out, model, found, page);
                 return found.empty() ? 1 : 0;
@@ -79,8 +72,10 @@ void addfindcommand(CLI::App& app, viewsettings& settings) {
         command->add_option("--handle", given->handle, "the window handle, in hex: 0001002a");
     command->add_flag("--visible", given->filter.visible,
                       "only windows that are visible with all of their ancestors");
-    command->add_flag("--regex", given->filter.regex,
-                      "the texts are ECMAScript regular expressions (case-insensitive)");
+    command->add_flag(
+        "--regex", given->filter.regex,
+        "the texts are regular expressions of RE2's syntax (case-insensitive), matched in "
+        "time linear in the text");
     command->add_flag("--json", given->json, "an array of the windows, without their children");
     // The filters are checked before the report is read.
     command->parse_complete_callback([given, title, cls, process, pid, handle] {
@@ -91,6 +86,16 @@ void addfindcommand(CLI::App& app, viewsettings& settings) {
             filter.classname = given->classname;
         if (*process)
             filter.process = given->process;
+        // A pattern that does not compile, or would cost too much, is told before any reading.
+        for (const std::optional<std::string>* text :
+             {&filter.title, &filter.classname, &filter.process}) {
+            pattern compiled;
+            std::string error;
+            if (filter.regex && *text && !compilepattern(**text, compiled, error))
+                throw CLI::ValidationError("--regex", "not a regular expression that can be "
+                                                      "used: " +
+                                                          error);
+        }
         std::uint32_t number = 0;
         if (*pid) {
             if (!readnumber(given->pid, 10, number))
