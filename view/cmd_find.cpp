@@ -99,14 +99,19 @@ void addfindcommand(CLI::App& app, viewsettings& settings) {
         std::uint32_t number = 0;
         if (*pid) {
             if (!readnumber(given->pid, 10, number))
-                throw CLI::ValidationError("--pid", "not a process id: " + given->pid);
+                throw CLI::ValidationError("--pid", "takes a process id from 0 to 4294967295, in "
+                                                    "decimal or as 0x and hex digits; not " +
+                                                        given->pid);
             filter.pid = number;
         }
         if (*handle) {
             std::string text =
                 given->handle.rfind("wnd", 0) == 0 ? given->handle.substr(3) : given->handle;
             if (!readnumber(text, 16, number))
-                throw CLI::ValidationError("--handle", "not a window handle: " + given->handle);
+                throw CLI::ValidationError("--handle",
+                                           "takes a window handle of 1 to 8 hex digits, after "
+                                           "wnd or 0x or neither; not " +
+                                               given->handle);
             filter.handle = number;
         }
     });

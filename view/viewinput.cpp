@@ -2,11 +2,13 @@
 #include "view/commands.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #ifdef _WIN32
 #include <fcntl.h>
@@ -38,8 +40,17 @@ void addindexoption(CLI::App* command, int& index) {
                      "last")
         ->default_str("-1")
         ->check([](const std::string& text) {
-            return text == "0" ? std::string("there is no report 0: 1 is the first, -1 the last")
-                               : std::string();
+            // A whole number in decimal other than 0; nothing else (no NaN, no fraction, no
+            // number beyond an int) reaches the conversion.
+            int number = 0;
+            const char* end = text.data() + text.size();
+            auto [stop, error] = std::from_chars(text.data(), end, number);
+            if (error == std::errc() && stop == end && number != 0)
+                return std::string();
+            return "takes a whole number other than 0, from " +
+                   std::to_string(std::numeric_limits<int>::min()) + " to " +
+                   std::to_string(std::numeric_limits<int>::max()) +
+                   ": 1 is the first report, -1 the last; not " + text;
         });
 }
 

@@ -589,6 +589,25 @@ with tempfile.TemporaryDirectory() as folder:
         expect(f"{' '.join(command)}: a folder", run(*command),
                (2, "", f"desksnap-view: {outputs}: is a directory\n"))
 
+    # A number of the command line outside its range, NaN and infinities included, is refused
+    # with the range in words, before any report is read.
+    refused = [("--index", value, "takes a whole number other than 0, from -2147483648 to "
+                "2147483647: 1 is the first report, -1 the last; not " + value, command)
+               for value in ("nan", "inf", "-inf", "1.5", "0", "-0", "99999999999",
+                             "-2147483649", "1e3", "")
+               for command in ("tree", "json", "atoms", "find", "html")]
+    refused += [("--pid", value, "takes a process id from 0 to 4294967295, in decimal or as 0x "
+                 "and hex digits; not " + value, "find")
+                for value in ("nan", "inf", "-1", "4294967296", "0x100000000", "1e3", "")]
+    refused += [("--handle", value, "takes a window handle of 1 to 8 hex digits, after wnd or "
+                 "0x or neither; not " + value, "find")
+                for value in ("nan", "123456789", "wnd", "-1", "0x", "")]
+    for option, value, words, command in refused:
+        expect(f"{command} {option} {value!r}", run(command, option, value, missing),
+               (2, "", f"desksnap-view: {option}: {words}; see --help\n"))
+    expect("--index -2147483648 is in range", run("tree", "--index", "-2147483648", REPORT)[::2],
+           (2, f"desksnap-view: {REPORT}: no report -2147483648 in a file of one report\n"))
+
     # A mistake on the command line names the program and where to look, and is exit 2.
     mistakes = {"an unknown option": ("tree", REPORT, "--titel", "x"),
                 "a bad process id": ("find", "--pid", "zz", REPORT),
