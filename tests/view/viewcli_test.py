@@ -608,6 +608,31 @@ with tempfile.TemporaryDirectory() as folder:
     expect("--index -2147483648 is in range", run("tree", "--index", "-2147483648", REPORT)[::2],
            (2, f"desksnap-view: {REPORT}: no report -2147483648 in a file of one report\n"))
 
+    # A reader that stops after the first line, as `| head -1` does, while the output is far
+    # from written: nothing on standard error, and exit 0 (or the end by SIGPIPE).
+    wide = file("wide.report", report.replace(b"'child one'", b"'" + b"w" * 1023 + b"'"))
+    for command in (("html", wide), ("json", wide), ("trend", "--html", wide)):
+        process = subprocess.Popen([VIEW, *command], stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        process.stdout.readline()
+        process.stdout.close()
+        err = process.stderr.read()
+        code = process.wait(timeout=60)
+        expect(f"{command[0]} | head -1", (code in (0, -13, 141), err), (True, b""))
+
+    # find --regex: a pattern that backtracking engines take minutes over, or overflow the
+    # stack on, ends at once over the longest titles; one that cannot be used is exit 2.
+    long = file("long.report", report.replace(b"'child one'", b"'" + b"a" * 1023 + b"'"))
+    longer = file("longer.report", report.replace(b"'child one'", b"'" + b"ab" * 6000 + b"'"))
+    for pattern, path, code in (("^(a|aa)*c$", long, 1), ("^(a|aa)*$", long, 0),
+                                ("^(a|b)*c$", longer, 1), ("^(ab)*$", longer, 0)):
+        expect(f"find --regex {pattern}", run("find", "--regex", "--title", pattern, path)[::2],
+               (code, ""))
+    code, out, err = run("find", "--regex", "--title", "(a", REPORT)
+    expect("find --regex of no pattern", (code, out, err),
+           (2, "", "desksnap-view: --regex: not a regular expression that can be used: missing "
+                   "): (a; see --help\n"))
+
     # A mistake on the command line names the program and where to look, and is exit 2.
     mistakes = {"an unknown option": ("tree", REPORT, "--titel", "x"),
                 "a bad process id": ("find", "--pid", "zz", REPORT),
