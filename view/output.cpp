@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -62,6 +63,12 @@ class checkedbuffer : public std::streambuf {
     void fail() {
         if (error_ == 0)
             error_ = errno != 0 ? errno : EIO;
+#ifdef _WIN32
+        // Windows' C library says EINVAL for a pipe whose reader has gone; the system's own
+        // code tells it (ERROR_BROKEN_PIPE, ERROR_NO_DATA, ERROR_PIPE_NOT_CONNECTED).
+        if (_doserrno == 109 || _doserrno == 232 || _doserrno == 233)
+            error_ = EPIPE;
+#endif
     }
     std::FILE* file_;
     consoletext console_;
