@@ -39,3 +39,4 @@ endif()
 add_library(desksnap_re2 INTERFACE)
 target_link_libraries(desksnap_re2 INTERFACE $<BUILD_INTERFACE:${re2_built}>
                                              $<INSTALL_INTERFACE:${re2_installed}>)
+set_target_properties(desksnap_re2 PROPERTIES EXPORT_NAME re2)
