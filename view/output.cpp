@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <streambuf>
 
@@ -105,6 +106,9 @@ struct openfile {
     std::FILE* file = nullptr;
     std::string written; // the name written under; FILE itself when it is written in place
     int error = 0;
+    // The permissions of the file replaced, which the new one keeps: a report that only its
+    // owner may read stays so.
+    std::optional<std::filesystem::perms> kept;
 };
 
 openfile openoutput(const std::string& path) {
@@ -127,6 +131,7 @@ openfile openoutput(const std::string& path) {
             return opened;
         }
         std::fclose(probe);
+        opened.kept = kind.permissions();
     }
     opened.written = inplace ? path : partname(path);
     errno = 0;
@@ -189,7 +194,9 @@ int writeoutput(const outputtarget& target, const std::function<int(std::ostream
             error = errno != 0 ? errno : EIO;
         if (opened.written != target.path) {
             std::error_code renamed;
-            if (error == 0)
+            if (error == 0 && opened.kept)
+                std::filesystem::permissions(opened.written, *opened.kept, renamed);
+            if (error == 0 && !renamed)
                 std::filesystem::rename(opened.written, target.path, renamed);
             if (error != 0 || renamed)
                 std::remove(opened.written.c_str());

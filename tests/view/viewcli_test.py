@@ -572,13 +572,16 @@ with tempfile.TemporaryDirectory() as folder:
             target = os.path.join(outputs, name)
             with open(target, "wb") as f:
                 f.write(b"an older and longer file\n" * 50000)
+            # The file replaced keeps its permissions: one that only its owner may read too.
+            mode = 0o600 if number % 2 else 0o644
+            os.chmod(target, mode)
             result = subprocess.run([VIEW, *command, "-o", target], capture_output=True,
                                     timeout=60)
             with open(target, "rb") as f:
                 content = f.read()
             expect(f"{what} -o {name}", (result.returncode, result.stdout, result.stderr,
-                                         content == plain.stdout),
-                   (plain.returncode, b"", plain.stderr, True))
+                                         content == plain.stdout, os.stat(target).st_mode & 0o777),
+                   (plain.returncode, b"", plain.stderr, True, mode))
             os.remove(target)
             expect(f"{what} -o {name}: no other file", os.listdir(outputs), [])
     # A folder, as input or as output, is said to be one.
