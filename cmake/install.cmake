@@ -17,10 +17,17 @@ if(TARGET Threads::Threads)
 endif()
 if(TARGET desksnap_report)
   list(APPEND desksnap_libraries desksnap_report)
+  # The regular expression engine that the reader links (cmake/re2.cmake): the system's, or
+  # for Windows the one built here, installed beside the libraries.
+  install(TARGETS desksnap_re2 EXPORT desksnapTargets)
+  if(WIN32)
+    install(FILES ${re2_library} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+  endif()
   # report.h and the headers beside it that the reader's user includes on purpose: JSON, the
   # diff, the page, the atom survey and the trend.
   list(APPEND desksnap_public_headers report/report.h report/model.h report/json.h
-       report/diff.h report/pagedocument.h report/atoms.h report/trend.h)
+       report/diff.h report/pagedocument.h report/atoms.h report/trend.h
+       report/pattern.h)
   # json.h includes <nlohmann/json.hpp>. On Linux the installed package finds it as the
   # system's nlohmann_json package; a Windows consumer puts those headers on its path itself,
   # as this tree's own Windows build does.

@@ -29,7 +29,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION devel)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   if(TARGET desksnap_report)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS nlohmann-json3-dev) # included by report/json.h
+    # nlohmann's headers are included by report/json.h; the reader's library links RE2.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "nlohmann-json3-dev, libre2-dev")
   endif()
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
       "desksnap-view reads a desksnap report back: the window tree, JSON, the\ndifference of two snapshots and the atom tables. The static libraries and\ntheir headers come with a CMake package: find_package(desksnap CONFIG).")

@@ -104,6 +104,10 @@ void ignorebrokenpipe() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+int writeerror(int error) {
+    return error;
+}
+
 std::vector<std::string> commandline(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }

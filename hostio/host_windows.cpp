@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
@@ -90,6 +91,15 @@ void binarystdout() {
 }
 
 void ignorebrokenpipe() {} // a write to a closed pipe fails there already
+
+int writeerror(int error) {
+    // The system's own code tells a closed pipe: ERROR_BROKEN_PIPE, ERROR_NO_DATA, and
+    // ERROR_PIPE_NOT_CONNECTED, which Wine gives.
+    if (_doserrno == ERROR_BROKEN_PIPE || _doserrno == ERROR_NO_DATA ||
+        _doserrno == ERROR_PIPE_NOT_CONNECTED)
+        return EPIPE;
+    return error;
+}
 
 std::vector<std::string> commandline(int argc, char** argv) {
     int count = 0;

@@ -30,6 +30,9 @@ void binarystdout();
 
 // A write to a pipe whose reader has gone fails (EPIPE) instead of ending the program.
 void ignorebrokenpipe();
+// The reason of a failed write whose errno is `error`, as this system tells it: EPIPE for a pipe
+// whose reader has gone, which Windows' C library reports as EINVAL.
+int writeerror(int error);
 
 // The program's arguments as UTF-8, the program's name first. On Windows they come from the
 // wide command line, so that a name outside the ANSI code page stays whole.

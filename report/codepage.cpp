@@ -3,7 +3,6 @@
 // MultiByteToWideChar on Windows), by one rule on every target for the bytes it does not map.
 #include "report/report.h"
 #include "report/utf8.h"
-#include "text/hexdigits.h"
 
 #include "hostio/hostio.h"
 #include "text/text.h"
@@ -214,49 +213,6 @@ std::string toutf8(std::string_view bytes, codepage page) {
     if (page == codepage::latin1)
         return fromlatin1(bytes);
     return throughplatform(bytes, static_cast<unsigned>(page));
-}
-
-std::string printabletext(std::string_view bytes, codepage page) {
-    std::string decoded = toutf8(bytes, page);
-    std::string out;
-    out.reserve(decoded.size());
-    for (std::size_t i = 0; i < decoded.size(); ++i) {
-        auto c = static_cast<unsigned char>(decoded[i]);
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += hexdigits[c >> 4];
-            out += hexdigits[c & 15];
-        } else if (c == 0xc2 && i + 1 < decoded.size() &&
-                   static_cast<unsigned char>(decoded[i + 1]) < 0xa0) {
-            // C1 controls (U+0080 to U+009F) steer terminals as well.
-            auto low = static_cast<unsigned char>(decoded[++i]);
-            out += "\\u00";
-            out += hexdigits[low >> 4];
-            out += hexdigits[low & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
-std::string quotedtext(std::string_view bytes, codepage page) {
-    std::string shown = printabletext(bytes, page);
-    std::string out = "'";
-    for (char c : shown) {
-        if (c == '\'')
-            out += '\\';
-        out += c;
-    }
-    return out + "'";
 }
 
 } // namespace deskreport

@@ -5,7 +5,8 @@
 #include "text/text.h"
 
 #include <algorithm>
-#include <regex>
+#include <stdexcept>
+#include <unordered_map>
 
 namespace deskreport {
 
@@ -13,22 +14,23 @@ namespace {
 
 const std::uint32_t wsvisible = 0x10000000;
 
-// One text filter: a case-insensitive substring, or an ECMAScript expression.
+// One text filter: a case-insensitive substring, or a regular expression.
 class textmatch {
   public:
-    textmatch(const std::string& text, bool regex)
-        : regex_(regex), lower_(lowercase(text)),
-          expression_(regex ? std::regex(text, std::regex::ECMAScript | std::regex::icase)
-                            : std::regex()) {}
+    textmatch(const std::string& text, bool regex) : regex_(regex), lower_(lowercase(text)) {
+        std::string error;
+        if (regex && !compilepattern(text, expression_, error))
+            throw std::invalid_argument(error);
+    }
     bool operator()(const std::string& utf8) const {
-        return regex_ ? std::regex_search(utf8, expression_)
+        return regex_ ? patternmatches(expression_, utf8)
                       : lowercase(utf8).find(lower_) != std::string::npos;
     }
 
   private:
     bool regex_;
     std::string lower_;
-    std::regex expression_;
+    pattern expression_;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "model.h"
+#include "pattern.h"
 
 #include <cstdint>
 #include <functional>
@@ -97,10 +98,11 @@ std::string recttext(const rectangle& r);
 std::string classtext(const windowclass& cls, codepage page);
 
 // Finding windows by their facts. Every filter that is set must match. A text matches as a
-// case-insensitive substring, or with `regex` as an ECMAScript expression (a bad one throws
-// std::regex_error). `title` matches the title that the outputs show or the report's ANSI
-// title; `classname` any of the class's names; `process` the process's name from the
-// processes section.
+// case-insensitive substring, or with `regex` as a regular expression of pattern.h, matched in
+// time linear in the text (one that does not compile throws std::invalid_argument with the
+// reason; compilepattern tells it first). `title` matches the title that the outputs show or the
+// report's ANSI title; `classname` any of the class's names; `process` the process's name from
+// the processes section.
 struct windowfilter {
     std::optional<std::string> title, classname, process; // UTF-8
     std::optional<std::uint32_t> pid, handle;

@@ -1,5 +1,5 @@
-// desksnap-view atoms [REPORT] [--json] [--fail-at PERCENT]: the string atoms in use per table,
-// their names by shape and who uses them. With --fail-at, exit 1 when a table is that full.
+// desksnap-view atoms [REPORT] [--json] [--fail-at PERCENT] [-o FILE]: the string atoms in use per
+// table, their names by shape and who uses them. With --fail-at, exit 1 when a table is that full.
 #include "report/atoms.h"
 #include "view/commands.h"
 
@@ -11,50 +11,40 @@ namespace deskreport {
 
 void addatomscommand(CLI::App& app, viewsettings& settings) {
     struct arguments {
-        std::string path;
-        int index = -1;
         bool json = false;
         double failat = -1;
     };
     auto given = std::make_shared<arguments>();
-    CLI::App* command = app.add_subcommand(
-        "atoms", "the string atoms in use per table, their names by shape and who uses them");
-    addreportargument(command, given->path);
-    addindexoption(command, given->index);
+    CLI::App* command = addreportcommand(
+        app, settings, "atoms",
+        "the string atoms in use per table, their names by shape and who uses them",
+        [given](std::ostream& out, const report& model, const viewsettings& s) {
+            codepage page = s.page;
+            atomsurvey survey = surveyatoms(model);
+            if (given->json)
+                writeatomsjson(out, survey, page);
+            else
+                writeatomsummary(out, survey, page);
+            int status = 0;
+            if (given->failat < 0)
+                return status;
+            for (atomtable table : tablesatorabove(survey, given->failat)) {
+                for (const atomtablesummary& t : survey.tables)
+                    if (t.table == table)
+                        tell() << atomtablename(table) << " atoms: " << t.strings
+                               << " string atoms, " << std::fixed << std::setprecision(1)
+                               << usedpercent(t.strings) << "% of the " << stringatomlimit
+                               << ", at or above " << std::defaultfloat << given->failat << "%\n";
+                status = 1;
+            }
+            return status;
+        });
     command->add_flag("--json", given->json, "write the survey as JSON");
     command
         ->add_option("--fail-at", given->failat,
                      "exit 1 when a table's string atoms reach PERCENT of the 16384")
         ->type_name("PERCENT")
         ->check(CLI::Range(0.0, 100.0));
-    command->callback([&settings, given] {
-        report model;
-        if (!loadreport(given->path, given->index, model)) {
-            settings.status = 2;
-            return;
-        }
-        codepage page = modelcodepage(model, settings);
-        atomsurvey survey = surveyatoms(model);
-        bool written = writeoutput({}, [&](std::ostream& out) {
-            if (given->json)
-                writeatomsjson(out, survey, page);
-            else
-                writeatomsummary(out, survey, page);
-        });
-        settings.status = written ? 0 : 2;
-        if (!written || given->failat < 0)
-            return;
-        for (atomtable table : tablesatorabove(survey, given->failat)) {
-            for (const atomtablesummary& t : survey.tables)
-                if (t.table == table)
-                    std::cerr << "desksnap-view: " << atomtablename(table)
-                              << " atoms: " << t.strings << " string atoms, " << std::fixed
-                              << std::setprecision(1) << usedpercent(t.strings) << "% of the "
-                              << stringatomlimit << ", at or above " << std::defaultfloat
-                              << given->failat << "%\n";
-            settings.status = 1;
-        }
-    });
 }
 
 } // namespace deskreport

@@ -1,5 +1,6 @@
-// desksnap-view diff OLD NEW: what changed between two snapshots, in the manner of diff(1).
-// Exit 0 for the same snapshot, 1 for a difference, 2 for trouble. Of a series, the last report.
+// desksnap-view diff OLD NEW [-o FILE]: what changed between two snapshots, in the manner of
+// diff(1). Exit 0 for the same snapshot, 1 for a difference, 2 for trouble. Of a series, the last
+// report.
 #include "report/diff.h"
 #include "view/commands.h"
 
@@ -11,6 +12,7 @@ void adddiffcommand(CLI::App& app, viewsettings& settings) {
     struct arguments {
         std::string before, after;
         bool json = false;
+        outputtarget target;
     };
     auto given = std::make_shared<arguments>();
     CLI::App* command = app.add_subcommand(
@@ -18,12 +20,11 @@ void adddiffcommand(CLI::App& app, viewsettings& settings) {
     command->add_option("OLD", given->before, "the earlier report")->required();
     command->add_option("NEW", given->after, "the later report")->required();
     command->add_flag("--json", given->json, "write the difference as JSON");
-    command->callback([&settings, given] {
+    addoutputoption(command, given->target);
+    setaction(command, settings, [&settings, given] {
         report before, after;
-        if (!loadreport(given->before, -1, before) || !loadreport(given->after, -1, after)) {
-            settings.status = 2;
-            return;
-        }
+        if (!loadreport(given->before, -1, before) || !loadreport(given->after, -1, after))
+            return 2;
         // Each report in its own code page: a copy saved with a byte-order mark is UTF-8.
         codepage beforepage = modelcodepage(before, settings);
         codepage afterpage = modelcodepage(after, settings);
@@ -33,13 +34,13 @@ void adddiffcommand(CLI::App& app, viewsettings& settings) {
         if (after.factspage != static_cast<std::uint32_t>(afterpage))
             computefacts(after, afterpage);
         std::vector<change> changes = diffreports(before, after, beforepage, afterpage);
-        bool written = writeoutput({}, [&](std::ostream& out) {
+        return writeoutput(given->target, [&](std::ostream& out) {
             if (given->json)
                 writejson(out, diffjson(changes));
             else
                 writediff(out, changes);
+            return changes.empty() ? 0 : 1;
         });
-        settings.status = !written ? 2 : changes.empty() ? 0 : 1;
     });
 }
 

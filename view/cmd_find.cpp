@@ -1,13 +1,11 @@
 // desksnap-view find [REPORT] [filters]: the windows that match every filter given, one line
-// each in the tree's form, in report order. Exit 0 when one matched, 1 when none did, 2 for
-// trouble, as grep's.
+// each in the tree's form, in report order (-o FILE to write them to a file). Exit 0 when one
+// matched, 1 when none did, 2 for trouble, as grep's.
 #include "report/json.h"
 #include "view/commands.h"
 
-#include <iostream>
 #include <memory>
 #include <ostream>
-#include <regex>
 
 namespace deskreport {
 
@@ -39,19 +37,35 @@ bool readnumber(const std::string& text, int base, std::uint32_t& value) {
 
 void addfindcommand(CLI::App& app, viewsettings& settings) {
     struct arguments {
-        std::string path;
-        int index = -1;
         windowfilter filter;
         std::string title, classname, process, pid, handle;
         bool json = false;
     };
     auto given = std::make_shared<arguments>();
-    CLI::App* command = app.add_subcommand(
-        "find", "the windows that match every filter given, one line each; exit 1 when none");
-    addreportargument(command, given->path);
-    addindexoption(command, given->index);
+    CLI::App* command = addreportcommand(
+        app, settings, "find",
+        "the windows that match every filter given, one line each; exit 1 when none",
+        [given](std::ostream& out, const report& model, const viewsettings& s) {
+            std::vector<std::size_t> found = findwindows(model, given->filter);
+            if (given->json)
+                writewindowsjson(out, model, found, s.page);
+            else
+                for (std::size_t index : found)
+                    out << treeline(model, index) << '\n';
+            return found.empty() ? 1 : 0;
+        },
+        false,
+        // A filter that asks for a section the report lacks cannot be answered: say which.
+        [given](const report& model, const viewsettings& s) {
+            std::vector<missingsection> missing = missingsections(model, given->filter);
+            for (const missingsection& m : missing)
+                tell() << s.input << ": the report has no " << m.section << " section, which --"
+                       << m.filter << " needs (desksnap --extended writes it)\n";
+            return missing.empty() ? 0 : 2;
+        });
     CLI::Option* title = command->add_option(
-        "--title", given->title, "a text in the title as the tree shows it, or in the ANSI title");
+        "--title", given->title,
+        "a text in the title as the tree shows it, or in the ANSI title (see --regex)");
     CLI::Option* cls = command->add_option(
         "--class", given->classname,
         "a text in any of the class's names: as the report gives it, without an "
@@ -65,10 +79,13 @@ void addfindcommand(CLI::App& app, viewsettings& settings) {
     command->add_flag("--visible", given->filter.visible,
                       "only windows that are visible with all of their ancestors (needs the "
                       "windows section of an extended report)");
-    command->add_flag("--regex", given->filter.regex,
-                      "the texts are ECMAScript regular expressions (case-insensitive)");
+    command->add_flag(
+        "--regex", given->filter.regex,
+        "the texts are regular expressions of RE2's syntax (case-insensitive), matched in "
+        "time linear in the text");
     command->add_flag("--json", given->json, "an array of the windows, without their children");
-    command->callback([&settings, given, title, cls, process, pid, handle] {
+    // The filters are checked before the report is read.
+    command->parse_complete_callback([given, title, cls, process, pid, handle] {
         windowfilter& filter = given->filter;
         if (*title)
             filter.title = given->title;
@@ -76,52 +93,34 @@ void addfindcommand(CLI::App& app, viewsettings& settings) {
             filter.classname = given->classname;
         if (*process)
             filter.process = given->process;
+        // A pattern that does not compile, or would cost too much, is told before any reading.
+        for (const std::optional<std::string>* text :
+             {&filter.title, &filter.classname, &filter.process}) {
+            pattern compiled;
+            std::string error;
+            if (filter.regex && *text && !compilepattern(**text, compiled, error))
+                throw CLI::ValidationError("--regex", "not a regular expression that can be "
+                                                      "used: " +
+                                                          error);
+        }
         std::uint32_t number = 0;
         if (*pid) {
             if (!readnumber(given->pid, 10, number))
-                throw CLI::ValidationError("--pid", "not a process id: " + given->pid);
+                throw CLI::ValidationError("--pid", "takes a process id from 0 to 4294967295, in "
+                                                    "decimal or as 0x and hex digits; not " +
+                                                        given->pid);
             filter.pid = number;
         }
         if (*handle) {
             std::string text =
                 given->handle.rfind("wnd", 0) == 0 ? given->handle.substr(3) : given->handle;
             if (!readnumber(text, 16, number))
-                throw CLI::ValidationError("--handle", "not a window handle: " + given->handle);
+                throw CLI::ValidationError("--handle",
+                                           "takes a window handle of 1 to 8 hex digits, after "
+                                           "wnd or 0x or neither; not " +
+                                               given->handle);
             filter.handle = number;
         }
-        report model;
-        if (!loadreport(given->path, given->index, model)) {
-            settings.status = 2;
-            return;
-        }
-        if (!settings.codepagename.empty())
-            computefacts(model, modelcodepage(model, settings));
-        std::vector<missingsection> missing = missingsections(model, filter);
-        for (const missingsection& m : missing)
-            std::cerr << "desksnap-view: " << (given->path.empty() ? "-" : given->path)
-                      << ": the report has no " << m.section << " section, which --" << m.filter
-                      << " needs (desksnap --extended writes it)\n";
-        if (!missing.empty()) {
-            settings.status = 2;
-            return;
-        }
-        std::vector<std::size_t> found;
-        try {
-            found = findwindows(model, filter);
-        } catch (const std::regex_error& error) {
-            throw CLI::ValidationError("--regex",
-                                       std::string("not a regular expression: ") + error.what());
-        }
-        codepage page = modelcodepage(model, settings);
-        bool written = writeoutput({}, [&](std::ostream& out) {
-            if (given->json) {
-                writewindowsjson(out, model, found, page);
-                return;
-            }
-            for (std::size_t index : found)
-                out << treeline(model, index) << '\n';
-        });
-        settings.status = !written ? 2 : found.empty() ? 1 : 0;
     });
 }
 

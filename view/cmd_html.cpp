@@ -2,21 +2,17 @@
 #include "report/pagedocument.h"
 #include "view/commands.h"
 
-#include <memory>
-
 namespace deskreport {
 
 void addhtmlcommand(CLI::App& app, viewsettings& settings) {
-    auto target = std::make_shared<outputtarget>();
-    target->binary = true; // the page goes out byte for byte
-    CLI::App* command = addreportcommand(
+    // The page goes out byte for byte.
+    addreportcommand(
         app, settings, "html", "the snapshot as one HTML page that opens offline",
         [](std::ostream& out, const report& model, const viewsettings& s) {
             writehtmlpage(out, model, s.page);
+            return 0;
         },
-        target);
-    command->add_option("-o,--output", target->path,
-                        "the file to write (standard output without it)");
+        true);
 }
 
 } // namespace deskreport

@@ -1,4 +1,4 @@
-// desksnap-view json [REPORT]: the model as one JSON document.
+// desksnap-view json [REPORT] [-o FILE]: the model as one JSON document.
 #include "report/json.h"
 #include "view/commands.h"
 
@@ -9,6 +9,7 @@ void addjsoncommand(CLI::App& app, viewsettings& settings) {
                      [](std::ostream& out, const report& model, const viewsettings& s) {
                          writereportjson(out, model, s.page);
                          out << '\n';
+                         return 0;
                      });
 }
 

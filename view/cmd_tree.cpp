@@ -1,12 +1,14 @@
-// desksnap-view tree [REPORT]: one line per window, indented by its true depth.
+// desksnap-view tree [REPORT] [-o FILE]: one line per window, indented by its true depth.
 #include "view/commands.h"
 
 namespace deskreport {
 
 void addtreecommand(CLI::App& app, viewsettings& settings) {
-    addreportcommand(
-        app, settings, "tree", "one line per window, indented by its depth",
-        [](std::ostream& out, const report& model, const viewsettings&) { writetree(out, model); });
+    addreportcommand(app, settings, "tree", "one line per window, indented by its depth",
+                     [](std::ostream& out, const report& model, const viewsettings&) {
+                         writetree(out, model);
+                         return 0;
+                     });
 }
 
 } // namespace deskreport

@@ -45,16 +45,16 @@ fileread readsnapshots(const std::string& path, const viewsettings& settings, at
         if (each.placed == 0)
             return;
         for (const problem& p : each.problems)
-            read.problems.push_back("desksnap-view: " + path + ':' + std::to_string(p.line) + ": " +
-                                    p.text + '\n');
+            read.problems.push_back(std::string(programprefix) + path + ':' +
+                                    std::to_string(p.line) + ": " + p.text + '\n');
         if (!read.page)
             read.page = modelcodepage(each, settings);
         read.snapshots.push_back(summarizesnapshot(each, names, path, read.snapshots.size() + 1));
     });
     if (!readseries(*in, parser))
-        messages << "desksnap-view: " << path << ": cannot read the file\n";
+        tell(messages) << path << ": cannot read the file\n";
     else if (parser.noreport() || read.snapshots.empty())
-        messages << "desksnap-view: " << path << ": not a report of desksnap\n";
+        tell(messages) << path << ": not a report of desksnap\n";
     else
         read.ok = true;
     read.messages = messages.str();
@@ -106,19 +106,16 @@ void addtrendcommand(CLI::App& app, viewsettings& settings) {
     auto* json = command->add_flag("--json", given->json, "write the trend as JSON");
     command->add_flag("--html", given->html, "write the trend as one page that opens offline")
         ->excludes(json);
-    command->add_option("-o,--output", given->target.path,
-                        "the file to write (standard output without it)");
-    command->callback([&settings, given] {
+    addoutputoption(command, given->target);
+    setaction(command, settings, [&settings, given] {
         std::vector<fileread> reads = readall(given->paths, settings);
         trendbuilder builder;
         std::size_t told = 0;
         std::optional<codepage> page;
         for (fileread& read : reads) {
             std::cerr << read.messages;
-            if (!read.ok) {
-                settings.status = 2;
-                return;
-            }
+            if (!read.ok)
+                return 2;
             for (const std::string& problem : read.problems)
                 if (told++ < problemstold)
                     std::cerr << problem;
@@ -129,19 +126,19 @@ void addtrendcommand(CLI::App& app, viewsettings& settings) {
                 builder.add(std::move(s));
         }
         if (told > problemstold)
-            std::cerr << "desksnap-view: " << told - problemstold << " more problems\n";
+            tell() << told - problemstold << " more problems\n";
         trend t = builder.finish();
         outputtarget target = given->target;
         target.binary = given->html; // the page goes out byte for byte
-        bool written = writeoutput(target, [&](std::ostream& out) {
+        return writeoutput(target, [&](std::ostream& out) {
             if (given->html)
                 writetrendpage(out, t, *page);
             else if (given->json)
                 writetrendjson(out, t, *page);
             else
                 writetrend(out, t, *page);
+            return 0;
         });
-        settings.status = written ? 0 : 2;
     });
 }
 

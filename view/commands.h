@@ -10,7 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <iosfwd>
-#include <memory>
 #include <string>
 
 namespace deskreport {
@@ -19,6 +18,7 @@ struct viewsettings {
     std::string codepagename;         // as --codepage gave it; empty without it
     codepage page = codepage::cp1252; // the code page of the texts of the report being written
     int status = 0;                   // the exit code that the subcommand that ran chose
+    std::string input;                // the REPORT being written, as messages name it
 };
 
 // The code page in which to read the texts of `model`: UTF-8 for an input with a byte-order
@@ -32,7 +32,8 @@ codepage modelcodepage(const report& model, const viewsettings& settings);
 bool loadreport(const std::string& path, int index, report& model);
 
 // The stream of REPORT: standard input for "-" or nothing, else `file` opened on the path.
-// Null, after "desksnap-view: FILE: cannot open the file" on `messages`, when it does not open.
+// Null, after "desksnap-view: FILE: why" on `messages`, when it does not open (a folder, a
+// missing file, one its user may not read).
 std::istream* openreport(const std::string& path, std::ifstream& file, std::ostream& messages);
 
 // The REPORT argument of a subcommand that reads one report (standard input when left out),
@@ -40,14 +41,25 @@ std::istream* openreport(const std::string& path, std::ifstream& file, std::ostr
 void addreportargument(CLI::App* command, std::string& path);
 void addindexoption(CLI::App* command, int& index);
 
+// The -o FILE option of a command that writes: the file that its output replaces.
+void addoutputoption(CLI::App* command, outputtarget& target);
+
+// What a command does once its command line has been read; it returns the program's exit code.
+using commandaction = std::function<int()>;
+void setaction(CLI::App* command, viewsettings& settings, commandaction action);
+
 // A subcommand that reads one REPORT and hands the model to `action`, which writes to `out`:
-// standard output, or the file of `target`. Exit 2 when there is no report to read or when
-// the output could not be written.
+// standard output, or the file of -o (byte for byte to a console too, when `binary`). The exit
+// code is the one `action` returns; 2 when there is no report to read or when the output could
+// not be written. A `check` runs first, before any output is opened: an exit code other than 0
+// ends the command with it (after the check has said why). The command is returned for its
+// own options.
 using reportaction =
-    std::function<void(std::ostream& out, const report& model, const viewsettings& settings)>;
+    std::function<int(std::ostream& out, const report& model, const viewsettings& settings)>;
+using reportcheck = std::function<int(const report& model, const viewsettings& settings)>;
 CLI::App* addreportcommand(CLI::App& app, viewsettings& settings, const char* name,
-                           const char* description, reportaction action,
-                           std::shared_ptr<const outputtarget> target = nullptr);
+                           const char* description, reportaction action, bool binary = false,
+                           reportcheck check = nullptr);
 
 void addtreecommand(CLI::App& app, viewsettings& settings);
 void addjsoncommand(CLI::App& app, viewsettings& settings);

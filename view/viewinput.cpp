@@ -3,10 +3,14 @@
 
 #include "hostio/hostio.h"
 
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 
 namespace deskreport {
@@ -34,36 +38,57 @@ void addindexoption(CLI::App* command, int& index) {
                      "last")
         ->default_str("-1")
         ->check([](const std::string& text) {
-            return text == "0" ? std::string("there is no report 0: 1 is the first, -1 the last")
-                               : std::string();
+            // A whole number in decimal other than 0; nothing else (no NaN, no fraction, no
+            // number beyond an int) reaches the conversion.
+            int number = 0;
+            const char* end = text.data() + text.size();
+            auto [stop, error] = std::from_chars(text.data(), end, number);
+            if (error == std::errc() && stop == end && number != 0)
+                return std::string();
+            return "takes a whole number other than 0, from " +
+                   std::to_string(std::numeric_limits<int>::min()) + " to " +
+                   std::to_string(std::numeric_limits<int>::max()) +
+                   ": 1 is the first report, -1 the last; not " + text;
         });
 }
 
+void addoutputoption(CLI::App* command, outputtarget& target) {
+    command->add_option("-o,--output", target.path,
+                        "the file to write, replaced when it exists (standard output without "
+                        "it, or with -)");
+}
+
+void setaction(CLI::App* command, viewsettings& settings, commandaction action) {
+    command->callback([&settings, action] { settings.status = action(); });
+}
+
 CLI::App* addreportcommand(CLI::App& app, viewsettings& settings, const char* name,
-                           const char* description, reportaction action,
-                           std::shared_ptr<const outputtarget> target) {
+                           const char* description, reportaction action, bool binary,
+                           reportcheck check) {
     struct arguments {
         std::string path;
         int index = -1;
+        outputtarget target;
     };
     auto given = std::make_shared<arguments>();
+    given->target.binary = binary;
     CLI::App* command = app.add_subcommand(name, description);
     addreportargument(command, given->path);
     addindexoption(command, given->index);
-    if (target == nullptr)
-        target = std::make_shared<const outputtarget>();
-    command->callback([&settings, given, action, target] {
+    addoutputoption(command, given->target);
+    setaction(command, settings, [&settings, given, action, check] {
         report model;
-        if (!loadreport(given->path, given->index, model)) {
-            settings.status = 2;
-            return;
-        }
+        if (!loadreport(given->path, given->index, model))
+            return 2;
         viewsettings own = settings;
         own.page = modelcodepage(model, settings);
+        own.input = given->path.empty() ? "-" : given->path;
         if (!settings.codepagename.empty())
             computefacts(model, own.page); // the texts in the code page that was asked for
-        if (!writeoutput(*target, [&](std::ostream& out) { action(out, model, own); }))
-            settings.status = 2;
+        if (int status = check ? check(model, own) : 0; status != 0)
+            return status;
+        return writeoutput(given->target,
+                           [&](std::ostream& out) { return action(out, model, own); });
     });
     return command;
 }
@@ -73,9 +98,18 @@ std::istream* openreport(const std::string& path, std::ifstream& file, std::ostr
         hostio::binarystdin(); // the reader handles CRLF itself
         return &std::cin;
     }
+    std::error_code status;
+    if (std::filesystem::is_directory(std::filesystem::u8path(path), status)) {
+        tell(messages) << path << ": " << reason(EISDIR) << '\n';
+        return nullptr;
+    }
+    errno = 0;
     hostio::openinput(file, path);
     if (!file) {
-        messages << "desksnap-view: " << path << ": cannot open the file\n";
+        int error = errno;
+        tell(messages) << path << ": "
+                       << (error != 0 ? reason(error) : std::string("cannot open the file"))
+                       << '\n';
         return nullptr;
     }
     return &file;
@@ -102,44 +136,46 @@ bool loadreport(const std::string& path, int index, report& model) {
         if (kept.size() > back && back > 0)
             kept.pop_front();
     });
+    errno = 0;
     if (!readseries(in, parser)) {
-        std::cerr << "desksnap-view: " << name << ": cannot read the file\n";
+        int error = errno;
+        tell() << name << ": " << (error != 0 ? reason(error) : std::string("cannot read the file"))
+               << '\n';
         return false;
     }
     if (parser.noreport()) {
-        std::cerr << "desksnap-view: " << name << ": not a report of desksnap\n";
+        tell() << name << ": not a report of desksnap\n";
         return false;
     }
     if (!anylines) {
         // desksnap always writes its atom headers; no output at all means that it never ran
         // to its end (under Wine, for instance, when the system's server died).
-        std::cerr << "desksnap-view: " << name << ": empty report\n";
+        tell() << name << ": empty report\n";
         return false;
     }
     if (kept.empty() || (back > 0 && kept.size() < back)) {
-        std::cerr << "desksnap-view: " << name << ": no report " << index << " in "
-                  << (count == 1 ? std::string("a file of one report")
-                                 : "a series of " + std::to_string(count) + " reports")
-                  << '\n';
+        tell() << name << ": no report " << index << " in "
+               << (count == 1 ? std::string("a file of one report")
+                              : "a series of " + std::to_string(count) + " reports")
+               << '\n';
         return false;
     }
     std::size_t wanted = first > 0 ? first : count + 1 - back;
     model = std::move(kept.front());
     if (model.placed == 0) {
-        std::cerr << "desksnap-view: " << name << ": not a report of desksnap\n";
+        tell() << name << ": not a report of desksnap\n";
         return false;
     }
     if (count > 1)
-        std::cerr << "desksnap-view: " << name << ": a series of " << count
-                  << " reports; reading report " << wanted << (wanted == count ? " (the last)" : "")
-                  << '\n';
+        tell() << name << ": a series of " << count << " reports; reading report " << wanted
+               << (wanted == count ? " (the last)" : "") << '\n';
     std::size_t told = 0;
     for (const problem& p : model.problems)
         if (told++ < problemstold)
-            std::cerr << "desksnap-view: " << name << ':' << p.line << ": " << p.text << '\n';
+            tell() << name << ':' << p.line << ": " << p.text << '\n';
     if (told > problemstold)
-        std::cerr << "desksnap-view: " << name << ": " << told - problemstold
-                  << " more problems (the JSON lists all " << told << ")\n";
+        tell() << name << ": " << told - problemstold << " more problems (the JSON lists all "
+               << told << ")\n";
     return true;
 }
 

@@ -24,8 +24,8 @@ const char* subcommandword(int argc, char** argv) {
 
 int main(int count, char** given) {
     using namespace deskreport;
-    // Output to a pipe whose reader has gone fails as a write, with a message and exit 2,
-    // rather than ending the program without a word.
+    // Output to a pipe whose reader has gone fails as a write, which the writer takes as the
+    // end of the output, quietly, as the tools that users know do at `| head`.
     hostio::ignorebrokenpipe();
     // The arguments as UTF-8 from the wide command line: a file name keeps every letter. "/?"
     // asks for the help of the program, or after a subcommand for its own.
@@ -50,6 +50,10 @@ int main(int count, char** given) {
                    "by the usual names (cp1252, windows-1252, iso-8859-1, shift_jis, big5); "
                    "without it, the one that the report names, else 1252");
     app.require_subcommand(1);
+    // A mistake on the command line is one line that names the program and where to look.
+    app.failure_message([](const CLI::App*, const CLI::Error& error) {
+        return std::string(programprefix) + error.what() + "; see --help\n";
+    });
     app.fallthrough();
 
     addtreecommand(app, settings);
@@ -69,8 +73,7 @@ int main(int count, char** given) {
             names += (names.empty() ? "" : ", ") + command->get_name();
         }
         if (!known) {
-            std::cerr << "desksnap-view: unknown subcommand '" << word << "'; the subcommands are "
-                      << names << '\n';
+            tell() << "unknown subcommand '" << word << "'; the subcommands are " << names << '\n';
             return 2;
         }
     }

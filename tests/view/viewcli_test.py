@@ -207,7 +207,7 @@ with tempfile.TemporaryDirectory() as folder:
         expect("json, byte for byte the document written before, but for the added members",
                (code, added.sub("", out), err), (0, f.read(), ""))
     expect("a missing file", run("json", missing),
-           (2, "", f"desksnap-view: {missing}: cannot open the file\n"))
+           (2, "", f"desksnap-view: {missing}: No such file or directory\n"))
     expect("an empty file", run("json", empty), (2, "", f"desksnap-view: {empty}: empty report\n"))
     code, out, err = run("json", garbage)
     expect("no report", (code, out, err.splitlines()[-1]),
@@ -248,8 +248,9 @@ with tempfile.TemporaryDirectory() as folder:
         expect(f"the code page name {name}", run("--codepage", name, "tree", REPORT)[:1], (0,))
     expect("help", run("--help")[0], 0)
 
-    # Every command writes through one checked writer: a full disk, or a reader of the pipe
-    # that has gone, is a message and exit 2, never a silent success.
+    # Every command writes through one checked writer: a full disk is a message and exit 2,
+    # never a silent success. A reader of the pipe that has gone ends the output quietly, with
+    # the exit code of what was found (diff: a difference).
     writers = [("tree",), ("json",), ("atoms",), ("atoms", "--json"), ("html",),
                ("diff", REPORT), ("diff", "--json", REPORT), ("find", "--title", "child"),
                ("find", "--json", "--title", "child"), ("trend",), ("trend", "--json"),
@@ -264,7 +265,7 @@ with tempfile.TemporaryDirectory() as folder:
         os.close(reader)
         try:
             expect(f"{what} to a closed pipe", runto(writer, *args),
-                   (2, "desksnap-view: standard output: Broken pipe\n"))
+                   (1 if command[0] == "diff" else 0, ""))
         finally:
             os.close(writer)
     # diff of the same snapshot as text writes nothing, so nothing can fail.
@@ -292,7 +293,7 @@ with tempfile.TemporaryDirectory() as folder:
            (2, "", f"desksnap-view: {unwritable}: No such file or directory\n"))
     code, out, err = run("html", "-o", folder, REPORT)
     expect("html -o to a folder", (code, out, err),
-           (2, "", f"desksnap-view: {folder}: Is a directory\n"))
+           (2, "", f"desksnap-view: {folder}: is a directory\n"))
     # Every write went well but the close failed, as a network disk tells a full disk only
     # then: the output is not there, which is a message and exit 2. A small output (the trend)
     # is still in the buffer at the close; of a large one (the page) only the last piece.
@@ -307,6 +308,12 @@ with tempfile.TemporaryDirectory() as folder:
                          ASAN_OPTIONS=asan))
             expect(f"{command} -o, {'its' if failing == closing else 'another'} close failing",
                    (result.returncode, result.stderr.decode("utf-8")), want)
+            # A failed output leaves no file, under its name or another.
+            expect(f"{command} -o, {'its' if failing == closing else 'another'} close failing: "
+                   "the files", sorted(n for n in os.listdir(folder) if n.startswith("closing")),
+                   [] if failing == closing else ["closing.out"])
+            if os.path.exists(closing):
+                os.remove(closing)
     # A read-only file, as a user who may not write it: root may write any file, so root runs
     # the program as nobody, where nobody may run it.
     readonly = file("readonly.html", b"before")
@@ -543,7 +550,7 @@ with tempfile.TemporaryDirectory() as folder:
            got["tables"]["global"]["counts"], got["groups"][-1]["per_hour"],
            got["groups"][-1]["rising"]), ([None, None], [35, 15], None, False))
     expect("trend of a missing file", run("trend", late, missing),
-           (2, "", f"desksnap-view: {missing}: cannot open the file\n"))
+           (2, "", f"desksnap-view: {missing}: No such file or directory\n"))
     expect("trend of no report", run("trend", garbage)[0], 2)
     expect("trend of nothing", run("trend")[0], 2)
     trendpage = os.path.join(folder, "trend.html")
@@ -564,6 +571,103 @@ with tempfile.TemporaryDirectory() as folder:
     code, out, err = run("find", "--json", "--title", "grand", kinds)
     for difference in differences(json.loads(out), [grand]):
         failures.append(f"find --json: {difference}")
+
+    # -o FILE on every command that writes: the file holds exactly what standard output gets,
+    # with the same exit code; a longer file that was there is replaced, never appended to or
+    # left with its tail; no other file stays beside it. A name of any letters works alike.
+    outputs = os.path.join(folder, "outputs")
+    os.mkdir(outputs)
+    written_by = [("tree", REPORT), ("json", REPORT), ("atoms", REPORT),
+                  ("atoms", "--json", REPORT), ("atoms", "--fail-at", "0", REPORT),
+                  ("diff", REPORT, changed), ("diff", "--json", REPORT, changed),
+                  ("diff", REPORT, REPORT), ("find", "--title", "child", REPORT),
+                  ("find", "--json", "--title", "child", REPORT), ("find", "--title", "nowhere",
+                                                                 REPORT),
+                  ("html", REPORT), ("trend", REPORT), ("trend", "--json", REPORT),
+                  ("trend", "--html", REPORT)]
+    for number, command in enumerate(written_by):
+        what = " ".join(c for c in command if c not in (REPORT, changed))
+        plain = subprocess.run([VIEW, *command], capture_output=True, timeout=60)
+        for name in (f"out{number}.txt", f"Женя ☃ {number}.txt"):
+            target = os.path.join(outputs, name)
+            with open(target, "wb") as f:
+                f.write(b"an older and longer file\n" * 50000)
+            # The file replaced keeps its permissions: one that only its owner may read too.
+            mode = 0o600 if number % 2 else 0o644
+            os.chmod(target, mode)
+            result = subprocess.run([VIEW, *command, "-o", target], capture_output=True,
+                                    timeout=60)
+            with open(target, "rb") as f:
+                content = f.read()
+            expect(f"{what} -o {name}", (result.returncode, result.stdout, result.stderr,
+                                         content == plain.stdout, os.stat(target).st_mode & 0o777),
+                   (plain.returncode, b"", plain.stderr, True, mode))
+            os.remove(target)
+            expect(f"{what} -o {name}: no other file", os.listdir(outputs), [])
+    # A folder, as input or as output, is said to be one.
+    for command in (("tree", outputs), ("json", outputs), ("diff", REPORT, outputs),
+                    ("find", "--title", "x", outputs), ("trend", outputs),
+                    ("tree", REPORT, "-o", outputs), ("diff", REPORT, changed, "-o", outputs),
+                    ("atoms", REPORT, "-o", outputs), ("find", REPORT, "-o", outputs)):
+        expect(f"{' '.join(command)}: a folder", run(*command),
+               (2, "", f"desksnap-view: {outputs}: is a directory\n"))
+
+    # A number of the command line outside its range, NaN and infinities included, is refused
+    # with the range in words, before any report is read.
+    refused = [("--index", value, "takes a whole number other than 0, from -2147483648 to "
+                "2147483647: 1 is the first report, -1 the last; not " + value, command)
+               for value in ("nan", "inf", "-inf", "1.5", "0", "-0", "99999999999",
+                             "-2147483649", "1e3", "")
+               for command in ("tree", "json", "atoms", "find", "html")]
+    refused += [("--pid", value, "takes a process id from 0 to 4294967295, in decimal or as 0x "
+                 "and hex digits; not " + value, "find")
+                for value in ("nan", "inf", "-1", "4294967296", "0x100000000", "1e3", "")]
+    refused += [("--handle", value, "takes a window handle of 1 to 8 hex digits, after wnd or "
+                 "0x or neither; not " + value, "find")
+                for value in ("nan", "123456789", "wnd", "-1", "0x", "")]
+    for option, value, words, command in refused:
+        expect(f"{command} {option} {value!r}", run(command, option, value, missing),
+               (2, "", f"desksnap-view: {option}: {words}; see --help\n"))
+    expect("--index -2147483648 is in range", run("tree", "--index", "-2147483648", REPORT)[::2],
+           (2, f"desksnap-view: {REPORT}: no report -2147483648 in a file of one report\n"))
+
+    # A reader that stops after the first line, as `| head -1` does, while the output is far
+    # from written: nothing on standard error, and exit 0 (or the end by SIGPIPE).
+    wide = file("wide.report", report.replace(b"'child one'", b"'" + b"w" * 1023 + b"'"))
+    for command in (("html", wide), ("json", wide), ("trend", "--html", wide)):
+        process = subprocess.Popen([VIEW, *command], stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        process.stdout.readline()
+        process.stdout.close()
+        err = process.stderr.read()
+        code = process.wait(timeout=60)
+        expect(f"{command[0]} | head -1", (code in (0, -13, 141), err), (True, b""))
+
+    # find --regex: a pattern that backtracking engines take minutes over, or overflow the
+    # stack on, ends at once over the longest titles; one that cannot be used is exit 2.
+    long = file("long.report", report.replace(b"'child one'", b"'" + b"a" * 1023 + b"'"))
+    longer = file("longer.report", report.replace(b"'child one'", b"'" + b"ab" * 6000 + b"'"))
+    for pattern, path, code in (("^(a|aa)*c$", long, 1), ("^(a|aa)*$", long, 0),
+                                ("^(a|b)*c$", longer, 1), ("^(ab)*$", longer, 0)):
+        expect(f"find --regex {pattern}", run("find", "--regex", "--title", pattern, path)[::2],
+               (code, ""))
+    code, out, err = run("find", "--regex", "--title", "(a", REPORT)
+    expect("find --regex of no pattern", (code, out, err),
+           (2, "", "desksnap-view: --regex: not a regular expression that can be used: missing "
+                   "): (a; see --help\n"))
+
+    # A mistake on the command line names the program and where to look, and is exit 2.
+    mistakes = {"an unknown option": ("tree", REPORT, "--titel", "x"),
+                "a bad process id": ("find", "--pid", "zz", REPORT),
+                "a missing argument": ("diff", REPORT),
+                "an unknown code page": ("--codepage", "ebcdic", "tree", REPORT),
+                "an option without its value": ("find", REPORT, "--title"),
+                "a report index of words": ("tree", "--index", "last", REPORT)}
+    for what, args in mistakes.items():
+        code, out, err = run(*args)
+        expect(f"{what}: its message", (code, out, err.startswith("desksnap-view: "),
+                                        err.endswith("; see --help\n"), err.count("\n")),
+               (2, "", True, True, 1))
 
 for failure in failures:
     print(failure)
