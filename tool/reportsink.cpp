@@ -1,0 +1,32 @@
+// The sink of a run's reports, and how it tells a failed write.
+#include "tool/reportsink.h"
+
+#include <cerrno>
+#include <cstring>
+
+void reportsink::write(const char* text, std::size_t length) {
+    // After a failure the rest of the report goes nowhere: the run ends after it.
+    if (error_ != 0 || length == 0)
+        return;
+    errno = 0;
+    if (std::fwrite(text, 1, length, out_) != length)
+        error_ = errno != 0 ? errno : EIO;
+}
+
+void reportsink::output(const char* text) {
+    if (whole_)
+        gathered_ += text;
+    else
+        write(text, std::strlen(text));
+}
+
+bool reportsink::endreport() {
+    write(gathered_.data(), gathered_.size());
+    gathered_.clear();
+    if (error_ == 0) {
+        errno = 0;
+        if (std::fflush(out_) != 0 || std::ferror(out_))
+            error_ = errno != 0 ? errno : EIO;
+    }
+    return error_ == 0;
+}
