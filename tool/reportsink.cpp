@@ -4,13 +4,23 @@
 #include <cerrno>
 #include <cstring>
 
+void reportsink::fail() {
+    error_ = errno != 0 ? errno : EIO;
+    // The Windows runtime takes a pipe whose reader has gone for EINVAL; the system's own
+    // error of the write tells it (Wine's is ERROR_PIPE_NOT_CONNECTED).
+    DWORD system = GetLastError();
+    closedpipe_ = error_ == EPIPE || system == ERROR_BROKEN_PIPE || system == ERROR_NO_DATA ||
+                  system == ERROR_PIPE_NOT_CONNECTED;
+}
+
 void reportsink::write(const char* text, std::size_t length) {
     // After a failure the rest of the report goes nowhere: the run ends after it.
     if (error_ != 0 || length == 0)
         return;
     errno = 0;
+    SetLastError(ERROR_SUCCESS);
     if (std::fwrite(text, 1, length, out_) != length)
-        error_ = errno != 0 ? errno : EIO;
+        fail();
 }
 
 void reportsink::output(const char* text) {
@@ -25,8 +35,9 @@ bool reportsink::endreport() {
     gathered_.clear();
     if (error_ == 0) {
         errno = 0;
+        SetLastError(ERROR_SUCCESS);
         if (std::fflush(out_) != 0 || std::ferror(out_))
-            error_ = errno != 0 ? errno : EIO;
+            fail();
     }
     return error_ == 0;
 }

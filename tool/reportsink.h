@@ -19,12 +19,16 @@ class reportsink final : public debugsink {
     bool failed() const { return error_ != 0; }
     // The errno value of the first failed write.
     int error() const { return error_; }
+    // Whether that write met a pipe whose reader has gone.
+    bool closedpipe() const { return closedpipe_; }
 
   private:
     void write(const char* text, std::size_t length);
+    void fail();
 
     FILE* out_;
     bool whole_;
     std::string gathered_;
     int error_ = 0;
+    bool closedpipe_ = false;
 };

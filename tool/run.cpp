@@ -28,8 +28,8 @@ const char* const standardoutput = "standard output";
 
 // The message of a failed output, and the run's exit code. A reader that has gone (a closed
 // pipe, as `| head` leaves it) ends the run quietly, as the tools users know do.
-int outputfailed(const std::string& name, int error, bool tostdout) {
-    if (tostdout && error == EPIPE)
+int outputfailed(const std::string& name, int error, bool closedpipe) {
+    if (closedpipe)
         return 0;
     std::fprintf(stderr, "desksnap: %s: %s\n", name.c_str(), std::strerror(error));
     return 2;
@@ -59,8 +59,7 @@ int writereports(const tooloptions& options, const char* version, reportsink& si
 }
 
 // Runs the reports into `out` through a sink of our own, the only one switched on.
-int runinto(const tooloptions& options, const char* version, FILE* out, bool whole) {
-    reportsink sink(out, whole);
+int runinto(const tooloptions& options, const char* version, reportsink& sink) {
     debugstdoutoff();
     debugsetsink(&sink);
     int result = writereports(options, version, sink);
@@ -76,8 +75,9 @@ int reporttofile(const tooloptions& options, const char* version) {
         path + "." + std::to_string(static_cast<unsigned long>(GetCurrentProcessId())) + ".part";
     FILE* out = openoutputfile(partial, "w");
     if (out == nullptr)
-        return outputfailed(partial, errno, false);
-    int result = runinto(options, version, out, false);
+        return outputfailed(path, errno, false);
+    reportsink sink(out, false);
+    int result = runinto(options, version, sink);
     errno = 0;
     if (std::fclose(out) != 0 && result == 0)
         result = -(errno != 0 ? errno : EIO);
@@ -99,7 +99,8 @@ int seriestofile(const tooloptions& options, const char* version) {
     FILE* out = openoutputfile(options.output, "a");
     if (out == nullptr)
         return outputfailed(options.output, errno, false);
-    int result = runinto(options, version, out, true);
+    reportsink sink(out, true);
+    int result = runinto(options, version, sink);
     errno = 0;
     if (std::fclose(out) != 0 && result == 0)
         result = -(errno != 0 ? errno : EIO);
@@ -111,6 +112,7 @@ int seriestofile(const tooloptions& options, const char* version) {
 int runtool(const tooloptions& options, const char* version) {
     if (!options.output.empty())
         return options.every > 0 ? seriestofile(options, version) : reporttofile(options, version);
-    int result = runinto(options, version, stdout, false);
-    return result < 0 ? outputfailed(standardoutput, -result, true) : 0;
+    reportsink sink(stdout, false);
+    int result = runinto(options, version, sink);
+    return result < 0 ? outputfailed(standardoutput, -result, sink.closedpipe()) : 0;
 }
