@@ -63,8 +63,9 @@ TEST_F(MoveFile, ReplacesTheFileOfTheNewNameOnlyWhenAsked) {
             std::remove(to.c_str());
         SetLastError(0);
         EXPECT_EQ(MoveFileExA(from.c_str(), to.c_str(), e.flags), e.result) << i;
-        if (!e.result)
+        if (!e.result) {
             EXPECT_EQ(GetLastError(), e.error) << i;
+        }
         EXPECT_EQ(read(to), e.target) << i;
         EXPECT_EQ(read(from), e.result ? "(missing)" : "new") << i;
         std::remove(from.c_str());
