@@ -201,6 +201,43 @@ TEST_F(Extended, TitlesAreWholeWhereTheirLineFitsAndMarkedCutBeyond) {
     }
 }
 
+// What is asked of a title: all of it up to 32,767 characters, and whether it was longer.
+TEST_F(Extended, ATitleIsAskedWholeUpToItsLimit) {
+    registerclass("extendedclass");
+    const std::size_t limit = grammar::titlelimit;
+    struct example {
+        std::size_t length;
+        std::size_t asked;
+        bool cut;
+    };
+    const example examples[] = {
+        {0, 0, false},
+        {1, 1, false},
+        {1023, 1023, false},
+        {1024, 1024, false},
+        {2000, 2000, false},
+        {limit - 1, limit - 1, false},
+        {limit, limit, false},
+        {limit + 1, limit, true},
+        {limit + 500, limit, true},
+    };
+    for (const example& e : examples) {
+        std::size_t i = static_cast<std::size_t>(&e - examples);
+        HWND window = top("", WS_OVERLAPPEDWINDOW);
+        std::wstring title(e.length, L'z');
+        SetWindowTextW(window, title.c_str());
+        walkedwindow w{window, nullptr, 0, GetCurrentProcessId(), std::nullopt};
+        ::classnames known;
+        windowfacts facts = askwindowfacts(w, known);
+        EXPECT_EQ(facts.title, "\"" + std::string(e.asked, 'z') + "\"") << i;
+        EXPECT_EQ(facts.titlecut, e.cut) << i;
+        EXPECT_FALSE(facts.gone) << i;
+        DestroyWindow(window);
+        toplevels.pop_back();
+        EXPECT_TRUE(askwindowfacts(w, known).gone) << i;
+    }
+}
+
 TEST(QuoteWide, ACutKeepsWholeCharacters) {
     struct example {
         std::string quoted;
