@@ -22,10 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (deskreport::codepage page : {deskreport::codepage::cp1252, deskreport::codepage::utf8,
                                       static_cast<deskreport::codepage>(932)}) {
         std::ostringstream out;
+        deskreport::computefacts(model, page);
         deskreport::writereportjson(out, model, page);
-        deskreport::writetree(out, model, page);
+        deskreport::writetree(out, model);
         deskreport::writeatomsummary(out, model, page);
-        deskreport::findwindows(model, filter, page);
+        deskreport::findwindows(model, filter);
         deskreport::writehtmlpage(out, model, page);
     }
     deskreport::report other = deskreport::parsereport(text.substr(split));

@@ -1,10 +1,15 @@
 // The difference of two snapshots: windows matched by handle (and class and process: a handle
-// reused for another window is one window gone and one new), their properties by name, atoms by
-// table, index and name. A window that changed is one line of all its changed fields.
+// reused for another window is one window gone and one new), their properties by name, then the
+// processes and the atom tables (report/diffsections.cpp). A window that changed is one line of
+// all its changed fields, its facts read from each model's facts record. Texts are compared
+// decoded, each report in its own code page, so a file and its copy with a byte-order mark are
+// the same snapshot.
 #include "report/diff.h"
+#include "report/diffparts.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <unordered_map>
 
@@ -13,10 +18,6 @@ namespace deskreport {
 namespace {
 
 using json = jsondoc;
-
-std::string titletext(const window& w, codepage page) {
-    return w.hastitle ? quotedtext(w.title, page) : "-";
-}
 
 std::string parenttext(const window& w) {
     return w.parent ? "parent wnd" + handletext(w.parent) : "top-level";
@@ -29,18 +30,17 @@ std::string styletext(std::uint32_t value, const std::vector<std::string>& names
     return text;
 }
 
-// The bytes of a window's class that tell one class from another.
-std::string classkey(const window& w) {
-    const windowclass& c = w.classname;
-    return (c.hasname ? "'" + c.name : "") + (c.hasatom ? "#" + std::to_string(c.atom) : "?");
-}
+// A rectangle measured from an origin; 64 bits hold the difference of any two 32-bit values.
+struct span {
+    std::int64_t left, top, right, bottom;
+    bool operator==(const span& other) const {
+        return left == other.left && top == other.top && right == other.right &&
+               bottom == other.bottom;
+    }
+};
 
-rectangle shifted(const rectangle& r, std::int32_t x, std::int32_t y) {
+span shifted(const rectangle& r, std::int64_t x, std::int64_t y) {
     return {r.left - x, r.top - y, r.right - x, r.bottom - y};
-}
-
-bool same(const rectangle& a, const rectangle& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 // A field of a window that changed, as the line and the JSON show it.
@@ -49,41 +49,47 @@ struct fieldchange {
     std::string old, now;
 };
 
-std::string propertytext(const property& p, codepage page) {
-    return p.nameform == namekind::text ? quotedtext(p.name, page) : printabletext(p.name, page);
-}
-
-using propertykey = std::pair<int, std::string>;
-
-// One snapshot with its windows by handle.
+// One snapshot: its windows by handle, their facts, and its texts decoded in its code page.
 struct snapshot {
     const report& model;
+    codepage page;
     std::unordered_map<std::uint32_t, std::size_t> byhandle;
-    std::vector<std::size_t> position; // of each window among its siblings, from 1 at the top
+    std::vector<std::string> classkeys; // what tells one class from another, decoded
 
-    explicit snapshot(const report& r) : model(r), position(r.windows.size(), 0) {
-        for (std::size_t i = 0; i < r.windows.size(); ++i)
-            byhandle.emplace(r.windows[i].handle, i);
-        auto number = [&](const std::vector<std::size_t>& siblings) {
-            for (std::size_t n = 0; n < siblings.size(); ++n)
-                position[siblings[n]] = n + 1;
-        };
-        number(r.toplevel);
-        for (const window& w : r.windows)
-            number(w.children);
+    snapshot(const report& r, codepage p) : model(r), page(p) {
+        classkeys.reserve(r.windows.size());
+        for (std::size_t i = 0; i < r.windows.size(); ++i) {
+            const window& w = r.windows[i];
+            byhandle.emplace(w.handle, i);
+            const windowclass& c = w.classname;
+            classkeys.push_back((c.hasname ? "'" + toutf8(c.name, page) : "") +
+                                (c.hasatom ? "#" + std::to_string(c.atom) : "?"));
+        }
     }
+    std::size_t index(const window& w) const {
+        return static_cast<std::size_t>(&w - model.windows.data());
+    }
+    const windowfacts& facts(const window& w) const { return model.facts[index(w)]; }
+    const std::string& classkey(const window& w) const { return classkeys[index(w)]; }
     const window* find(std::uint32_t handle) const {
         auto found = byhandle.find(handle);
         return found == byhandle.end() ? nullptr : &model.windows[found->second];
     }
     // The top left of the parent's client area, from which a child's place is measured.
-    std::pair<std::int32_t, std::int32_t> origin(const window& w) const {
+    std::pair<std::int64_t, std::int64_t> origin(const window& w) const {
         const window* parent = w.parent ? find(w.parent) : nullptr;
         if (parent == nullptr || !parent->haswindowinfo)
             return {0, 0};
         return {parent->info.client.left, parent->info.client.top};
     }
+    std::string text(std::string_view bytes) const { return toutf8(bytes, page); }
 };
+
+// The same window in both snapshots: a handle that now names a window of another class or
+// process was reused for a new window.
+bool samewindow(const snapshot& before, const window& a, const snapshot& after, const window& b) {
+    return a.pid == b.pid && before.classkey(a) == after.classkey(b);
+}
 
 // The windows that changed their place among their siblings: both snapshots' sibling lists
 // share the windows that stayed under one parent; those outside a longest run kept in the old
@@ -92,18 +98,16 @@ std::vector<bool> restacked(const snapshot& before, const snapshot& after) {
     std::vector<bool> moved(after.model.windows.size(), false);
     auto compare = [&](const std::vector<std::size_t>& now) {
         std::vector<std::size_t> common; // indices into after.model.windows
-        std::vector<std::size_t> was;    // their old positions
+        std::vector<std::size_t> was;    // their old places
         for (std::size_t index : now) {
             const window& w = after.model.windows[index];
             const window* old = before.find(w.handle);
-            if (old == nullptr || old->parent != w.parent || classkey(*old) != classkey(w) ||
-                old->pid != w.pid)
+            if (old == nullptr || old->parent != w.parent || !samewindow(before, *old, after, w))
                 continue;
             common.push_back(index);
-            was.push_back(
-                before.position[static_cast<std::size_t>(old - &before.model.windows[0])]);
+            was.push_back(before.facts(*old).zorder);
         }
-        // Longest increasing run of old positions (patience sorting), kept as marks.
+        // Longest increasing run of old places (patience sorting), kept as marks.
         std::vector<std::size_t> tails, tailat, previous(was.size(), SIZE_MAX);
         for (std::size_t i = 0; i < was.size(); ++i) {
             auto at = std::lower_bound(tails.begin(), tails.end(), was[i]);
@@ -131,88 +135,128 @@ std::vector<bool> restacked(const snapshot& before, const snapshot& after) {
     return moved;
 }
 
+std::string quoted(bool has, const std::string& text) {
+    return has ? quotedtext(text, codepage::utf8) : "-";
+}
+
+std::string yesno(bool value) {
+    return value ? "yes" : "no";
+}
+
+std::string ownertext(std::uint32_t owner) {
+    return owner ? "wnd" + handletext(owner) : "none";
+}
+
 struct differ {
-    codepage page;
+    const snapshot& before;
+    const snapshot& after;
     std::vector<change> out;
 
     void add(char mark, const char* what, std::string text, const json& fields) {
-        json detail = {{"mark", std::string(1, mark)}, {"what", what}};
-        detail.update(fields);
-        out.push_back({mark, what, std::move(text), std::move(detail)});
+        addchange(out, mark, what, std::move(text), fields);
     }
 
-    void window(char mark, const struct window& w) {
+    void window(char mark, const snapshot& side, const struct window& w) {
+        const windowfacts& f = side.facts(w);
         add(mark, "window",
-            "wnd" + handletext(w.handle) + " " + classtext(w.classname, page) + " " +
-                titletext(w, page) + " " + parenttext(w),
+            "wnd" + handletext(w.handle) + " " +
+                (f.hasclassname ? printabletext(f.classname, codepage::utf8) : "?") + " " +
+                quoted(f.hastitle, f.title) + " " + parenttext(w),
             {{"handle", handletext(w.handle)},
-             {"class", w.classname.hasname ? json(toutf8(w.classname.name, page)) : json(nullptr)},
-             {"title", w.hastitle ? json(toutf8(w.title, page)) : json(nullptr)},
+             {"class", f.hasclassname ? json(f.classname) : json(nullptr)},
+             {"title", f.hastitle ? json(f.title) : json(nullptr)},
              {"parent", w.parent ? json(handletext(w.parent)) : json(nullptr)}});
     }
 
-    void property(char mark, const struct window& w, const struct property& p) {
-        add(mark, "property",
-            "wnd" + handletext(w.handle) + " property " + propertytext(p, page) + "=" +
-                printabletext(p.value, page),
-            {{"handle", handletext(w.handle)},
-             {"name", toutf8(p.name, page)},
-             {"value", toutf8(p.value, page)}});
+    static std::string propertytext(const property& p, const std::string& name) {
+        return p.nameform == namekind::text ? quotedtext(name, codepage::utf8)
+                                            : printabletext(name, codepage::utf8);
     }
 
-    // The fields of a window in both snapshots that changed. A child that moved with its
-    // parent keeps its place in the parent's client area: its rectangles did not change.
-    std::vector<fieldchange> fields(const snapshot& before, const snapshot& after,
-                                    const struct window& a, const struct window& b, bool moved) {
-        std::vector<fieldchange> changed;
-        auto check = [&](const char* name, const std::string& old, const std::string& now,
-                         bool differs) {
-            if (differs)
-                changed.push_back({name, old, now});
-        };
-        check("title", titletext(a, page), titletext(b, page),
-              a.hastitle != b.hastitle || a.title != b.title);
-        bool info = a.haswindowinfo && b.haswindowinfo;
-        if (info) {
-            std::pair<std::int32_t, std::int32_t> from = before.origin(a), to = after.origin(b);
-            bool sameparent = a.parent == b.parent;
-            auto differs = [&](const rectangle& old, const rectangle& now) {
-                return !sameparent || !same(shifted(old, from.first, from.second),
-                                            shifted(now, to.first, to.second));
-            };
-            check("rectangle", recttext(a.info.window), recttext(b.info.window),
-                  differs(a.info.window, b.info.window));
-            check("client", recttext(a.info.client), recttext(b.info.client),
-                  differs(a.info.client, b.info.client));
-        } else {
-            check("rectangle", a.haswindowinfo ? recttext(a.info.window) : "-",
-                  b.haswindowinfo ? recttext(b.info.window) : "-",
-                  a.haswindowinfo != b.haswindowinfo);
+    void property(char mark, const snapshot& side, const struct window& w,
+                  const struct property& p) {
+        std::string name = side.text(p.name), value = side.text(p.value);
+        add(mark, "property",
+            "wnd" + handletext(w.handle) + " property " + propertytext(p, name) + "=" +
+                printabletext(value, codepage::utf8),
+            {{"handle", handletext(w.handle)}, {"name", name}, {"value", value}});
+    }
+
+    // The place and size of a window in both snapshots. A child that moved with its parent
+    // keeps its place in the parent's client area: its rectangles did not change.
+    void rectangles(const struct window& a, const struct window& b,
+                    std::vector<fieldchange>& changed) {
+        if (!a.haswindowinfo || !b.haswindowinfo) {
+            if (a.haswindowinfo != b.haswindowinfo)
+                changed.push_back({"rectangle", a.haswindowinfo ? recttext(a.info.window) : "-",
+                                   b.haswindowinfo ? recttext(b.info.window) : "-"});
+            return;
         }
+        std::pair<std::int64_t, std::int64_t> from = before.origin(a), to = after.origin(b);
+        auto differs = [&](const rectangle& old, const rectangle& now) {
+            return a.parent != b.parent ||
+                   !(shifted(old, from.first, from.second) == shifted(now, to.first, to.second));
+        };
+        if (differs(a.info.window, b.info.window))
+            changed.push_back({"rectangle", recttext(a.info.window), recttext(b.info.window)});
+        if (differs(a.info.client, b.info.client))
+            changed.push_back({"client", recttext(a.info.client), recttext(b.info.client)});
+    }
+
+    std::vector<fieldchange> fields(const struct window& a, const struct window& b, bool moved) {
+        const windowfacts& fa = before.facts(a);
+        const windowfacts& fb = after.facts(b);
+        std::vector<fieldchange> changed;
+        auto check = [&](const char* name, std::string old, std::string now) {
+            if (old != now)
+                changed.push_back({name, std::move(old), std::move(now)});
+        };
+        // The title as the report's own section has it; a plain report knows no other.
+        check("title", quoted(fa.hasansititle, fa.ansititle),
+              quoted(fb.hasansititle, fb.ansititle));
+        bool titleshown = !changed.empty();
+        if (fa.hasunicodetitle && fb.hasunicodetitle && fa.unicodetitle != fb.unicodetitle &&
+            !(titleshown && fa.unicodetitle == fa.ansititle && fb.unicodetitle == fb.ansititle))
+            changed.push_back(
+                {"unicode_title", quoted(true, fa.unicodetitle), quoted(true, fb.unicodetitle)});
+        rectangles(a, b, changed);
         auto style = [](const struct window& w) {
             return w.haswindowinfo ? styletext(w.info.style, stylenames(w.info.style)) : "-";
         };
         auto exstyle = [](const struct window& w) {
             return w.haswindowinfo ? styletext(w.info.exstyle, exstylenames(w.info.exstyle)) : "-";
         };
-        check("style", style(a), style(b), style(a) != style(b));
-        check("ex_style", exstyle(a), exstyle(b), exstyle(a) != exstyle(b));
-        check("module", a.hasmodule ? quotedtext(a.module, page) : "-",
-              b.hasmodule ? quotedtext(b.module, page) : "-",
-              a.hasmodule != b.hasmodule || a.module != b.module);
-        check("parent", parenttext(a), parenttext(b), a.parent != b.parent);
-        if (moved) {
-            std::size_t from = before.position[before.byhandle.at(a.handle)];
-            std::size_t to = after.position[after.byhandle.at(b.handle)];
-            changed.push_back({"z-order", std::to_string(from), std::to_string(to)});
+        check("style", style(a), style(b));
+        check("ex_style", exstyle(a), exstyle(b));
+        check("module", a.hasmodule ? quotedtext(before.text(a.module), codepage::utf8) : "-",
+              b.hasmodule ? quotedtext(after.text(b.module), codepage::utf8) : "-");
+        check("parent", parenttext(a), parenttext(b));
+        // The windows sections tell the owner and the show state; a plain report's show state
+        // is its styles, whose change the style field shows already.
+        if (fa.statesource == factsource::windowssection &&
+            fb.statesource == factsource::windowssection) {
+            check("owner", ownertext(fa.owner), ownertext(fb.owner));
+            check("visible", yesno(fa.visible), yesno(fb.visible));
+            check("minimized", yesno(fa.minimized), yesno(fb.minimized));
+            check("maximized", yesno(fa.maximized), yesno(fb.maximized));
+            check("enabled", yesno(fa.enabled), yesno(fb.enabled));
+            // The restored rectangle tells more than the rectangle only of a window that is
+            // minimized or maximized; of any other it is the window's own.
+            if (fa.minimized || fa.maximized || fb.minimized || fb.maximized)
+                check("normal", a.state.hasnormal ? recttext(a.state.normal) : "-",
+                      b.state.hasnormal ? recttext(b.state.normal) : "-");
         }
+        if (before.model.hasprocesses && after.model.hasprocesses)
+            check("process", quoted(fa.hasprocess, fa.processname),
+                  quoted(fb.hasprocess, fb.processname));
+        if (moved)
+            changed.push_back({"z-order", std::to_string(fa.zorder), std::to_string(fb.zorder)});
         return changed;
     }
 
-    void compare(const snapshot& before, const snapshot& after, const struct window& a,
-                 const struct window& b, bool moved) {
+    void compare(const struct window& a, const struct window& b, bool moved) {
         std::string handle = "wnd" + handletext(b.handle);
-        std::vector<fieldchange> changed = fields(before, after, a, b, moved);
+        std::vector<fieldchange> changed = fields(a, b, moved);
         if (!changed.empty()) {
             std::string text = handle;
             json list = json::array();
@@ -224,89 +268,90 @@ struct differ {
             add('~', "window", std::move(text),
                 {{"handle", handletext(b.handle)}, {"fields", std::move(list)}});
         }
-        // Properties of the same name pair up in order; the ones of OLD that NEW did not use
-        // are the removed ones.
-        std::map<propertykey, std::vector<const struct property*>> old;
+        properties(a, b);
+    }
+
+    // Properties of the same name pair up in order; the ones of OLD that NEW did not use are
+    // the removed ones.
+    void properties(const struct window& a, const struct window& b) {
+        using key = std::pair<int, std::string>;
+        auto keyof = [](const snapshot& side, const struct property& p) {
+            return key{static_cast<int>(p.nameform), side.text(p.name)};
+        };
+        std::map<key, std::vector<const struct property*>> old;
         for (const struct property& p : a.properties)
-            old[{static_cast<int>(p.nameform), p.name}].push_back(&p);
-        std::map<propertykey, std::size_t> used, seen;
+            old[keyof(before, p)].push_back(&p);
+        std::map<key, std::size_t> used, seen;
         for (const struct property& p : b.properties) {
-            propertykey key{static_cast<int>(p.nameform), p.name};
-            const std::vector<const struct property*>& same = old[key];
-            std::size_t& n = used[key];
+            key name = keyof(after, p);
+            const std::vector<const struct property*>& same = old[name];
+            std::size_t& n = used[name];
             if (n >= same.size()) {
-                property('+', b, p);
+                property('+', after, b, p);
                 continue;
             }
             const struct property* was = same[n++];
-            if (was->value != p.value)
+            std::string from = before.text(was->value), to = after.text(p.value);
+            if (from != to)
                 add('~', "property",
-                    handle + " property " + propertytext(p, page) + ": " +
-                        printabletext(was->value, page) + " -> " + printabletext(p.value, page),
+                    "wnd" + handletext(b.handle) + " property " + propertytext(p, name.second) +
+                        ": " + printabletext(from, codepage::utf8) + " -> " +
+                        printabletext(to, codepage::utf8),
                     {{"handle", handletext(b.handle)},
-                     {"name", toutf8(p.name, page)},
-                     {"old", toutf8(was->value, page)},
-                     {"new", toutf8(p.value, page)}});
+                     {"name", name.second},
+                     {"old", from},
+                     {"new", to}});
         }
         for (const struct property& p : a.properties) {
-            propertykey key{static_cast<int>(p.nameform), p.name};
-            if (seen[key]++ >= used[key])
-                property('-', a, p);
+            key name = keyof(before, p);
+            if (seen[name]++ >= used[name])
+                property('-', before, a, p);
         }
-    }
-
-    void atoms(const char* table, const std::vector<atom>& a, const std::vector<atom>& b) {
-        auto key = [](const atom& x) { return std::make_pair(x.index, x.name); };
-        std::map<std::pair<std::uint16_t, std::string>, int> count;
-        for (const atom& x : b)
-            ++count[key(x)];
-        for (const atom& x : a)
-            if (--count[key(x)] < 0)
-                entry('-', table, x);
-        count.clear();
-        for (const atom& x : a)
-            ++count[key(x)];
-        for (const atom& x : b)
-            if (--count[key(x)] < 0)
-                entry('+', table, x);
-    }
-
-    void entry(char mark, const char* table, const atom& x) {
-        add(mark, table,
-            std::string(table) + " " + handletext(x.index).substr(4) + " " +
-                printabletext(x.name, page),
-            {{"index", x.index}, {"name", toutf8(x.name, page)}});
     }
 };
 
-// The same window in both snapshots: a handle that now names a window of another class or
-// process was reused for a new window.
-bool samewindow(const window& a, const window& b) {
-    return a.pid == b.pid && classkey(a) == classkey(b);
+// The model itself when its facts are worked out, else a copy with them.
+const report& withfacts(const report& model, codepage page, std::optional<report>& own) {
+    if (model.facts.size() == model.windows.size())
+        return model;
+    own.emplace(model);
+    computefacts(*own, page);
+    return *own;
 }
 
 } // namespace
 
-std::vector<change> diffreports(const report& before, const report& after, codepage page) {
-    differ d{page, {}};
-    snapshot old(before), now(after);
-    for (const window& w : before.windows) {
+std::vector<change> diffreports(const report& before, const report& after, codepage beforepage,
+                                codepage afterpage) {
+    std::optional<report> ownbefore, ownafter;
+    snapshot old(withfacts(before, beforepage, ownbefore), beforepage);
+    snapshot now(withfacts(after, afterpage, ownafter), afterpage);
+    differ d{old, now, {}};
+    for (const window& w : old.model.windows) {
         const window* later = now.find(w.handle);
-        if (later == nullptr || !samewindow(w, *later))
-            d.window('-', w);
+        if (later == nullptr || !samewindow(old, w, now, *later))
+            d.window('-', old, w);
     }
     std::vector<bool> moved = restacked(old, now);
-    for (std::size_t i = 0; i < after.windows.size(); ++i) {
-        const window& w = after.windows[i];
+    for (std::size_t i = 0; i < now.model.windows.size(); ++i) {
+        const window& w = now.model.windows[i];
         const window* earlier = old.find(w.handle);
-        if (earlier == nullptr || !samewindow(*earlier, w))
-            d.window('+', w);
+        if (earlier == nullptr || !samewindow(old, *earlier, now, w))
+            d.window('+', now, w);
         else
-            d.compare(old, now, *earlier, w, moved[i]);
+            d.compare(*earlier, w, moved[i]);
     }
-    d.atoms("atom", before.localatoms, after.localatoms);
-    d.atoms("globalatom", before.globalatoms, after.globalatoms);
+    diffprocesses(d.out, before, after);
+    diffatomtable(d.out, "atom", before.localatoms, beforepage, after.localatoms, afterpage);
+    diffatomtable(d.out, "globalatom", before.globalatoms, beforepage, after.globalatoms,
+                  afterpage);
+    if (before.hasuseratoms && after.hasuseratoms)
+        diffatomtable(d.out, "useratom", before.useratoms, beforepage, after.useratoms, afterpage);
     return std::move(d.out);
+}
+
+std::vector<change> diffreports(const report& before, const report& after, codepage page) {
+    return diffreports(before, after, page, page);
 }
 
 void writediff(std::ostream& out, const std::vector<change>& changes) {
@@ -318,7 +363,7 @@ jsondoc diffjson(const std::vector<change>& changes) {
     json list = json::array();
     for (const change& c : changes)
         list.push_back(c.detail);
-    return {{"changes", std::move(list)}};
+    return {{"schema", diffschema}, {"changes", std::move(list)}};
 }
 
 } // namespace deskreport

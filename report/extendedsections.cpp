@@ -19,7 +19,7 @@ struct extendedsection {
 constexpr extendedsection extendedsections[] = {
     {grammar::useratomsline, "user atoms", &report::hasuseratoms},
     {grammar::processesline, "processes", &report::hasprocesses},
-    {grammar::windowsline, "windows", nullptr},
+    {grammar::windowsline, "windows", &report::haswindowsection},
     {grammar::snapshotline, "snapshot", &report::hassnapshot}};
 
 } // namespace

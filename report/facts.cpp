@@ -15,6 +15,7 @@ void addname(std::vector<std::string>& names, std::string name) {
 
 void nameclass(const window& w, codepage page, windowfacts& f) {
     const windowclass& cls = w.classname;
+    f.classnames.reserve(4);
     if (cls.hasname)
         addname(f.classnames, toutf8(cls.name, page));
     if (w.hasstate && w.state.hasclass)
@@ -28,9 +29,13 @@ void nameclass(const window& w, codepage page, windowfacts& f) {
         f.hasclassname = true;
         f.classname = "#" + handletext(cls.atom).substr(4);
     }
+    if (!f.classnames.empty()) {
+        f.hasplainname = true;
+        f.plainname = plainclassname(std::string_view(f.classnames.front()));
+    }
     for (std::size_t i = 0, n = f.classnames.size(); i < n; ++i)
         addname(f.classnames, plainclassname(std::string_view(f.classnames[i])));
-    f.commonclassname = builtinclassname(f.classname);
+    f.commonclassname = f.hasplainname ? builtinclassname(f.plainname) : nullptr;
     if (f.commonclassname != nullptr)
         addname(f.classnames, f.commonclassname);
 }

@@ -1,11 +1,11 @@
-// Finding windows by what the report says of them: title, class, process, pid, handle and
-// whether they are visible.
+// Finding windows by their facts: title, class, process, pid, handle and whether they are
+// visible.
 #include "report/report.h"
 
 #include "text/text.h"
 
+#include <algorithm>
 #include <regex>
-#include <unordered_map>
 
 namespace deskreport {
 
@@ -30,11 +30,6 @@ class textmatch {
     std::string lower_;
     std::regex expression_;
 };
-
-std::string basename(const std::string& path) {
-    std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 } // namespace
 
@@ -67,8 +62,16 @@ std::vector<bool> visiblewindows(const report& model) {
     return visible;
 }
 
-std::vector<std::size_t> findwindows(const report& model, const windowfilter& filter,
-                                     codepage page) {
+std::vector<missingsection> missingsections(const report& model, const windowfilter& filter) {
+    std::vector<missingsection> missing;
+    if (filter.process && !model.hasprocesses)
+        missing.push_back({"processes", "process"});
+    if (filter.visible && !model.haswindowsection)
+        missing.push_back({"windows", "visible"});
+    return missing;
+}
+
+std::vector<std::size_t> findwindows(const report& model, const windowfilter& filter) {
     std::optional<textmatch> title, cls, process;
     if (filter.title)
         title.emplace(*filter.title, filter.regex);
@@ -76,36 +79,23 @@ std::vector<std::size_t> findwindows(const report& model, const windowfilter& fi
         cls.emplace(*filter.classname, filter.regex);
     if (filter.process)
         process.emplace(*filter.process, filter.regex);
-    std::vector<bool> visible;
-    if (filter.visible)
-        visible = visiblewindows(model);
-    std::unordered_map<std::uint32_t, std::string> processes;
-    for (const processentry& p : model.processes)
-        processes.emplace(p.pid, widetext(p.name));
 
     std::vector<std::size_t> found;
     for (std::size_t i = 0; i < model.windows.size(); ++i) {
         const window& w = model.windows[i];
+        const windowfacts& f = model.facts[i];
         if ((filter.pid && w.pid != *filter.pid) || (filter.handle && w.handle != *filter.handle) ||
-            (filter.visible && !visible[i]))
+            (filter.visible && !f.visible))
             continue;
-        if (title && !(w.hastitle && (*title)(toutf8(w.title, page))))
+        // The title that the outputs show, or the ANSI one that the report wrote beside it.
+        if (title &&
+            !((f.hastitle && (*title)(f.title)) || (f.hasansititle && (*title)(f.ansititle))))
             continue;
-        if (cls) {
-            std::string name = w.classname.hasname ? toutf8(w.classname.name, page) : "";
-            if (!w.classname.hasname || !((*cls)(name) || (*cls)(plainclassname(name))))
-                continue;
-        }
-        if (process) {
-            // The processes section names every process; without it, the window's module
-            // is what the report knows of it.
-            auto named = processes.find(w.pid);
-            std::string name = named != processes.end() ? named->second
-                               : w.hasmodule            ? basename(toutf8(w.module, page))
-                                                        : "";
-            if (name.empty() || !(*process)(name))
-                continue;
-        }
+        if (cls && std::none_of(f.classnames.begin(), f.classnames.end(),
+                                [&](const std::string& name) { return (*cls)(name); }))
+            continue;
+        if (process && !(f.hasprocess && (*process)(f.processname)))
+            continue;
         found.push_back(i);
     }
     return found;

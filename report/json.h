@@ -11,6 +11,10 @@
 
 namespace deskreport {
 
+// The version of the form of the documents that the reader writes, their top-level "schema":
+// raised when a field changes meaning (docs/json.md names every field).
+constexpr unsigned jsonschema = 2;
+
 // JSON documents keep their keys in the order written.
 using jsondoc = nlohmann::ordered_json;
 
@@ -20,7 +24,8 @@ constexpr std::size_t jsonindentmost = 64;
 enum class jsonlayout { indented, compact };
 // The model as one JSON document (no line end after it), written window by window as it goes:
 // memory stays bounded by the text of one window and the depth of the tree. The members of
-// `more`, when it is an object, follow the model's own, each value on one line.
+// `more`, when it is an object, follow the model's own, each value on one line. Titles, class
+// names, process, owner and states are the windows' facts (`computefacts`, in `page`).
 void writereportjson(std::ostream& out, const report& model, codepage page,
                      jsonlayout layout = jsonlayout::indented, const jsondoc& more = nullptr);
 // The windows at `windows` (indexes into the model's windows), each without its children, as

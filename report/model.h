@@ -174,6 +174,11 @@ struct windowfacts {
     // its activation-context version, as GetClassNameW gives it, and the common name of a
     // built-in class named by number ("dialog" for "#32770").
     std::vector<std::string> classnames;
+    // The name of the class without its activation-context version: of the name as the report
+    // gives it, else GetClassNameW's, else of an integer atom; `hasplainname` false when the
+    // class is known by nothing but an atom that nothing names.
+    bool hasplainname = false;
+    std::string plainname;
     const char* commonclassname = nullptr; // null unless a built-in class
     // The process: its line of the processes section (an index into `report::processes`),
     // and the exe name from there; `hasprocess` false when the report has no line for it.
@@ -202,6 +207,7 @@ struct report {
     std::vector<atom> localatoms, globalatoms;
     // The sections of an extended report; each `has...` says whether the report had it.
     bool hasuseratoms = false, hasprocesses = false, hassnapshot = false;
+    bool haswindowsection = false; // the windows section, with a line per window
     std::vector<atom> useratoms;
     std::vector<processentry> processes;
     snapshotinfo snapshot;

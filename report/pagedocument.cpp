@@ -1,21 +1,25 @@
 // The page's document, written as it is built: each window once, as an array of its fields in
-// a fixed order (view/page/model.js reads them by the same positions), in the order of the
-// tree, depth first. The tree is given by each window's count of children. What many windows
-// share (a class, a class record, a module or an error text, the names of a style) stands once
-// in a table, and the windows give its index.
+// the order that the document's "window_fields" names them (view/page/model.js finds each
+// field by its name there), in the order of the tree, depth first. The tree is given by each
+// window's count of children. What many windows share (a class, a class record, a module or
+// an error text, the names of a style) stands once in a table, and the windows give its
+// index. Titles, class names, process, owner and states are the windows' facts.
 //
-// {"windows": [window...], "classes": [class...], "class_records": [record...],
+// {"window_fields": [name...], "windows": [window...], "classes": [class...],
+//  "class_records": [record...],
 //  "texts": [text...], "tool_fields": [[field...]...], "styles": [[style, [name...]]...],
 //  "ex_styles": [[ex_style, [name...]]...], "atom_summary": {...}, "errors": [text...],
 //  "problems": [{"line", "text"}...], "processes": [process...] or null,
 //  "snapshot": {...} or null}
 // (processes and snapshot as in `desksnap-view json`)
 //
-// window: [handle, pid, tid, title or null, class, module (text) or null, info or null,
-//          class record or null, wnd_extra (hex) or null, cls_extra (hex) or null,
-//          tool fields or null, [property...], [error (text)...], listings, line, children,
-//          process (index) or null, owner (handle) or null, state, Unicode title or null,
-//          restored rect (left, top, right, bottom) or null]
+// window: the fields of `windowfields` below: handle, pid, tid, title (ANSI) or null, class,
+//         module (text) or null, info or null, class record or null, wnd_extra (hex) or
+//         null, cls_extra (hex) or null, tool fields or null, [property...], [error
+//         (text)...], listings, line, children, process (index) or null, owner (handle) or
+//         null, state, Unicode title or null, restored rect (left, top, right, bottom) or
+//         null, the title that the outputs show or null, the class's name (text) or null,
+//         the Z-order among its siblings (1 the top)
 // state: visible 1 + minimized 2 + maximized 4 + enabled 8 + off the map 16, from the extended
 //        report or inferred from the styles
 // class: {"atom", "name", "unicode_name", "plain_name", "common_name", "named_from", ...}, as in
@@ -28,7 +32,7 @@
 // than 8, since a page's numbers hold only 53 bits.
 #include "report/pagedocument.h"
 
-#include "report/extendedjson.h"
+#include "report/classjson.h"
 #include "report/json.h"
 #include "report/pagestream.h"
 #include "text/text.h"
@@ -43,6 +47,13 @@
 namespace deskreport {
 
 namespace {
+
+// The names of a window's fields, in the order that `writewindow` writes them.
+constexpr const char* windowfields[] = {
+    "handle", "pid",           "tid",       "title",         "class",       "module",
+    "info",   "record",        "wnd_extra", "cls_extra",     "tool_fields", "properties",
+    "errors", "listings",      "line",      "children",      "process",     "owner",
+    "state",  "unicode_title", "normal",    "display_title", "class_name",  "zorder"};
 
 // Values that stand once in a table, each written as its JSON text when it is first met.
 class table {
@@ -89,43 +100,8 @@ std::string hexfield(std::uint64_t value) {
                                : stringformat("%08lx", static_cast<unsigned long>(value));
 }
 
-std::string classjson(const window& window, codepage page) {
-    const windowclass& cls = window.classname;
-    return jsontext([&](textwriter& w) {
-        w.StartObject();
-        key(w, "atom");
-        cls.hasatom ? w.Uint(cls.atom) : w.Null();
-        key(w, "name");
-        if (cls.hasname)
-            text(w, toutf8(cls.name, page));
-        else
-            w.Null();
-        key(w, "unicode_name");
-        extendedjson::optionalwide(w, window.hasstate && window.state.hasclass,
-                                   window.state.classname);
-        std::optional<std::string> plain = plainclassname(window, page);
-        const char* common = plain ? builtinclassname(*plain) : nullptr;
-        key(w, "plain_name");
-        extendedjson::optionaltext(w, plain.has_value(), plain.value_or(""));
-        key(w, "common_name");
-        extendedjson::optionaltext(w, common != nullptr, common != nullptr ? common : "");
-        key(w, "named_from");
-        if (cls.source == classsource::classinfo)
-            w.String("class_info");
-        else if (cls.source == classsource::globalatoms)
-            w.String("global_atoms");
-        else
-            w.Null();
-        if (cls.hasnameatom) {
-            key(w, "name_atom");
-            w.Uint(cls.nameatom);
-        }
-        if (!cls.placeholder.empty()) {
-            key(w, "placeholder");
-            text(w, cls.placeholder);
-        }
-        w.EndObject();
-    });
+std::string classjson(const window& window, const windowfacts& facts, codepage page) {
+    return jsontext([&](textwriter& w) { extendedjson::classobject(w, window, facts, page); });
 }
 
 std::string classrecordtext(const classinfo& c) {
@@ -170,11 +146,15 @@ template <class Names> std::string namestext(std::uint32_t value, const Names& n
 class documentwriter {
   public:
     documentwriter(pagestream& stream, const report& model, codepage page)
-        : writer_(stream), model_(model), page_(page), states_(showstates(model)),
-          processes_(windowprocesses(model)) {}
+        : writer_(stream), model_(model), page_(page) {}
 
     void write() {
         writer_.StartObject();
+        key(writer_, "window_fields");
+        writer_.StartArray();
+        for (const char* name : windowfields)
+            writer_.String(name);
+        writer_.EndArray();
         key(writer_, "windows");
         writer_.StartArray();
         // Depth first without recursion: a made-up report may nest very deep.
@@ -230,13 +210,6 @@ class documentwriter {
     }
 
   private:
-    void optionaltext(bool present, const std::string& bytes) {
-        if (present)
-            text(writer_, toutf8(bytes, page_));
-        else
-            writer_.Null();
-    }
-
     void textindex(const std::string& utf8) {
         writer_.Uint64(texts_.index(jsontext([&](textwriter& w) { text(w, utf8); })));
     }
@@ -265,12 +238,13 @@ class documentwriter {
 
     void writewindow(std::size_t index) {
         const window& w = model_.windows[index];
+        const windowfacts& f = model_.facts[index];
         writer_.StartArray();
         text(writer_, handletext(w.handle));
         writer_.Uint(w.pid);
         writer_.Uint(w.tid);
-        optionaltext(w.hastitle, w.title);
-        writer_.Uint64(classes_.index(classjson(w, page_)));
+        extendedjson::optionaltext(writer_, f.hasansititle, f.ansititle);
+        writer_.Uint64(classes_.index(classjson(w, f, page_)));
         if (w.hasmodule)
             textindex(toutf8(w.module, page_));
         else
@@ -313,16 +287,14 @@ class documentwriter {
         writer_.Uint64(w.listings);
         writer_.Uint64(w.firstline);
         writer_.Uint64(w.children.size());
-        if (processes_[index] != nullptr)
-            writer_.Uint64(static_cast<std::size_t>(processes_[index] - model_.processes.data()));
+        if (f.hasprocess)
+            writer_.Uint64(f.process);
         else
             writer_.Null();
-        extendedjson::optionaltext(writer_, w.hasstate && w.state.owner != 0,
-                                   handletext(w.state.owner));
-        const showstate& s = states_[index];
-        writer_.Uint((s.visible ? 1u : 0u) | (s.minimized ? 2u : 0u) | (s.maximized ? 4u : 0u) |
-                     (s.enabled ? 8u : 0u) | (offscreen(w, s) ? 16u : 0u));
-        extendedjson::optionalwide(writer_, w.hasstate, w.state.title);
+        extendedjson::optionaltext(writer_, f.owner != 0, handletext(f.owner));
+        writer_.Uint((f.visible ? 1u : 0u) | (f.minimized ? 2u : 0u) | (f.maximized ? 4u : 0u) |
+                     (f.enabled ? 8u : 0u) | (f.onmap ? 0u : 16u));
+        extendedjson::optionaltext(writer_, f.hasunicodetitle, f.unicodetitle);
         if (w.hasstate && w.state.hasnormal) {
             writer_.StartArray();
             for (std::int32_t side : {w.state.normal.left, w.state.normal.top, w.state.normal.right,
@@ -332,6 +304,12 @@ class documentwriter {
         } else {
             writer_.Null();
         }
+        extendedjson::optionaltext(writer_, f.hastitle, f.title);
+        if (f.hasclassname)
+            textindex(f.classname);
+        else
+            writer_.Null();
+        writer_.Uint64(f.zorder);
         writer_.EndArray();
     }
 
@@ -339,8 +317,6 @@ class documentwriter {
     const report& model_;
     codepage page_;
     table classes_, records_, texts_, toolfields_, styles_, exstyles_;
-    std::vector<showstate> states_;
-    std::vector<const processentry*> processes_;
 };
 
 } // namespace

@@ -10,9 +10,10 @@
 namespace deskreport {
 
 // The document that the page shows, as compact JSON in UTF-8, written as it is built: every
-// field of every window once, in the order of the tree, what many windows share in tables, and
-// the atom tables as `desksnap-view atoms` sums them up (pagedocument.cpp gives its form).
-// With `embedded`, made safe to stand inside a script element (as embeddedjson does).
+// field of every window once (its facts among them), in the order of the tree, what many windows
+// share in tables, and the atom tables as `desksnap-view atoms` sums them up (pagedocument.cpp
+// gives its form). With `embedded`, made safe to stand inside a script element (as embeddedjson
+// does).
 void writepagedocument(std::ostream& out, const report& model, codepage page, bool embedded);
 std::string pagedocument(const report& model, codepage page);
 

@@ -95,19 +95,26 @@ std::vector<std::string> exstylenames(std::uint32_t exstyle);
 std::string recttext(const rectangle& r);
 std::string classtext(const windowclass& cls, codepage page);
 
-// Finding windows. Every filter that is set must match. A text matches as a case-insensitive
-// substring of the decoded text, or with `regex` as an ECMAScript expression (a bad one throws
-// std::regex_error). `classname` matches the class name or its plain name; `process` the
-// process's name from the processes section, else the file name of the window's module.
+// Finding windows by their facts. Every filter that is set must match. A text matches as a
+// case-insensitive substring, or with `regex` as an ECMAScript expression (a bad one throws
+// std::regex_error). `title` matches the title that the outputs show or the report's ANSI
+// title; `classname` any of the class's names; `process` the process's name from the
+// processes section.
 struct windowfilter {
     std::optional<std::string> title, classname, process; // UTF-8
     std::optional<std::uint32_t> pid, handle;
-    bool visible = false; // WS_VISIBLE on the window and on all of its ancestors
+    bool visible = false; // the window and all of its ancestors shown
     bool regex = false;
 };
 // Indices into `model.windows` of the matches, in report order.
-std::vector<std::size_t> findwindows(const report& model, const windowfilter& filter,
-                                     codepage page);
+std::vector<std::size_t> findwindows(const report& model, const windowfilter& filter);
+// A section of the extended report that a filter needs and the report lacks: a search
+// without it would find nothing or guess.
+struct missingsection {
+    const char* section; // "processes", "windows"
+    const char* filter;  // "process", "visible": the filter that needs it
+};
+std::vector<missingsection> missingsections(const report& model, const windowfilter& filter);
 // Whether each window of `model.windows` is visible: as the extended report's windows section
 // says, else inferred: it and all of its ancestors have WS_VISIBLE.
 std::vector<bool> visiblewindows(const report& model);
@@ -128,12 +135,6 @@ std::vector<showstate> showstates(const report& model);
 bool offscreen(const window& w, const showstate& state);
 // For each window, the windows that it owns (indices, in report order).
 std::vector<std::vector<std::size_t>> ownedwindows(const report& model);
-// For each window, its process in the processes section, or null.
-std::vector<const processentry*> windowprocesses(const report& model);
-// A window's class name without an activation-context version: of the class record or the
-// global atoms, else as GetClassNameW gave it, else "#" and the number of an integer atom (as
-// Win32 names such a class); nothing when the report names no class.
-std::optional<std::string> plainclassname(const window& w, codepage page);
 // The common names of the built-in classes named by number: "#32770" is "dialog". Null for
 // any other name.
 const char* builtinclassname(std::string_view name);
@@ -146,12 +147,11 @@ void computefacts(report& model, codepage page);
 // The window fields that describe desksnap's own process rather than the target window.
 std::vector<std::string> toolprocessfields(const window& w);
 
-// Output: one line per window, indented by its true depth.
-void writetree(std::ostream& out, const report& model, codepage page);
-// One window in the tree's form, without the indent; with its show state (`showstates`) marked
-// hidden and minimized, and its process (`windowprocesses`) named.
-std::string treeline(const window& w, codepage page, const showstate* state = nullptr,
-                     const processentry* process = nullptr);
+// Output: one line per window, indented by its true depth, from the windows' facts.
+void writetree(std::ostream& out, const report& model);
+// Window `index` of the model in the tree's form, without the indent: its class, title and
+// process as its facts name them, marked hidden, minimized, maximized, disabled and owned.
+std::string treeline(const report& model, std::size_t index);
 
 // The atom tables: string atoms in use and names grouped by shape.
 std::string atomshape(std::string_view name); // runs of digits or hex folded into "#"

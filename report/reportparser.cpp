@@ -130,6 +130,7 @@ class seriesstate {
         report model = current_.finish(lastline, lineended);
         placedbefore_ += model.placed;
         model.input = input_;
+        computefacts(model, textcodepage(model, nullptr));
         current_ = parserstate();
         ++reports;
         each_(std::move(model));

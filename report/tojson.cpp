@@ -4,7 +4,7 @@
 #include "report/json.h"
 #include "report/jsonstream.h"
 
-#include "report/extendedjson.h"
+#include "report/classjson.h"
 
 #include "text/text.h"
 
@@ -44,11 +44,12 @@ bool allzero(const extrabytes& extra) {
 template <class writer> class reportwriter {
   public:
     reportwriter(writer& w, jsonstream& stream, const report& model, codepage page)
-        : w_(w), stream_(stream), model_(model), page_(page), states_(showstates(model)),
-          owned_(ownedwindows(model)), processes_(windowprocesses(model)) {}
+        : w_(w), stream_(stream), model_(model), page_(page) {}
 
     void document(const jsondoc& more) {
         w_.StartObject();
+        key("schema");
+        w_.Uint(jsonschema);
         key("windows");
         w_.StartArray();
         for (std::size_t top : model_.toplevel)
@@ -157,6 +158,7 @@ template <class writer> class reportwriter {
 
     void members(std::size_t index) {
         const window& w = model_.windows[index];
+        const windowfacts& f = model_.facts[index];
         stream_.drain();
         w_.StartObject();
         key("handle");
@@ -166,9 +168,11 @@ template <class writer> class reportwriter {
         key("tid");
         w_.Uint(w.tid);
         key("title");
-        optionalutf8(w.hastitle, w.title);
+        optionaltext(f.hasansititle, f.ansititle);
+        key("display_title");
+        optionaltext(f.hastitle, f.title);
         key("class");
-        classname(w);
+        extendedjson::classobject(w_, w, f, page_);
         key("module");
         optionalutf8(w.hasmodule, w.module);
         if (w.haswindowinfo) {
@@ -247,74 +251,26 @@ template <class writer> class reportwriter {
         else
             w_.Null();
         key("owner");
-        if (w.hasstate && w.state.owner != 0)
-            text(handletext(w.state.owner));
-        else
-            w_.Null();
+        optionaltext(f.owner != 0, handletext(f.owner));
         key("owned");
         w_.StartArray();
-        for (std::size_t owned : owned_[index])
+        for (std::size_t owned : f.owned)
             text(handletext(model_.windows[owned].handle));
         w_.EndArray();
         key("process");
-        if (processes_[index] != nullptr)
-            wide(processes_[index]->name);
-        else
-            w_.Null();
-        const showstate& state = states_[index];
-        for (auto [name, value] : {std::pair{"visible", state.visible},
-                                   {"minimized", state.minimized},
-                                   {"maximized", state.maximized},
-                                   {"enabled", state.enabled}}) {
+        optionaltext(f.hasprocess, f.processname);
+        for (auto [name, value] : {std::pair{"visible", f.visible},
+                                   {"minimized", f.minimized},
+                                   {"maximized", f.maximized},
+                                   {"enabled", f.enabled}}) {
             key(name);
             w_.Bool(value);
         }
         key("unicode_title");
-        optionalwide(w.hasstate, w.state.title);
+        optionaltext(f.hasunicodetitle, f.unicodetitle);
         key("normal_rect");
         optionalrect(w.hasstate && w.state.hasnormal, w.state.normal);
         numbers({{"depth", w.depth}, {"listings", w.listings}, {"line", w.firstline}});
-    }
-
-    void classname(const window& w) {
-        const windowclass& cls = w.classname;
-        w_.StartObject();
-        key("atom");
-        if (cls.hasatom)
-            w_.Uint(cls.atom);
-        else
-            w_.Null();
-        key("name");
-        optionalutf8(cls.hasname, cls.name);
-        // GetClassNameW's name of the extended report; the name without an activation
-        // context's version; the common name of a built-in class named by number.
-        key("unicode_name");
-        optionalwide(w.hasstate && w.state.hasclass, w.state.classname);
-        std::optional<std::string> plain = plainclassname(w, page_);
-        key("plain_name");
-        optionaltext(plain.has_value(), plain.value_or(""));
-        const char* common = plain ? builtinclassname(*plain) : nullptr;
-        key("common_name");
-        if (common != nullptr)
-            text(common);
-        else
-            w_.Null();
-        key("named_from");
-        if (cls.source == classsource::classinfo)
-            text("class_info");
-        else if (cls.source == classsource::globalatoms)
-            text("global_atoms");
-        else
-            w_.Null();
-        if (cls.hasnameatom) {
-            key("name_atom");
-            w_.Uint(cls.nameatom);
-        }
-        if (!cls.placeholder.empty()) {
-            key("placeholder");
-            text(cls.placeholder);
-        }
-        w_.EndObject();
     }
 
     void classinfo(const struct classinfo& c) {
@@ -380,10 +336,6 @@ template <class writer> class reportwriter {
         else
             w_.Null();
     }
-    void wide(const quotedwide& quoted) { extendedjson::optionalwide(w_, true, quoted); }
-    void optionalwide(bool present, const quotedwide& quoted) {
-        extendedjson::optionalwide(w_, present, quoted);
-    }
     void optionalutf8(bool present, std::string_view bytes) {
         if (present)
             utf8(bytes);
@@ -395,9 +347,6 @@ template <class writer> class reportwriter {
     jsonstream& stream_;
     const report& model_;
     codepage page_;
-    std::vector<showstate> states_;
-    std::vector<std::vector<std::size_t>> owned_;
-    std::vector<const processentry*> processes_;
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 // One line per window, indented by its true depth:
-//   handle class 'title' x,y w×h pid=N (process) STYLES [hidden] [minimized]
+//   handle class 'title' x,y w×h pid=N (process) STYLES [hidden] [minimized] [maximized]
+//   [disabled] [owned by HANDLE]
 // Texts are printable and unambiguous: a backslash shows as \\, a quote in a title as \'. The
-// title is the Unicode one where the extended report gives it; the process is named by the
-// processes section.
+// title, the class and the process are the window's facts, as every output shows them.
 #include "report/report.h"
 
 #include <ostream>
@@ -22,17 +22,17 @@ bool mainstyle(const std::string& name) {
 
 } // namespace
 
-std::string treeline(const window& w, codepage page, const showstate* state,
-                     const processentry* process) {
-    std::string title = w.hasstate   ? quotedtext(widetext(w.state.title), codepage::utf8)
-                        : w.hastitle ? quotedtext(w.title, page)
-                                     : "-";
-    std::string line = handletext(w.handle) + ' ' + classtext(w.classname, page) + ' ' + title;
+std::string treeline(const report& model, std::size_t index) {
+    const window& w = model.windows[index];
+    const windowfacts& f = model.facts[index];
+    std::string line = handletext(w.handle) + ' ' +
+                       (f.hasclassname ? printabletext(f.classname, codepage::utf8) : "?") + ' ' +
+                       (f.hastitle ? quotedtext(f.title, codepage::utf8) : "-");
     if (w.haswindowinfo)
         line += ' ' + recttext(w.info.window);
     line += " pid=" + std::to_string(w.pid);
-    if (process != nullptr)
-        line += " (" + printabletext(widetext(process->name), codepage::utf8) + ')';
+    if (f.hasprocess)
+        line += " (" + printabletext(f.processname, codepage::utf8) + ')';
     if (w.haswindowinfo) {
         std::string styles;
         for (const std::string& name : stylenames(w.info.style))
@@ -42,10 +42,17 @@ std::string treeline(const window& w, codepage page, const showstate* state,
             line += ' ' + styles;
     }
     // Of a window without its record a plain report tells nothing.
-    if (state != nullptr && !state->visible && (w.hasstate || w.haswindowinfo))
+    bool known = f.statesource != factsource::none;
+    if (known && !f.visible)
         line += " [hidden]";
-    if (state != nullptr && state->minimized)
+    if (known && f.minimized)
         line += " [minimized]";
+    if (known && f.maximized)
+        line += " [maximized]";
+    if (known && !f.enabled)
+        line += " [disabled]";
+    if (f.owner != 0)
+        line += " [owned by " + handletext(f.owner) + ']';
     return line;
 }
 
@@ -63,9 +70,7 @@ std::string classtext(const windowclass& cls, codepage page) {
     return "?";
 }
 
-void writetree(std::ostream& out, const report& model, codepage page) {
-    std::vector<showstate> states = showstates(model);
-    std::vector<const processentry*> processes = windowprocesses(model);
+void writetree(std::ostream& out, const report& model) {
     // Depth first without recursion: a made-up report may nest very deep.
     std::vector<std::pair<std::size_t, std::size_t>> stack; // window, depth
     for (auto top = model.toplevel.rbegin(); top != model.toplevel.rend(); ++top)
@@ -73,9 +78,8 @@ void writetree(std::ostream& out, const report& model, codepage page) {
     while (!stack.empty()) {
         auto [index, depth] = stack.back();
         stack.pop_back();
+        out << std::string(2 * depth, ' ') << treeline(model, index) << '\n';
         const window& w = model.windows[index];
-        out << std::string(2 * depth, ' ') << treeline(w, page, &states[index], processes[index])
-            << '\n';
         for (auto child = w.children.rbegin(); child != w.children.rend(); ++child)
             stack.emplace_back(*child, depth + 1);
     }

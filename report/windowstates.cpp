@@ -3,6 +3,7 @@
 #include "report/report.h"
 #include "report/utf8.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace deskreport {
@@ -84,10 +85,14 @@ bool offscreen(const window& w, const showstate& state) {
 }
 
 std::vector<std::vector<std::size_t>> ownedwindows(const report& model) {
+    std::vector<std::vector<std::size_t>> owned(model.windows.size());
+    // A plain report names no owner: no index of the handles to build.
+    if (std::none_of(model.windows.begin(), model.windows.end(),
+                     [](const window& w) { return w.hasstate && w.state.owner != 0; }))
+        return owned;
     std::unordered_map<std::uint32_t, std::size_t> byhandle;
     for (std::size_t i = 0; i < model.windows.size(); ++i)
         byhandle.emplace(model.windows[i].handle, i);
-    std::vector<std::vector<std::size_t>> owned(model.windows.size());
     for (std::size_t i = 0; i < model.windows.size(); ++i) {
         const window& w = model.windows[i];
         if (!w.hasstate || w.state.owner == 0)
@@ -97,30 +102,6 @@ std::vector<std::vector<std::size_t>> ownedwindows(const report& model) {
             owned[found->second].push_back(i);
     }
     return owned;
-}
-
-std::vector<const processentry*> windowprocesses(const report& model) {
-    std::unordered_map<std::uint32_t, const processentry*> bypid;
-    for (const processentry& p : model.processes)
-        bypid.emplace(p.pid, &p);
-    std::vector<const processentry*> found(model.windows.size(), nullptr);
-    for (std::size_t i = 0; i < model.windows.size(); ++i) {
-        auto at = bypid.find(model.windows[i].pid);
-        if (at != bypid.end())
-            found[i] = at->second;
-    }
-    return found;
-}
-
-std::optional<std::string> plainclassname(const window& w, codepage page) {
-    const windowclass& cls = w.classname;
-    if (cls.hasname)
-        return plainclassname(toutf8(cls.name, page));
-    if (w.hasstate && w.state.hasclass)
-        return plainclassname(widetext(w.state.classname));
-    if (cls.hasatom && cls.atom < 0xc000)
-        return "#" + std::to_string(cls.atom);
-    return std::nullopt;
 }
 
 const char* builtinclassname(std::string_view name) {

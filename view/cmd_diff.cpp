@@ -14,7 +14,7 @@ void adddiffcommand(CLI::App& app, viewsettings& settings) {
     };
     auto given = std::make_shared<arguments>();
     CLI::App* command = app.add_subcommand(
-        "diff", "the windows, properties and atoms that changed from OLD to NEW");
+        "diff", "the windows, properties, processes and atoms that changed from OLD to NEW");
     command->add_option("OLD", given->before, "the earlier report")->required();
     command->add_option("NEW", given->after, "the later report")->required();
     command->add_flag("--json", given->json, "write the difference as JSON");
@@ -24,7 +24,14 @@ void adddiffcommand(CLI::App& app, viewsettings& settings) {
             settings.status = 2;
             return;
         }
-        std::vector<change> changes = diffreports(before, after, modelcodepage(after, settings));
+        // Each report in its own code page: a copy saved with a byte-order mark is UTF-8.
+        codepage beforepage = modelcodepage(before, settings);
+        codepage afterpage = modelcodepage(after, settings);
+        if (before.facts.empty())
+            computefacts(before, beforepage);
+        if (after.facts.empty())
+            computefacts(after, afterpage);
+        std::vector<change> changes = diffreports(before, after, beforepage, afterpage);
         bool written = writeoutput({}, [&](std::ostream& out) {
             if (given->json)
                 writejson(out, diffjson(changes));

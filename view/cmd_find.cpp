@@ -4,6 +4,7 @@
 #include "report/json.h"
 #include "view/commands.h"
 
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <regex>
@@ -49,19 +50,21 @@ void addfindcommand(CLI::App& app, viewsettings& settings) {
         "find", "the windows that match every filter given, one line each; exit 1 when none");
     addreportargument(command, given->path);
     addindexoption(command, given->index);
-    CLI::Option* title =
-        command->add_option("--title", given->title, "a text in the title (see --regex)");
+    CLI::Option* title = command->add_option(
+        "--title", given->title, "a text in the title as the tree shows it, or in the ANSI title");
     CLI::Option* cls = command->add_option(
         "--class", given->classname,
-        "a text in the class name, or in its plain name without an activation-context version");
+        "a text in any of the class's names: as the report gives it, without an "
+        "activation-context version, GetClassNameW's, and the common name of a built-in class");
     CLI::Option* process = command->add_option(
         "--process", given->process,
-        "a text in the process's name (from the report's processes, else the window's module)");
+        "a text in the process's name (needs the processes section of an extended report)");
     CLI::Option* pid = command->add_option("--pid", given->pid, "the process id: 123 or 0x7b");
     CLI::Option* handle =
         command->add_option("--handle", given->handle, "the window handle, in hex: 0001002a");
     command->add_flag("--visible", given->filter.visible,
-                      "only windows that are visible with all of their ancestors");
+                      "only windows that are visible with all of their ancestors (needs the "
+                      "windows section of an extended report)");
     command->add_flag("--regex", given->filter.regex,
                       "the texts are ECMAScript regular expressions (case-insensitive)");
     command->add_flag("--json", given->json, "an array of the windows, without their children");
@@ -91,24 +94,32 @@ void addfindcommand(CLI::App& app, viewsettings& settings) {
             settings.status = 2;
             return;
         }
-        codepage page = modelcodepage(model, settings);
+        if (!settings.codepagename.empty())
+            computefacts(model, modelcodepage(model, settings));
+        std::vector<missingsection> missing = missingsections(model, filter);
+        for (const missingsection& m : missing)
+            std::cerr << "desksnap-view: " << (given->path.empty() ? "-" : given->path)
+                      << ": the report has no " << m.section << " section, which --" << m.filter
+                      << " needs (desksnap --extended writes it)\n";
+        if (!missing.empty()) {
+            settings.status = 2;
+            return;
+        }
         std::vector<std::size_t> found;
         try {
-            found = findwindows(model, filter, page);
+            found = findwindows(model, filter);
         } catch (const std::regex_error& error) {
             throw CLI::ValidationError("--regex",
                                        std::string("not a regular expression: ") + error.what());
         }
+        codepage page = modelcodepage(model, settings);
         bool written = writeoutput({}, [&](std::ostream& out) {
             if (given->json) {
                 writewindowsjson(out, model, found, page);
                 return;
             }
-            std::vector<showstate> states = showstates(model);
-            std::vector<const processentry*> processes = windowprocesses(model);
             for (std::size_t index : found)
-                out << treeline(model.windows[index], page, &states[index], processes[index])
-                    << '\n';
+                out << treeline(model, index) << '\n';
         });
         settings.status = !written ? 2 : found.empty() ? 1 : 0;
     });

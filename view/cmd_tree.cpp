@@ -4,10 +4,9 @@
 namespace deskreport {
 
 void addtreecommand(CLI::App& app, viewsettings& settings) {
-    addreportcommand(app, settings, "tree", "one line per window, indented by its depth",
-                     [](std::ostream& out, const report& model, const viewsettings& s) {
-                         writetree(out, model, s.page);
-                     });
+    addreportcommand(
+        app, settings, "tree", "one line per window, indented by its depth",
+        [](std::ostream& out, const report& model, const viewsettings&) { writetree(out, model); });
 }
 
 } // namespace deskreport

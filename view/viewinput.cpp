@@ -62,6 +62,8 @@ CLI::App* addreportcommand(CLI::App& app, viewsettings& settings, const char* na
         }
         viewsettings own = settings;
         own.page = modelcodepage(model, settings);
+        if (!settings.codepagename.empty())
+            computefacts(model, own.page); // the texts in the code page that was asked for
         if (!writeoutput(*target, [&](std::ostream& out) { action(out, model, own); }))
             settings.status = 2;
     });

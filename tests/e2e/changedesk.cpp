@@ -6,8 +6,10 @@
 // The second handshake uses the same names with ".2" behind them. The changes: the top
 // window's title, a child moved by (20, 30), a property changed, one removed and one added, a
 // child destroyed and another made, of four more children the upper one put below all of its
-// siblings (a change of Z-order), a minimized top-level window restored, a global atom deleted
-// and one added, and 40 global atoms named alike, as a leak adds them.
+// siblings (a change of Z-order), a minimized top-level window restored, a window's Unicode
+// title changed beyond the ANSI code page (its ANSI title stays "unicode ?"), a shown top-level
+// window hidden (its child with it), a global atom deleted and one added, and 40 global atoms
+// named alike, as a leak adds them.
 //
 // Output lines:
 //   ids <pid> <tid>
@@ -31,8 +33,8 @@ unsigned long value(HWND window) {
     return static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(window));
 }
 
-HWND make(const char* role, const char* title, HWND parent) {
-    DWORD style = parent ? WS_CHILD | WS_VISIBLE : WS_OVERLAPPEDWINDOW;
+HWND make(const char* role, const char* title, HWND parent, DWORD shown = 0) {
+    DWORD style = parent ? WS_CHILD | WS_VISIBLE : WS_OVERLAPPEDWINDOW | shown;
     HWND window = CreateWindowExA(0, classname, title, style, 10, 10, 200, 100, parent, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
     std::printf("window %s %08lx %08lx\n", role, value(window), value(parent));
@@ -58,6 +60,11 @@ int main(int argc, char** argv) {
                   make("s", "child s", top)};
     HWND minimized = make("m", "changedesk minimized", nullptr);
     ShowWindow(minimized, SW_SHOWMINNOACTIVE);
+    // Two titles of one ANSI form: a snowman, then a Cyrillic letter, neither in code page 1252.
+    HWND unicode = make("u", "unicode", nullptr);
+    SetWindowTextW(unicode, L"unicode \x2603");
+    HWND shown = make("v", "shown", nullptr, WS_VISIBLE);
+    make("vc", "child of shown", shown);
     SetPropA(top, "change.keep", reinterpret_cast<HANDLE>(1));
     SetPropA(top, "change.gone", reinterpret_cast<HANDLE>(2));
     ATOM gone = GlobalAddAtomA("desksnap-change-gone");
@@ -83,6 +90,8 @@ int main(int argc, char** argv) {
     SetWindowPos(upper, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     std::printf("restacked %08lx\n", value(upper));
     ShowWindow(minimized, SW_SHOWNOACTIVATE);
+    SetWindowTextW(unicode, L"unicode \x0416");
+    ShowWindow(shown, SW_HIDE);
     GlobalDeleteAtom(gone);
     ATOM added = GlobalAddAtomA("desksnap-change-new");
     std::printf("atom removed %04x desksnap-change-gone\n", gone);
@@ -109,5 +118,7 @@ int main(int argc, char** argv) {
         GlobalDeleteAtom(atom);
     DestroyWindow(top);
     DestroyWindow(minimized);
+    DestroyWindow(unicode);
+    DestroyWindow(shown);
     return 0;
 }

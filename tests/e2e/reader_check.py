@@ -34,10 +34,10 @@ def view(builddir, *args, reports=(), code=0):
     return result.stdout.replace(b"\r\n", b"\n"), err
 
 
-def snapshot(builddir):
+def snapshot(builddir, *arguments):
     """desksnap.exe's report as it wrote it, CRLF line ends and all."""
-    result = subprocess.run(["wine", program(builddir, "desksnap")], stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, timeout=600)
+    result = subprocess.run(["wine", program(builddir, "desksnap"), *arguments],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=600)
     expect(result.returncode == 0 and result.stdout, "desksnap.exe wrote no report")
     return result.stdout
 
@@ -158,27 +158,30 @@ def console(builddir, *args):
 
 
 def checkdiff(builddir):
+    """A diff of two extended reports around the changes of changedesk.exe: exactly those."""
     helper = Helper(program(builddir, "changedesk"))
     try:
         helper.wait_ready()
-        before = snapshot(builddir)
+        before = snapshot(builddir, "--extended")
         open(helper.go, "w").close()
         deadline = time.time() + 60
         while not os.path.exists(helper.ready + ".2"):
             expect(time.time() < deadline, "changedesk did not change in time")
             time.sleep(0.05)
-        after = snapshot(builddir)
+        after = snapshot(builddir, "--extended")
         open(helper.go + ".2", "w").close()
     finally:
         helper.finish()
     output = helper.output().decode("latin-1")
     roles = made(helper.output())
-    top, a, b, c, m = (roles[r][0] for r in ("top", "a", "b", "c", "m"))
+    top, a, b, c, m, u, v, vc = (roles[r][0] for r in ("top", "a", "b", "c", "m", "u", "v", "vc"))
     upper = next(l.split()[1] for l in output.splitlines() if l.startswith("restacked "))
     old = windows(model(builddir, before))
     out, _ = view(builddir, "diff", "--json", reports=[before, after], code=1)
-    got, fields = set(), {}
-    for change in json.loads(out)["changes"]:
+    document = json.loads(out)
+    expect(document.get("schema") == 2, f"diff: schema {document.get('schema')}")
+    got, fields, users = set(), {}, set()
+    for change in document["changes"]:
         if change["what"] == "window" and change["mark"] == "~":
             # A window that changed is one change of all its fields.
             expect(change["handle"] not in fields, f"diff: {change['handle']} changed twice")
@@ -188,10 +191,21 @@ def checkdiff(builddir):
         elif change["what"] == "property":
             got.add((change["mark"], change["handle"], change["name"],
                      change.get("value", change.get("old")), change.get("new")))
-        elif not change["name"].startswith("WineX11"):
+        elif change["what"] == "process":
+            # Each snapshot is taken by a run of its own.
+            expect(change["mark"] in "+-" and change["name"] == "desksnap.exe",
+                   f"diff: a process changed that the program did not change: {change}")
+        elif change.get("name", change.get("example", {}).get("name", "")).startswith("WineX11"):
             # Wine registers its X11 input method's class when a window comes up in its
             # normal size (the restore below): a change of the system's, not the program's.
-            got.add((change["mark"], change["what"], change["index"], change["name"]))
+            continue
+        else:
+            entry = ((change["mark"], "shape", change["shape"], change["count"]) if "shape" in
+                     change else (change["mark"], change["index"], change["name"]))
+            if change["what"] == "useratom":
+                users.add(entry)
+            else:
+                got.add((change["what"], *entry))
 
     def moved(rect):
         x, y = (int(v) for v in rect.split(" ")[0].split(","))
@@ -211,12 +225,24 @@ def checkdiff(builddir):
     expect(list(zorder) == ["z-order"] and int(zorder["z-order"][1]) > int(zorder["z-order"][0]),
            f"diff: the child put at the bottom: {zorder}")
     # The restore: the style loses WS_MINIMIZE, both rectangles change (and the window may
-    # come up in the order of top-level windows), in one line.
+    # come up in the order of top-level windows), in one line. Wine gives a window minimized
+    # as it was made the parked place as its restored rectangle, so that may change too.
     restored = fields.pop(m, {})
-    expect({"style", "rectangle", "client"} <= set(restored) <=
-           {"style", "rectangle", "client", "z-order"} and
-           "WS_MINIMIZE" in restored["style"][0] and "WS_MINIMIZE" not in restored["style"][1],
-           f"diff: the restore: {restored}")
+    expect({"style", "rectangle", "client", "minimized"} <= set(restored) <=
+           {"style", "rectangle", "client", "minimized", "normal", "z-order"} and
+           "WS_MINIMIZE" in restored["style"][0] and "WS_MINIMIZE" not in restored["style"][1] and
+           restored["minimized"] == ("yes", "no"), f"diff: the restore: {restored}")
+    # Only the Unicode title changed: its ANSI form is "unicode ?" before and after.
+    expect(fields.pop(u, None) == {"unicode_title": ("'unicode \u2603'", "'unicode \u0416'")},
+           f"diff: the Unicode title: {fields.get(u)}")
+    # The hidden window loses WS_VISIBLE; its child, whose style stays, is hidden with it.
+    hidden = fields.pop(v, {})
+    expect({"style", "visible"} <= set(hidden) <= {"style", "visible", "z-order"} and
+           "WS_VISIBLE" in hidden["style"][0] and "WS_VISIBLE" not in hidden["style"][1] and
+           hidden["visible"] == ("yes", "no"), f"diff: the hidden window: {hidden}")
+    expect(fields.pop(vc, None) == {"visible": ("yes", "no")},
+           f"diff: the child of the hidden window: {fields.get(vc)}")
+    windowlines = 7
     expect(not fields, f"diff: windows changed that the program did not change: {fields}")
     want = {
         ("~", top, "change.keep", "00000001", "00000005"),
@@ -225,19 +251,30 @@ def checkdiff(builddir):
         ("-", b, "child b", top),
         ("+", c, "child c", top),
     }
+    leak = 0
     for line in output.splitlines():
         parts = line.split()
-        if parts[0] == "atom":
-            want.add(("+" if parts[1] == "added" else "-", "globalatom", int(parts[2], 16),
+        if parts[0] == "atom" and parts[3].startswith("desksnap.leak."):
+            leak += 1
+        elif parts[0] == "atom":
+            want.add(("globalatom", "+" if parts[1] == "added" else "-", int(parts[2], 16),
                       parts[3]))
-    expect(got == want, f"diff: unexpected {sorted(got - want)}, missing {sorted(want - got)}")
-    windowlines = 4
+    # The leak's 40 atoms of one shape are one change.
+    want.add(("globalatom", "+", "shape", "desksnap.leak.#", leak))
+    expect(got == want, f"diff: unexpected {sorted(got - want, key=str)}, "
+           f"missing {sorted(want - got, key=str)}")
+    # Wine keeps registered names in the global table: the user table, when it changed,
+    # changed alike.
+    globals_ = {entry[1:] for entry in want if entry[0] == "globalatom"}
+    expect(not users or users == globals_, f"diff: user atoms {sorted(users, key=str)}")
     text, _ = view(builddir, "diff", reports=[before, after], code=1)
-    text = b"".join(l for l in text.splitlines(True) if b" WineX11" not in l)
-    expect(text.count(b"\n") == len(want) + windowlines and
-           sum(l.startswith(b"~ wnd") and b" property " not in l
-               for l in text.splitlines()) == windowlines,
-           f"diff: {text.decode(errors='replace')}")
+    lines = [l for l in text.decode("utf-8").splitlines()
+             if " WineX11" not in l and not l[2:].startswith(("process ", "useratom "))]
+    expect(len(lines) == len(want) + windowlines and
+           sum(l.startswith("~ wnd") and " property " not in l for l in lines) == windowlines and
+           f"+ globalatom {leak} atoms desksnap.leak.# e.g. desksnap.leak.0000" in lines and
+           f"~ wnd{u} unicode_title: 'unicode \u2603' -> 'unicode \u0416'" in lines,
+           "diff: " + "\n".join(lines))
     view(builddir, "diff", reports=[before, before], code=0)
     # The leak shows as the largest group of names first.
     atoms, _ = view(builddir, "atoms", reports=[after])
@@ -245,7 +282,8 @@ def checkdiff(builddir):
     first = lines[lines.index(next(l for l in lines if l.startswith("global atoms:"))) + 1]
     expect(first.split() == ["40", "desksnap.leak.#", "e.g.", "desksnap.leak.0000"],
            f"atoms: the first group of the global atoms is {first!r}")
-    return (f"{len(want) + windowlines} changes, exactly those made, one line per changed window; "
+    return (f"{len(want) + windowlines} changes, exactly those made, one line per changed window, "
+            "the Unicode title, the hidden window and its child, the leak as one line; "
             "the leak first in atoms")
 
 

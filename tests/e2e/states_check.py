@@ -197,6 +197,53 @@ def checkjson(builddir, desk, report):
     return len(windows)
 
 
+def shownclass(cls):
+    """The class as every output names it: its name, else GetClassNameW's, else its plain name
+    (the number of an integer atom), else the four hex digits of its atom."""
+    for name in ("name", "unicode_name", "plain_name"):
+        if cls[name] is not None:
+            return cls[name]
+    return "?" if cls["atom"] is None else f"#{cls['atom']:04x}"
+
+
+def checkfacts(builddir, desk, report, plain):
+    """desksnap-view.exe find, tree and json tell the same facts: find matches the Unicode
+    title and every name of the class, tree names each class as json does, and a filter that
+    needs a section that the plain report lacks says so."""
+    out, _ = view(builddir, "json", reports=[report])
+    windows, stack = {}, list(json.loads(out)["windows"])
+    while stack:
+        w = stack.pop()
+        windows[w["handle"]] = w
+        stack.extend(w["children"])
+    unicode = f"{desk.windows['unicode'][0]:08x}"
+    for title in ("\u2603", "\u0416"):
+        out, _ = view(builddir, "find", "--title", title, reports=[report])
+        found = [line.split(" ")[0] for line in out.decode("utf-8").splitlines()]
+        expect(found == [unicode], f"find --title {title!r}: {found}")
+    out, _ = view(builddir, "find", "--title", "snow \u2603 \u0416", reports=[report])
+    expect(out.decode("utf-8").split(" ")[0] == unicode, f"find of the whole title: {out!r}")
+    cls = windows[unicode]["class"]
+    names = {cls[n] for n in ("name", "unicode_name", "plain_name", "common_name")} - {None}
+    expect(names, f"json names no class of the Unicode window: {cls}")
+    for name in names:
+        out, _ = view(builddir, "find", "--regex", "--class", "^" + re.escape(name) + "$",
+                      reports=[report])
+        found = [line.split(" ")[0] for line in out.decode("utf-8").splitlines()]
+        expect(unicode in found, f"find --class {name!r}: {found}")
+    out, _ = view(builddir, "tree", reports=[report])
+    lines = [line.strip() for line in out.decode("utf-8").splitlines()]
+    expect(len(lines) == len(windows), f"tree: {len(lines)} lines of {len(windows)} windows")
+    for line in lines:
+        handle = line.split(" ")[0]
+        want = f"{handle} {shownclass(windows[handle]['class'])} "
+        expect(line.startswith(want), f"tree names the class otherwise than json: {line!r}, "
+                                      f"json {windows[handle]['class']}")
+    _, err = view(builddir, "find", "--process", "statedesk", reports=[plain], code=2)
+    expect("no processes section" in err, f"find --process of a plain report: {err!r}")
+    return len(names)
+
+
 def checkextended(builddir):
     helper = Helper(program(builddir, "statedesk"))
     try:
@@ -231,8 +278,10 @@ def checkextended(builddir):
     checksnapshot(found["snapshot"])
     read = checkjson(builddir, desk, report)
     expect(read == windows, f"json: {read} windows of {windows}")
+    names = checkfacts(builddir, desk, report, plain)
     return (f"{windows} windows, {len(users)} user atoms, {processes} processes, the plain "
-            f"report as before, and desksnap-view json of each fact")
+            f"report as before, desksnap-view json of each fact, find by the Unicode title and "
+            f"{names} class names, tree's classes as json's, find --process of a plain report")
 
 
 def checkcommandline(builddir):

@@ -37,6 +37,7 @@ report chain(std::size_t levels) {
         model.windows.push_back(std::move(w));
     }
     linkwindows(model);
+    computefacts(model, codepage::cp1252);
     return model;
 }
 
@@ -116,7 +117,7 @@ TEST(DeepReport, JsonOfAChainIndentsNoDeeperThanTheLimit) {
 TEST(DeepReport, TreeOfAChainIndentsEachLevel) {
     const std::size_t levels = 5000;
     std::ostringstream out;
-    writetree(out, chain(levels), codepage::cp1252);
+    writetree(out, chain(levels));
     std::vector<std::size_t> got = indents(out.str());
     ASSERT_EQ(got.size(), levels);
     for (std::size_t level = 0; level < levels; ++level)

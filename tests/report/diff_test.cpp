@@ -1,6 +1,7 @@
 // The difference of two snapshots and the atom summary, on small hand-made reports that differ
 // in one thing each.
 #include "report/diff.h"
+#include "text/text.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +116,9 @@ TEST(ReportDiff, EachChangeShowsAsExactlyItsLine) {
 TEST(ReportDiff, Json) {
     std::vector<change> changes =
         diffreports(parsereport(base), parsereport(changed("'top'", "'new'")), codepage::cp1252);
-    EXPECT_EQ(diffjson(changes),
-              jsondoc::parse(R"({"changes":[{"mark":"~","what":"window","handle":"00010020",
+    EXPECT_EQ(
+        diffjson(changes),
+        jsondoc::parse(R"({"schema":2,"changes":[{"mark":"~","what":"window","handle":"00010020",
                                  "fields":[{"field":"title","old":"'top'","new":"'new'"}]}]})"));
 }
 
@@ -259,4 +261,317 @@ TEST(ReportDiff, OneLinePerChangedWindow) {
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].detail, jsondoc::parse(R"({"mark":"~","what":"window","handle":"00010030",
                                  "fields":[{"field":"z-order","old":"2","new":"1"}]})"));
+}
+
+namespace {
+
+// `base` with the extended report's sections: the top window and its child in the windows
+// section, one process, one user atom.
+const std::string extended =
+    base + "\n\n------------------------user atoms:\n\n"
+           "useratom c0f0 : WM_DESKSNAP\n"
+           "\n\n------------------------processes:\n\n"
+           "process 00000020 : parent=00000008 threads=0003 session=00000001 bits=32 "
+           "exe=\"notepad.exe\" image=\"C:\\\\windows\\\\notepad.exe\"\n"
+           "\n\n------------------------windows:\n\n"
+           "window 00010020 : owner=00000000 visible=1 minimized=0 maximized=0 enabled=1 "
+           "normal=10,10,210,110 class=\"DeskClass\" title=\"top\"\n"
+           "window 00010022 : owner=00000000 visible=1 minimized=0 maximized=0 enabled=1 normal=- "
+           "class=- title=\"child\"\n"
+           "\n\n------------------------snapshot:\n\n"
+           "tool desksnap 1.0.0\n"
+           "codepages ansi=1252 oem=437\n"
+           "\n\n------------------------end:\n\n";
+
+std::string edited(std::string text, const std::string& from, const std::string& to) {
+    std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+const char* const topstate = "window 00010020 : owner=00000000 visible=1 minimized=0 maximized=0 "
+                             "enabled=1";
+const char* const childstate = "window 00010022 : owner=00000000 visible=1";
+
+} // namespace
+
+TEST(ReportDiff, EveryFactOfTheExtendedSections) {
+    ASSERT_EQ(parsereport(extended).problems.size(), 0u);
+    struct {
+        const char* what;
+        std::string after;
+        std::string want;
+    } const cases[] = {
+        {"nothing", extended, ""},
+        {"the Unicode title alone", edited(extended, "title=\"top\"", "title=\"top \xe2\x98\x83\""),
+         "~ wnd00010020 unicode_title: 'top' -> 'top \xe2\x98\x83'\n"},
+        {"both titles alike: the title says it all",
+         edited(edited(extended, "title=\"top\"", "title=\"new\""), "'top'", "'new'"),
+         "~ wnd00010020 title: 'top' -> 'new'\n"},
+        {"both titles, the Unicode one beyond the ANSI code page",
+         edited(edited(extended, "title=\"top\"", "title=\"new \xd0\x96\""), "'top'", "'new ?'"),
+         "~ wnd00010020 title: 'top' -> 'new ?'; unicode_title: 'top' -> 'new \xd0\x96'\n"},
+        {"a child hidden with its parent, its own style as it was",
+         edited(extended, childstate, "window 00010022 : owner=00000000 visible=0"),
+         "~ wnd00010022 visible: yes -> no\n"},
+        {"minimized", edited(extended, topstate, edited(topstate, "minimized=0", "minimized=1")),
+         "~ wnd00010020 minimized: no -> yes\n"},
+        {"maximized", edited(extended, topstate, edited(topstate, "maximized=0", "maximized=1")),
+         "~ wnd00010020 maximized: no -> yes\n"},
+        {"the restored rectangle of a window minimized",
+         edited(extended, "minimized=0 maximized=0 enabled=1 normal=10,10,210,110",
+                "minimized=1 maximized=0 enabled=1 normal=20,10,220,110"),
+         "~ wnd00010020 minimized: no -> yes; normal: 10,10 200\xc3\x97"
+         "100 -> 20,10 200\xc3\x97"
+         "100\n"},
+        {"the restored rectangle of a window maximized, gone",
+         edited(extended, "minimized=0 maximized=0 enabled=1 normal=10,10,210,110",
+                "minimized=0 maximized=1 enabled=1 normal=-"),
+         "~ wnd00010020 maximized: no -> yes; normal: 10,10 200\xc3\x97"
+         "100 -> -\n"},
+        {"the restored rectangle of a window in its normal place: its rectangle says it",
+         edited(extended, "normal=10,10,210,110", "normal=20,10,220,110"), ""},
+        {"disabled", edited(extended, topstate, edited(topstate, "enabled=1", "enabled=0")),
+         "~ wnd00010020 enabled: yes -> no\n"},
+        {"a new owner", edited(extended, topstate, edited(topstate, "owner=0", "owner=1")),
+         "~ wnd00010020 owner: none -> wnd10000000\n"},
+        {"the process's name for the pid",
+         edited(extended, "exe=\"notepad.exe\"", "exe=\"other.exe\""),
+         "~ wnd00010020 process: 'notepad.exe' -> 'other.exe'\n"
+         "~ wnd00010022 process: 'notepad.exe' -> 'other.exe'\n"
+         "~ process 00000020 name: 'notepad.exe' -> 'other.exe'\n"},
+        {"a process that came",
+         edited(extended, "\n\n------------------------windows:",
+                "process 00000040 : parent=00000020 threads=0001 session=- bits=- "
+                "exe=\"new.exe\" image=-\n\n\n------------------------windows:"),
+         "+ process 00000040 'new.exe'\n"},
+        {"a process that came, listed twice",
+         edited(extended, "\n\n------------------------windows:",
+                "process 00000040 : parent=00000020 threads=0001 session=- bits=- "
+                "exe=\"new.exe\" image=-\n"
+                "process 00000040 : parent=00000020 threads=0001 session=- bits=- "
+                "exe=\"new.exe\" image=-\n\n\n------------------------windows:"),
+         "+ process 00000040 'new.exe'\n"},
+        {"the process of the windows gone",
+         edited(extended,
+                "process 00000020 : parent=00000008 threads=0003 session=00000001 bits=32 "
+                "exe=\"notepad.exe\" image=\"C:\\\\windows\\\\notepad.exe\"\n",
+                ""),
+         "~ wnd00010020 process: 'notepad.exe' -> -\n"
+         "~ wnd00010022 process: 'notepad.exe' -> -\n"
+         "- process 00000020 'notepad.exe'\n"},
+        {"a user atom that came",
+         edited(extended, "useratom c0f0 : WM_DESKSNAP\n",
+                "useratom c0f0 : WM_DESKSNAP\nuseratom c0f1 : WM_MORE\n"),
+         "+ useratom c0f1 WM_MORE\n"},
+        {"a user atom that went", edited(extended, "useratom c0f0 : WM_DESKSNAP\n", ""),
+         "- useratom c0f0 WM_DESKSNAP\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(difftext(extended, c.after), c.want);
+    }
+    // The way back of a process listed twice, of a hidden child, and of a new owner.
+    std::string twice = edited(
+        extended, "exe=\"notepad.exe\" image=\"C:\\\\windows\\\\notepad.exe\"\n",
+        "exe=\"notepad.exe\" image=\"C:\\\\windows\\\\notepad.exe\"\n"
+        "process 00000040 : parent=00000020 threads=0001 session=- bits=- exe=\"new.exe\" image=-\n"
+        "process 00000040 : parent=00000020 threads=0001 session=- bits=- exe=\"new.exe\" "
+        "image=-\n");
+    EXPECT_EQ(difftext(twice, extended), "- process 00000040 'new.exe'\n");
+    EXPECT_EQ(
+        difftext(edited(extended, topstate, edited(topstate, "owner=0", "owner=1")), extended),
+        "~ wnd00010020 owner: wnd10000000 -> none\n");
+    EXPECT_EQ(difftext(edited(extended, childstate, "window 00010022 : owner=00000000 visible=0"),
+                       extended),
+              "~ wnd00010022 visible: no -> yes\n");
+}
+
+TEST(ReportDiff, WhatOneReportDoesNotKnowIsNoChange) {
+    // A plain report knows no Unicode title, owner, windows-section state, process or user
+    // atom: against the extended report of the same desktop nothing changed, either way.
+    std::string other = edited(edited(extended, "title=\"top\"", "title=\"other\""),
+                               "exe=\"notepad.exe\"", "exe=\"other.exe\"");
+    other = edited(other, topstate,
+                   edited(edited(topstate, "owner=0", "owner=1"), "enabled=1", "enabled=0"));
+    EXPECT_EQ(difftext(base, other), "");
+    EXPECT_EQ(difftext(other, base), "");
+    // The plain report's show state is its styles: their change is the style field alone, in
+    // the top window's line; its child, hidden with it, did not change.
+    std::string hidden = edited(base, "14cf0000", "04cf0000");
+    EXPECT_EQ(difftext(base, hidden),
+              "~ wnd00010020 style: 0x14cf0000 WS_OVERLAPPEDWINDOW|WS_VISIBLE|WS_CLIPSIBLINGS -> "
+              "0x04cf0000 WS_OVERLAPPEDWINDOW|WS_CLIPSIBLINGS\n");
+}
+
+TEST(ReportDiff, AtomsOfOneShapeAreOneLine) {
+    auto with = [](const std::string& table, const std::string& lines) {
+        std::string header = "\n\n------------------------" + table + " atoms:\n\n";
+        return edited(extended, header, header + lines);
+    };
+    std::string leak;
+    for (int i = 0; i < 12; ++i)
+        leak += stringformat("globalatom %04x : desksnap.leak.%04d\n", 0xc030 + i, i);
+    struct {
+        const char* what;
+        std::string after;
+        std::string want;
+    } const cases[] = {
+        {"a leak of one shape", with("global", leak),
+         "+ globalatom 12 atoms desksnap.leak.# e.g. desksnap.leak.0000\n"},
+        {"two shapes, each with its count, in the order of their first atoms",
+         with("global", "globalatom c040 : b.1\nglobalatom c041 : a.1\nglobalatom c042 : b.2\n"
+                        "globalatom c043 : a.2\nglobalatom c044 : a.3\n"),
+         "+ globalatom 2 atoms b.# e.g. b.1\n+ globalatom 3 atoms a.# e.g. a.1\n"},
+        {"one atom of a shape stays its own line",
+         with("global", "globalatom c040 : one.1\nglobalatom c041 : two.1\n"),
+         "+ globalatom c040 one.1\n+ globalatom c041 two.1\n"},
+        {"the local table", with("local", "atom c001 : x1\natom c002 : x2\n"),
+         "+ atom 2 atoms x# e.g. x1\n"},
+        {"the user table",
+         edited(extended, "useratom c0f0 : WM_DESKSNAP\n",
+                "useratom c0f0 : WM_DESKSNAP\nuseratom c0f1 : Msg01\nuseratom c0f2 : Msg02\n"),
+         "+ useratom 2 atoms Msg# e.g. Msg01\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(difftext(extended, c.after), c.want);
+    }
+    // The way back: the leak taken back is one line too.
+    EXPECT_EQ(difftext(with("global", leak), extended),
+              "- globalatom 12 atoms desksnap.leak.# e.g. desksnap.leak.0000\n");
+    // Of a shape, what went and what came are apart.
+    EXPECT_EQ(difftext(with("global", "globalatom c040 : n.1\nglobalatom c041 : n.2\n"),
+                       with("global", "globalatom c040 : n.1\nglobalatom c042 : n.3\n")),
+              "- globalatom c041 n.2\n+ globalatom c042 n.3\n");
+    std::vector<change> changes =
+        diffreports(parsereport(extended), parsereport(with("global", leak)), codepage::cp1252);
+    EXPECT_EQ(diffjson(changes), jsondoc::parse(R"({"schema":2,"changes":[{"mark":"+",
+        "what":"globalatom","shape":"desksnap.leak.#","count":12,
+        "example":{"index":49200,"name":"desksnap.leak.0000"}}]})"));
+}
+
+TEST(ReportDiff, JsonOfTheFacts) {
+    std::string after =
+        edited(edited(edited(extended, "title=\"top\"", "title=\"top \xe2\x98\x83\""),
+                      "exe=\"notepad.exe\"", "exe=\"other.exe\""),
+               "useratom c0f0 : WM_DESKSNAP\n", "");
+    std::vector<change> changes =
+        diffreports(parsereport(extended), parsereport(after), codepage::cp1252);
+    EXPECT_EQ(diffjson(changes), jsondoc::parse(R"({"schema":2,"changes":[
+        {"mark":"~","what":"window","handle":"00010020","fields":[
+            {"field":"unicode_title","old":"'top'","new":"'top \u2603'"},
+            {"field":"process","old":"'notepad.exe'","new":"'other.exe'"}]},
+        {"mark":"~","what":"window","handle":"00010022","fields":[
+            {"field":"process","old":"'notepad.exe'","new":"'other.exe'"}]},
+        {"mark":"~","what":"process","pid":32,"fields":[
+            {"field":"name","old":"'notepad.exe'","new":"'other.exe'"}]},
+        {"mark":"-","what":"useratom","index":49392,"name":"WM_DESKSNAP"}]})"));
+    std::string gone =
+        edited(extended,
+               "process 00000020 : parent=00000008 threads=0003 session=00000001 "
+               "bits=32 exe=\"notepad.exe\" image=\"C:\\\\windows\\\\notepad.exe\"\n",
+               "");
+    changes = diffreports(parsereport(gone), parsereport(extended), codepage::cp1252);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().detail,
+              jsondoc::parse(R"({"mark":"+","what":"process","pid":32,"name":"notepad.exe"})"));
+}
+
+TEST(ReportDiff, EachReportInItsOwnCodePage) {
+    // The same snapshot as the system wrote it in 1252 and as a UTF-8 copy: the same.
+    std::string ansi = changed("'top'", "'Gr\xf6\xdf"
+                                        "e'");
+    std::string copy = "\xef\xbb\xbf" + changed("'top'", "'Gr\xc3\xb6\xc3\x9f"
+                                                         "e'");
+    report before = parsereport(ansi), after = parsereport(copy);
+    ASSERT_EQ(after.input, encoding::utf8bom);
+    EXPECT_TRUE(
+        diffreports(before, after, textcodepage(before, nullptr), textcodepage(after, nullptr))
+            .empty());
+    // Read in one code page, they differ; each page is the one of its own report.
+    std::ostringstream out;
+    writediff(out, diffreports(after, before, codepage::utf8, codepage::cp1252));
+    EXPECT_EQ(out.str(), "");
+    writediff(out, diffreports(before, after, codepage::utf8, codepage::cp1252));
+    EXPECT_EQ(out.str(), "~ wnd00010020 title: 'Gr\xef\xbf\xbd\xef\xbf\xbd"
+                         "e' -> 'Gr\xc3\x83\xc2\xb6"
+                         "\xc3\x83\xc5\xb8"
+                         "e'\n");
+    // A property value, a module and an atom name are read in each one's page as well.
+    std::string ansiprop = changed("'a'=00000001", "'\xe9'='\xe9'") + "globalatom c0ff : \xe9\n";
+    std::string utf8prop =
+        changed("'a'=00000001", "'\xc3\xa9'='\xc3\xa9'") + "globalatom c0ff : \xc3\xa9\n";
+    EXPECT_TRUE(
+        diffreports(parsereport(ansiprop), parsereport(utf8prop), codepage::cp1252, codepage::utf8)
+            .empty());
+}
+
+namespace {
+
+// A top-level window whose client area begins at `origin` (left and top), and its child at
+// `place`, both of no size: raw 32-bit units.
+std::string extremes(std::uint32_t origin, std::uint32_t place) {
+    std::string top = stringformat("wi:  0000003c %08x %08x %08x %08x %08x %08x %08x %08x "
+                                   "14cf0000 00000000 00000000 00000000 00000000 0400c02a\n",
+                                   origin, origin, origin, origin, origin, origin, origin, origin);
+    std::string child = stringformat("wi:  0000003c %08x %08x %08x %08x %08x %08x %08x %08x "
+                                     "50000000 00000000 00000000 00000000 00000000 0400c02a\n",
+                                     place, place, place, place, place, place, place, place);
+    std::string text = edited(base,
+                              "wi:  0000003c 0000000a 0000000a 000000d2 0000006e 0000000e "
+                              "00000021 000000ce 0000006a 14cf0000 00000100 00000000 00000004 "
+                              "00000004 0400c02a\n",
+                              top);
+    return edited(text,
+                  "hw=00010022: pid=00000020 tid=00000024\n   win00  wnd00010022 : class "
+                  "-nowindowinfo-\n",
+                  "hw=00010022: pid=00000020 tid=00000024\n" + child +
+                      "   win00  wnd00010022 : class -noclassinfo-\n");
+}
+
+} // namespace
+
+TEST(ReportDiff, RectanglesAtTheEndsOfTheirRange) {
+    ASSERT_EQ(parsereport(extremes(0, 0)).problems.size(), 0u);
+    struct {
+        const char* what;
+        std::uint32_t origin[2], place[2];
+        bool childchanged;
+    } const cases[] = {
+        {"the child across the whole range, its parent by one",
+         {0, 1},
+         {0x7fffffff, 0x80000000},
+         true},
+        {"both by the whole range, together",
+         {0x80000000, 0x7fffffff},
+         {0x80000000, 0x7fffffff},
+         false},
+        {"the parent across the range, the child still",
+         {0x80000000, 0x7fffffff},
+         {0x7fffffff, 0x7fffffff},
+         true},
+        {"the child at the far end of a parent at the near end",
+         {0x80000000, 0x80000000},
+         {0x7fffffff, 0x7fffffff},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text =
+            difftext(extremes(c.origin[0], c.place[0]), extremes(c.origin[1], c.place[1]));
+        EXPECT_EQ(text.find("~ wnd00010022 rectangle: ") != std::string::npos, c.childchanged)
+            << text;
+    }
+    EXPECT_EQ(difftext(extremes(0, 0x7fffffff), extremes(1, 0x80000000)),
+              "~ wnd00010020 rectangle: 0,0 0\xc3\x97"
+              "0 -> 1,1 0\xc3\x97"
+              "0; client: 0,0 0\xc3\x97"
+              "0 -> 1,1 0\xc3\x97"
+              "0\n"
+              "~ wnd00010022 rectangle: 2147483647,2147483647 0\xc3\x97"
+              "0 -> -2147483648,-2147483648 0\xc3\x97"
+              "0; client: 2147483647,2147483647 0\xc3\x97"
+              "0 -> -2147483648,-2147483648 0\xc3\x97"
+              "0\n");
 }

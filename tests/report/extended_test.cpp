@@ -153,18 +153,20 @@ TEST(ExtendedReport, EveryNewFieldReachesTheJson) {
     EXPECT_EQ(dialog["class"]["common_name"], "dialog");
 }
 
-TEST(ExtendedReport, TheTreeNamesTheProcessAndMarksHiddenAndMinimizedWindows) {
+TEST(ExtendedReport, TheTreeNamesTheProcessAndClassAndMarksEveryState) {
     report model = parsereport(tree() + atoms + extended);
     std::ostringstream out;
-    writetree(out, model, codepage::cp1252);
-    EXPECT_EQ(out.str(),
-              "00010020 6.0.2600.2982!Edit 'snow \xe2\x98\x83 \xf0\x9f\x98\x80 \"q\" \\\\ \\t "
-              "\xef\xbf\xbd' 10,10 200\xc3\x97"
-              "100 pid=32 (notepad.exe) WS_OVERLAPPEDWINDOW|WS_VISIBLE\n"
-              "  00010022 6.0.2600.2982!Edit '' 10,10 200\xc3\x97"
-              "100 pid=32 (notepad.exe) WS_CHILD [hidden]\n"
-              "00010030 #8002 'dialog' -32000,-32000 160\xc3\x97"
-              "32 pid=64 (\xd0\x96.exe) WS_POPUPWINDOW|WS_VISIBLE [minimized]\n");
+    writetree(out, model);
+    // The dialog's class is named as json names it, by its number, not by its atom.
+    EXPECT_EQ(
+        out.str(),
+        "00010020 6.0.2600.2982!Edit 'snow \xe2\x98\x83 \xf0\x9f\x98\x80 \"q\" \\\\ \\t "
+        "\xef\xbf\xbd' 10,10 200\xc3\x97"
+        "100 pid=32 (notepad.exe) WS_OVERLAPPEDWINDOW|WS_VISIBLE [maximized]\n"
+        "  00010022 6.0.2600.2982!Edit '' 10,10 200\xc3\x97"
+        "100 pid=32 (notepad.exe) WS_CHILD [hidden] [disabled]\n"
+        "00010030 #32770 'dialog' -32000,-32000 160\xc3\x97"
+        "32 pid=64 (\xd0\x96.exe) WS_POPUPWINDOW|WS_VISIBLE [minimized] [owned by 00010020]\n");
 }
 
 TEST(ExtendedReport, APlainReportInfersWhatIsOnScreenFromTheStyles) {
@@ -206,7 +208,7 @@ TEST(ExtendedReport, APlainReportInfersWhatIsOnScreenFromTheStyles) {
     EXPECT_TRUE(offscreen(model.windows[2], states[2]));
     EXPECT_FALSE(offscreen(model.windows[3], states[3]));
     std::ostringstream out;
-    writetree(out, model, codepage::cp1252);
+    writetree(out, model);
     EXPECT_NE(out.str().find("'shown child' 10,10 200\xc3\x97"
                              "100 pid=32 WS_CHILD|WS_VISIBLE [hidden]\n"),
               std::string::npos);
@@ -361,4 +363,30 @@ TEST(ExtendedReport, ThePageDocumentCarriesTheStatesProcessesAndSnapshot) {
     EXPECT_EQ(doc["processes"][1]["name"], "\xd0\x96.exe");
     EXPECT_EQ(doc["snapshot"]["screen"], rect(-1280, 0, 1920, 1080));
     EXPECT_EQ(doc["snapshot"], reportjson(model, codepage::cp1252)["snapshot"]);
+}
+
+TEST(ExtendedReport, TheJsonTitlesFollowOneRule) {
+    // title: the ANSI title as the report has it; unicode_title: GetWindowTextW's, null
+    // without the windows section; display_title: what every output shows.
+    struct {
+        const char* fixture;
+        const char* handle;
+        jsondoc title, unicode, display;
+    } const cases[] = {
+        {"extended.report", "00010020", "snow ? ?", "snow \xe2\x98\x83 \xd0\x96",
+         "snow \xe2\x98\x83 \xd0\x96"},
+        {"extended.report", "00010022", "child", "", ""},
+        {"windowdesk.report", "00010050", "desksnap e2e top", nullptr, "desksnap e2e top"},
+        {"windowdesk.report", "00010060", nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        report model = parsereport(fixturetext(c.fixture));
+        jsondoc document = reportjson(model, codepage::cp1252);
+        EXPECT_EQ(document["schema"], 2);
+        jsondoc w = windowjson(document, c.handle);
+        ASSERT_TRUE(w.is_object()) << c.handle;
+        EXPECT_EQ(w["title"], c.title) << c.handle;
+        EXPECT_EQ(w["unicode_title"], c.unicode) << c.handle;
+        EXPECT_EQ(w["display_title"], c.display) << c.handle;
+    }
 }

@@ -164,15 +164,17 @@ TEST(ReportInput, AShiftJisReport) {
     report model = parsereport(onewindow(title) + atoms);
     ASSERT_EQ(problemlines(model), "");
     codepage sjis = static_cast<codepage>(932);
+    computefacts(model, sjis);
     EXPECT_EQ(reportjson(model, sjis)["windows"][0]["title"],
               "\xe8\xa1\xa8\xe7\xa4\xba \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");
     std::ostringstream tree;
-    writetree(tree, model, sjis);
+    writetree(tree, model);
     EXPECT_EQ(tree.str(), "00010020 DeskClass '\xe8\xa1\xa8\xe7\xa4\xba "
                           "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e' 10,10 200\xc3\x97"
                           "100 pid=32 WS_OVERLAPPEDWINDOW|WS_VISIBLE\n");
     // Read as 1252, the same bytes show a backslash, escaped.
-    EXPECT_NE(treeline(model.windows[0], codepage::cp1252).find("\\\\"), std::string::npos);
+    computefacts(model, codepage::cp1252);
+    EXPECT_NE(treeline(model, 0).find("\\\\"), std::string::npos);
 }
 
 TEST(ReportInput, TreeTextsAreUnambiguous) {
@@ -188,7 +190,7 @@ TEST(ReportInput, TreeTextsAreUnambiguous) {
     };
     for (const auto& c : cases) {
         report model = parsereport(onewindow(c.title) + atoms);
-        std::string line = treeline(model.windows[0], codepage::cp1252);
+        std::string line = treeline(model, 0);
         EXPECT_EQ(line.substr(19, line.find(" 10,10") - 19), c.shown) << c.title;
     }
 }
@@ -349,7 +351,7 @@ TEST(ReportInput, TheExtendedReport) {
     EXPECT_EQ(widetext(model.processes[0].name), "Note \"pad\" \xc3\xa9.exe");
     windowfilter filter;
     filter.process = "PAD\" \xc3\xa9";
-    EXPECT_EQ(findwindows(model, filter, codepage::cp1252), std::vector<std::size_t>{0});
+    EXPECT_EQ(findwindows(model, filter), std::vector<std::size_t>{0});
 
     // After the end line the next report begins: a series of extended reports, and of
     // reports of the atoms alone.

@@ -157,7 +157,7 @@ TEST(ReportOutput, ACutPropertyValueIsMarked) {
 
 TEST(ReportOutput, Tree) {
     std::ostringstream out;
-    writetree(out, parsereport(small), codepage::cp1252);
+    writetree(out, parsereport(small));
     EXPECT_EQ(out.str(), "00010020 Button 'top \xc3\xa9' 10,10 200\xc3\x97"
                          "100 pid=32 "
                          "WS_OVERLAPPEDWINDOW|WS_VISIBLE\n"

@@ -21,11 +21,18 @@ report fixture(const std::string& name) {
     return parsereport(text);
 }
 
+std::size_t at(const report& model, const char* handle) {
+    for (std::size_t i = 0; i < model.windows.size(); ++i)
+        if (handletext(model.windows[i].handle) == handle)
+            return i;
+    return model.windows.size();
+}
+
 jsondoc documentof(const report& model) {
     return jsondoc::parse(pagedocument(model, codepage::cp1252));
 }
 
-// The positions of a window's fields in the document.
+// The positions of a window's fields in the document, as its "window_fields" names them.
 enum field {
     handle,
     pid,
@@ -48,6 +55,9 @@ enum field {
     state,
     unicodetitle,
     normalrect,
+    displaytitle,
+    classname,
+    zorder,
     fieldcount
 };
 
@@ -60,6 +70,11 @@ TEST(PageDocument, GivesEveryFieldOfEveryWindowOnceInTreeOrder) {
     // A > B > C, D, F > G: depth first, each with its count of children.
     const char* order[] = {"00010100", "00010102", "00010104", "00010106", "00010108", "0001010a"};
     const int kids[] = {1, 1, 0, 0, 1, 0};
+    EXPECT_EQ(doc["window_fields"],
+              jsondoc::parse(R"(["handle", "pid", "tid", "title", "class", "module", "info",
+                  "record", "wnd_extra", "cls_extra", "tool_fields", "properties", "errors",
+                  "listings", "line", "children", "process", "owner", "state", "unicode_title",
+                  "normal", "display_title", "class_name", "zorder"])"));
     for (std::size_t i = 0; i < 6; ++i) {
         ASSERT_EQ(windows[i].size(), fieldcount) << i;
         EXPECT_EQ(windows[i][handle], order[i]);
@@ -70,6 +85,12 @@ TEST(PageDocument, GivesEveryFieldOfEveryWindowOnceInTreeOrder) {
     EXPECT_EQ(a[pid], 0x1a4);
     EXPECT_EQ(a[tid], 0x1a8);
     EXPECT_EQ(a[title], "fields top");
+    EXPECT_EQ(a[displaytitle], "fields top");
+    EXPECT_EQ(doc["texts"][a[classname].get<std::size_t>()], "FieldsClass");
+    // Each window's place among its siblings, as the facts count it.
+    report model = fixture("fields.report");
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(windows[i][zorder], model.facts.at(at(model, order[i])).zorder) << order[i];
     EXPECT_EQ(doc["classes"][a[cls].get<std::size_t>()],
               jsondoc::parse(R"({"atom":49313,"name":"FieldsClass","unicode_name":null,
                                  "plain_name":"FieldsClass",
@@ -106,6 +127,7 @@ TEST(PageDocument, GivesEveryFieldOfEveryWindowOnceInTreeOrder) {
 
     const jsondoc& c = windows[2];
     EXPECT_TRUE(c[title].is_null());
+    EXPECT_TRUE(c[displaytitle].is_null());
     EXPECT_TRUE(c[module].is_null());
     EXPECT_TRUE(c[record].is_null());
     EXPECT_TRUE(c[wndextra].is_null() && c[clsextra].is_null() && c[toolfields].is_null());
@@ -116,6 +138,7 @@ TEST(PageDocument, GivesEveryFieldOfEveryWindowOnceInTreeOrder) {
               "ERROR: GetClassInfoEx(c0a2) - Class does not exist.");
     const jsondoc& d = windows[3];
     EXPECT_TRUE(d[info].is_null());
+    EXPECT_TRUE(d[classname].is_null());
     EXPECT_EQ(doc["classes"][d[cls].get<std::size_t>()],
               jsondoc::parse(R"({"atom":null,"name":null,"unicode_name":null,"plain_name":null,
                                  "common_name":null,"named_from":null,
@@ -131,9 +154,10 @@ TEST(PageDocument, GivesEveryFieldOfEveryWindowOnceInTreeOrder) {
     std::vector<std::string> keys;
     for (const auto& item : doc.items())
         keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"windows", "classes", "class_records", "texts",
-                                              "tool_fields", "styles", "ex_styles", "atom_summary",
-                                              "errors", "problems", "processes", "snapshot"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"window_fields", "windows", "classes",
+                                              "class_records", "texts", "tool_fields", "styles",
+                                              "ex_styles", "atom_summary", "errors", "problems",
+                                              "processes", "snapshot"}));
     EXPECT_TRUE(doc["processes"].is_null() && doc["snapshot"].is_null());
     // Of a plain report, what the styles say: A hidden, B and C under it hidden too, enabled.
     for (std::size_t i : {0, 1, 2}) {
@@ -156,7 +180,9 @@ TEST(PageDocument, HoldsWhatWindowsShareOnceInItsTables) {
     // FieldsClass, FieldsChild, the class of no record, FieldsShown.
     EXPECT_EQ(doc["classes"].size(), 4u);
     EXPECT_EQ(doc["class_records"].size(), 2u);
-    EXPECT_EQ(doc["texts"].size(), 3u); // a module and two error texts
+    // A module, two error texts and the names of three classes (FieldsClass, FieldsChild and
+    // FieldsShown; the class of no record has none).
+    EXPECT_EQ(doc["texts"].size(), 6u);
     for (const char* table : {"classes", "class_records", "texts", "tool_fields"}) {
         std::set<std::string> distinct;
         for (const jsondoc& entry : doc[table])
@@ -192,6 +218,7 @@ TEST(PageDocument, WalksAChainOfAHundredThousandLevelsWithoutRecursion) {
             model.windows[i].children.push_back(i + 1);
     }
     model.toplevel.push_back(0);
+    computefacts(model, codepage::cp1252);
     // Read back with RapidJSON: the test's own reading stays quick at this size.
     rapidjson::Document doc;
     doc.Parse(pagedocument(model, codepage::cp1252).c_str());
@@ -209,6 +236,7 @@ TEST(PageDocument, ThePageHoldsTheDocumentMadeSafeWrittenAsItIsBuilt) {
     report model = fixture("fields.report");
     // A title that must be escaped, where the stream hands on its first chunk of 64 KiB.
     model.windows[0].title = std::string(65530, 'a') + "</script>\xe2\x80\xa8";
+    computefacts(model, codepage::utf8);
     std::ostringstream out;
     writehtmlpage(out, model, codepage::utf8);
     std::string document = pagedocument(model, codepage::utf8);

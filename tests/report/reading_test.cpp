@@ -557,7 +557,7 @@ TEST(ReportReading, LoopsAndChainsTooDeepStayAtTheTop) {
     EXPECT_NE(problemlines(looped).find("would be its own ancestor"), std::string::npos)
         << problemlines(looped);
     std::ostringstream out;
-    writetree(out, looped, codepage::cp1252);
+    writetree(out, looped);
     EXPECT_EQ(out.str(), "0000000b ? - pid=2\n  0000000a ? - pid=2\n");
     // The window left at the top has no parent, as its place in the tree says.
     for (const window& w : looped.windows)

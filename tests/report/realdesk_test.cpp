@@ -124,9 +124,10 @@ TEST_F(RealDesk, JsonIsByteForByteTheWrittenDocument) {
     // since, each on a line of its own in a plain report. The page's compact form is the same
     // document on one line.
     std::string indented = reportjsontext(model, codepage::cp1252);
-    std::regex added(R"re( *"(user_atoms|processes|snapshot|owner|owned|process|visible|)re"
-                     R"re(minimized|maximized|enabled|unicode_title|normal_rect|unicode_name|)re"
-                     R"re(plain_name|common_name)": [^\n]*,\n)re");
+    std::regex added(
+        R"re( *"(schema|display_title|user_atoms|processes|snapshot|owner|owned|process|visible|)re"
+        R"re(minimized|maximized|enabled|unicode_title|normal_rect|unicode_name|)re"
+        R"re(plain_name|common_name)": [^\n]*,\n)re");
     EXPECT_EQ(std::regex_replace(indented, added, "") + "\n", fixturetext("windowdesk.json"));
     std::string compact = reportjsontext(model, codepage::cp1252, jsonlayout::compact);
     EXPECT_EQ(compact.find('\n'), std::string::npos);

@@ -25,7 +25,7 @@ std::string listing(const std::string& pad, const char* index, const char* handl
 
 std::string treeof(const report& model) {
     std::ostringstream out;
-    writetree(out, model, codepage::cp1252);
+    writetree(out, model);
     return out.str();
 }
 
@@ -71,6 +71,7 @@ TEST(TreeView, EveryControlByteBackslashAndQuoteAreEscaped) {
     w.classname.name = "back\\slash\x1b'quote";
     model.windows.push_back(w);
     model.toplevel = {0};
+    computefacts(model, codepage::cp1252);
     EXPECT_EQ(treeof(model),
               "00000002 back\\\\slash\\x1b'quote "
               "'\\x00\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\t\\n\\x0b\\x0c\\r\\x0e"
@@ -130,7 +131,7 @@ TEST(TreeView, ARelistedWindowIsPlacedOnce) {
     }
 }
 
-TEST(TreeView, AClassByItsNameElseByTheFourHexDigitsOfItsAtom) {
+TEST(TreeView, AClassByItsNameElseByTheNumberOfAnIntegerAtomElseByTheHexDigitsOfItsAtom) {
     // The window record gives the class atom; the class line or the global atoms name it.
     auto desk = [](const char* atom, const char* classtext, const char* globals) {
         return std::string("win00  wnd00000001 : tid=00000001 pid=00000002 -\n"
@@ -150,8 +151,11 @@ TEST(TreeView, AClassByItsNameElseByTheFourHexDigitsOfItsAtom) {
         const char* shown;
     } const cases[] = {
         {"c012", "-noclassinfo-", "", "#c012"},
-        {"8002", "-noclassinfo-", "", "#8002"},
-        {"00a1", "-noclassinfo-", "", "#00a1"},
+        // An integer atom names a class by its number, as Win32 and json name it.
+        {"8002", "-noclassinfo-", "", "#32770"},
+        {"00a1", "-noclassinfo-", "", "#161"},
+        {"bfff", "-noclassinfo-", "", "#49151"},
+        {"c000", "-noclassinfo-", "", "#c000"},
         {"c012", "-noclassinfo-", "globalatom c012 : FromAtoms\n", "FromAtoms"},
         {"c012", "c012: 'Named'", "", "Named"},
     };

@@ -199,7 +199,7 @@ with tempfile.TemporaryDirectory() as folder:
     expect("tree from standard input", run("tree", "-", stdin=report), (0, out, ""))
     expect("tree from standard input, no argument", run("tree", stdin=report), (0, out, ""))
     # The members added since stand each on a line of their own in a plain report's JSON.
-    added = re.compile(r' *"(user_atoms|processes|snapshot|owner|owned|process|visible|minimized|'
+    added = re.compile(r' *"(schema|display_title|user_atoms|processes|snapshot|owner|owned|process|visible|minimized|'
                        r'maximized|enabled|unicode_title|normal_rect|unicode_name|plain_name|'
                        r'common_name)": [^\n]*,\n')
     code, out, err = run("json", REPORT)
@@ -219,6 +219,10 @@ with tempfile.TemporaryDirectory() as folder:
     expect("diff of a change", run("diff", REPORT, changed),
            (1, "~ wnd00020046 title: 'child one' -> 'child two'\n", ""))
     expect("diff of a missing file", run("diff", REPORT, missing)[0], 2)
+    # The same snapshot saved as UTF-8 with a byte-order mark: each report in its own code page.
+    copy = file("copy", b"\xef\xbb\xbf" + report.decode("cp1252").encode("utf-8"))
+    expect("diff of a report and its UTF-8 copy", run("diff", REPORT, copy), (0, "", ""))
+    expect("diff of a UTF-8 copy and its report", run("diff", copy, REPORT), (0, "", ""))
     expect("version", run("--version")[:2], (0, f"desksnap-view {VERSION}\n"))
     expect("no subcommand", run()[0], 2)
     expect("an unknown subcommand", run("frobnicate", REPORT),
@@ -227,6 +231,19 @@ with tempfile.TemporaryDirectory() as folder:
     expect("an unknown code page", run("--codepage", "ebcdic", "tree", REPORT)[0], 2)
     expect("an OEM code page is no ANSI one", run("--codepage", "437", "tree", REPORT)[0], 2)
     expect("a code page of the list", run("--codepage", "932", "tree", REPORT)[:1], (0,))
+    # --codepage reads every fact again in that code page: 0xc6 is \u00c6 in the report's own
+    # 1252, \u0416 in 1251, for find and json alike.
+    with open(os.path.join(FIXTURES, "extended.report"), "rb") as f:
+        cyrillic = file("cyrillic", f.read().replace(b"'child'", b"'\xc6'"))
+    for page, letter in (("1252", "\u00c6"), ("1251", "\u0416")):
+        code, out, _ = run("--codepage", page, "find", cyrillic, "--title", letter, "--json")
+        found = {w["handle"]: w["title"] for w in json.loads(out)}
+        expect(f"find --title of the ANSI title in {page}", (code, found.get("00010022")),
+               (0, letter))
+        code, out, _ = run("--codepage", page, "json", cyrillic)
+        top = json.loads(out)["windows"][0]
+        expect(f"json of the ANSI title in {page}", (code, top["children"][0]["title"]),
+               (0, letter))
     expect("help", run("--help")[0], 0)
 
     # Every command writes through one checked writer: a full disk, or a reader of the pipe
@@ -392,11 +409,8 @@ with tempfile.TemporaryDirectory() as folder:
         (["--class", "button"], ["0001005c"]),
         (["--class", "^Button$", "--regex"], ["0001005c"]),
         (["--class", "^6\\.0.*!Button$", "--regex"], ["0001005c"]),
-        (["--process", "buttons"], ["0001005c"]),
-        (["--process", "nothing"], []),
         (["--handle", "0x1005c"], ["0001005c"]),
         (["--handle", "wnd0001005c"], ["0001005c"]),
-        (["--visible"], []),  # the top window is not visible, so neither are its children
         (["--title", "no such window"], []),
     ]
     for args, handles in cases:
@@ -404,10 +418,14 @@ with tempfile.TemporaryDirectory() as folder:
         want = [line[h].replace("Button", "6.0.2600.2982!Button") for h in handles]
         expect(f"find {' '.join(args)}", (code, out.splitlines(), err),
                (0 if handles else 1, want, ""))
-    visible = file("visible", report.replace(b" 04cf0000 ", b" 14cf0000 "))
-    code, out, err = run("find", visible, "--visible", "--title", "child")
-    expect("find --visible", (code, [l.split()[0] for l in out.splitlines()]),
-           (0, ["00020046", "00020044", "00010058", "0002004c"]))
+    # A filter that needs a section that a plain report lacks: the section named, exit 2.
+    for args, section in ((["--process", "buttons"], "processes"),
+                          (["--visible"], "windows"),
+                          (["--visible", "--title", "child"], "windows")):
+        option = args[0]
+        expect(f"find {' '.join(args)} of a plain report", run("find", named, *args),
+               (2, "", f"desksnap-view: {named}: the report has no {section} section, which "
+                       f"{option} needs (desksnap --extended writes it)\n"))
     code, out, err = run("find", REPORT, "--title", "grandchild ", "--json")
     found = json.loads(out)
     expect("find --json", (code, [w["handle"] for w in found], any("children" in w for w in found)),

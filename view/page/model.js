@@ -1,17 +1,21 @@
 // The snapshot as the page uses it: every window once as a node in the order of the tree, with
 // its parent and depth. The document (report/pagedocument.cpp) gives each window as an array of
 // its fields, in the order of the tree with its count of children, and what many windows share
-// in tables; the full record of a window is made only when the details show it.
+// in tables; the full record of a window is made only when the details show it. The title, the
+// class name, the process and the states are the reader's facts of each window, as every
+// output shows them: the page works none of them out again.
 
 const WS_VISIBLE = 0x10000000;
-const WS_MINIMIZE = 0x20000000;
-// Where Windows parks a minimized top-level window.
-const PARKED = -32000;
 
-// The positions of a window's fields, and of its window record's.
-const F = { handle: 0, pid: 1, tid: 2, title: 3, cls: 4, module: 5, info: 6, record: 7,
-  wndExtra: 8, clsExtra: 9, toolFields: 10, properties: 11, errors: 12, listings: 13, line: 14,
-  children: 15, process: 16, owner: 17, state: 18, unicodeTitle: 19, normal: 20 };
+// The positions of a window's fields, by the names that the document's "window_fields" gives
+// in its own order ("unicode_title" is F.unicodeTitle), filled when a snapshot is read.
+const F = {};
+function readFieldNames(names) {
+  for (const key of Object.keys(F)) delete F[key];
+  names.forEach((name, at) => {
+    F[name.replace(/_([a-z])/g, (_, letter) => letter.toUpperCase())] = at;
+  });
+}
 // The bits of a window's state: from the extended report, or inferred from the styles.
 const STATE = { visible: 1, minimized: 2, maximized: 4, enabled: 8, offMap: 16 };
 const I = { size: 0, window: 1, client: 5, style: 9, exStyle: 10, status: 11, borderX: 12,
@@ -26,14 +30,6 @@ function hex4(value) {
   return (value >>> 0).toString(16).padStart(4, '0');
 }
 
-// A class of an integer atom is named by its number ("#32770"), as Win32 names it.
-function classNameOf(cls) {
-  if (cls.name != null) return cls.name;
-  if (cls.plain_name != null) return cls.plain_name;
-  if (cls.atom != null) return '#' + hex4(cls.atom);
-  return '?';
-}
-
 function rectAt(info, at) {
   return { left: info[at], top: info[at + 1], right: info[at + 2], bottom: info[at + 3] };
 }
@@ -41,7 +37,7 @@ function rectAt(info, at) {
 class Snapshot {
   constructor(doc) {
     this.doc = doc;
-    this.classNames = doc.classes.map(classNameOf);
+    readFieldNames(doc.window_fields);
     this.styleNames = new Map(doc.styles);
     this.exStyleNames = new Map(doc.ex_styles);
     this.processes = doc.processes || [];
@@ -73,12 +69,10 @@ class Snapshot {
       while (parents.length && parents[parents.length - 1][1] === 0) parents.pop();
       const above = parents.length ? parents[parents.length - 1] : null;
       const parent = above ? above[0] : null;
-      const info = fields[F.info];
-      const style = info ? info[I.style] >>> 0 : 0;
-      const state = fields.length > F.state ? fields[F.state] : null;
+      const state = fields[F.state];
       const process = fields[F.process] == null ? null : this.processes[fields[F.process]];
-      const cls = this.doc.classes[fields[F.cls]];
-      const unicodeTitle = fields.length > F.unicodeTitle ? fields[F.unicodeTitle] : null;
+      const cls = this.doc.classes[fields[F.class]];
+      const className = fields[F.className];
       const node = {
         index: i,
         fields,
@@ -89,17 +83,15 @@ class Snapshot {
         at: -1, // the position among the rows shown, or -1
         place: 0, // the position among the siblings shown, from 1, and how many they are
         siblings: 0,
-        visible: state != null ? (state & STATE.visible) !== 0 :
-          !!info && (style & WS_VISIBLE) !== 0 && (!parent || parent.visible),
-        minimized: state != null ? (state & STATE.minimized) !== 0 : (style & WS_MINIMIZE) !== 0,
-        // Minimized, or parked where minimized windows go: never drawn on the map.
-        offMap: state != null ? (state & STATE.offMap) !== 0 : (style & WS_MINIMIZE) !== 0 ||
-          (!!info && info[I.window] === PARKED && info[I.window + 1] === PARKED),
+        visible: (state & STATE.visible) !== 0,
+        minimized: (state & STATE.minimized) !== 0,
+        // No rectangle, minimized, or parked where minimized windows go: never on the map.
+        offMap: (state & STATE.offMap) !== 0,
         state,
         handle: fields[F.handle],
-        // The Unicode title of the extended report, where it has one.
-        title: unicodeTitle != null ? unicodeTitle : fields[F.title],
-        className: this.classNames[fields[F.cls]],
+        title: fields[F.displayTitle],
+        className: className == null ? '?' : this.doc.texts[className],
+        zorder: fields[F.zorder],
         commonName: cls.common_name || null,
         processName: process ? process.name : null,
         owner: null,
@@ -134,7 +126,7 @@ class Snapshot {
       pid: f[F.pid],
       tid: f[F.tid],
       title: f[F.title],
-      class: this.doc.classes[f[F.cls]],
+      class: this.doc.classes[f[F.class]],
       module: f[F.module] == null ? null : texts[f[F.module]],
       window_rect: info ? rectAt(info, I.window) : null,
       client_rect: info ? rectAt(info, I.client) : null,
