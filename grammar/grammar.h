@@ -246,14 +246,15 @@ inline constexpr std::string_view startfieldblank = " ";
 // - a flag is "0" or "1";
 // - a rectangle is "L,T,R,B", four signed decimal numbers (right and bottom exclusive);
 // - "-" stands for any value whose call failed, in place of the whole value;
-// - a wide text (a title, a class name, a path, a name) is a quoted text: '"', the text's
-//   characters, '"'. Bytes 0x20 to 0x7E stand for themselves, except '"' and '\', written
-//   "\"" and "\\". A character below 0x20, 0x7F, and a UTF-16 unit that is half of no
-//   surrogate pair are "\u" and four lower-case hex digits of the unit. Every other
-//   character, from 0x80 up, is its UTF-8 bytes (a surrogate pair the bytes of the one
-//   character it makes). The form is a JSON string that uses no other escapes, so the reader
-//   decodes it exactly, back to the same UTF-16 units. A quoted text ends at the first '"'
-//   that no backslash escapes; it holds no line break.
+// - a wide text (a title, a class name, a path, a name) is a quoted text in 7-bit ASCII: '"',
+//   the text's characters, '"'. Bytes 0x20 to 0x7E stand for themselves, except '"' and '\',
+//   written "\"" and "\\". Every other UTF-16 unit (below 0x20, 0x7F, and 0x80 up) is "\u" and
+//   four lower-case hex digits of the unit; a character beyond U+FFFF is its surrogate pair, two
+//   such escapes, and a half of no pair is its one unit. The form is a JSON string that uses no
+//   other escapes, so the reader decodes it exactly, back to the same UTF-16 units, and the
+//   sections survive any code page and a shell's ASCII-only pipe. (Reports written before
+//   carried the UTF-8 bytes of every character from 0x80 up; the reader takes both.) A quoted
+//   text ends at the first '"' that no backslash escapes; it holds no line break.
 // A field is "name=value"; fields are separated by one blank, in the order given. Only a
 // quoted value can hold a blank.
 // A failed call that has no value to stand in for is an error report of its own line (see
@@ -324,7 +325,11 @@ inline constexpr const char* processeserror = "CreateToolhelp32Snapshot";
 // owner from GetWindow(GW_OWNER), 00000000 for none; visible from IsWindowVisible (the
 // window and all its ancestors shown), minimized IsIconic, maximized IsZoomed, enabled
 // IsWindowEnabled; normal the restored rectangle of GetWindowPlacement, or "-"; CLASS the
-// quoted GetClassNameW, or "-"; TITLE the quoted GetWindowTextW, "" when it gives nothing.
+// quoted GetClassNameW, or "-"; TITLE the quoted GetWindowTextW, "" when it gives nothing,
+// read whole up to `titlelimit` characters: a longer one is cut there, and the line then ends
+// in " titlecut=1" behind the title.
+// A window destroyed while the report was written has "gone" in place of all its fields:
+//   "window WWWWWWWW : gone"
 inline constexpr std::string_view windowstateprefix = "window ";
 inline constexpr std::string_view ownerfield = "owner=";
 inline constexpr std::string_view visiblefield = "visible=";
@@ -335,12 +340,22 @@ inline constexpr std::string_view normalfield = "normal=";
 inline constexpr std::string_view classfield = "class=";
 inline constexpr std::string_view titlefield = "title=";
 // The rectangle, class and title come preformatted as texts.
-inline constexpr const char* windowstateformat =
+inline constexpr std::string_view titlecutfield = " titlecut=1";
+inline constexpr std::string_view gonevalue = "gone";
+inline constexpr int titlelimit = 32767;
+namespace detail {
+inline constexpr std::string_view windowstatefields =
     joined<windowstateprefix, handlefield, atomseparator, ownerfield, handlefield, fieldblank,
            visiblefield, flagfield, fieldblank, minimizedfield, flagfield, fieldblank,
            maximizedfield, flagfield, fieldblank, enabledfield, flagfield, fieldblank, normalfield,
-           textfield, fieldblank, classfield, textfield, fieldblank, titlefield, textfield,
-           lineend>::text.data();
+           textfield, fieldblank, classfield, textfield, fieldblank, titlefield, textfield>::view;
+}
+inline constexpr const char* windowstateformat =
+    joined<detail::windowstatefields, lineend>::text.data();
+inline constexpr const char* windowstatecutformat =
+    joined<detail::windowstatefields, titlecutfield, lineend>::text.data();
+inline constexpr const char* windowgoneformat =
+    joined<windowstateprefix, handlefield, atomseparator, gonevalue, lineend>::text.data();
 inline constexpr const char* rectformat = joined<rectfield>::text.data();
 
 // Snapshot, these lines in this order, then one monitor line per monitor:

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A name call of an atom table, as GetAtomNameA and GlobalGetAtomNameA.
@@ -101,6 +102,10 @@ int inspectormain();
 // The extended report's sections (their forms in grammar/grammar.h).
 // A wide text of `count` UTF-16 units as a quoted text with escapes that lose no character.
 std::string quotewide(const wchar_t* text, std::size_t count);
+// The longest start of the quoted text `quoted` (as quotewide writes it) that takes at most
+// `room` bytes with its quotes, cut between two characters: never inside an escape nor
+// between the halves of a surrogate pair. At least its two quotes.
+std::string cutquotedwide(std::string_view quoted, std::size_t room);
 // "useratom" lines: every index from 0xC000 to 0xFFFF that GetClipboardFormatNameA names.
 void listuseratoms();
 // The same lines of names already known, as where the user atom table is the global one.
@@ -124,6 +129,9 @@ void listwindowstates(const std::vector<walkedwindow>& walked, windowfactqueries
 void listwindowstates(const std::vector<HWND>& windows);
 // The snapshot lines: the tool and `version`, the time `utc`, machine, system and screens.
 void listsnapshot(const SYSTEMTIME& utc, const char* version);
+// The start line of a report written with any option: the grammar's version and `utc`, the
+// time when the report began, as the snapshot's time line gives it.
+void writestartline(const SYSTEMTIME& utc);
 
 // Which report a run writes.
 enum class reportkind {
@@ -131,6 +139,14 @@ enum class reportkind {
     extended, // the same, then user atoms, processes, windows and snapshot
     atoms,    // the local, global and user atoms, processes and snapshot: no window tree
 };
-// Writes one report of `kind` to the enabled sinks; `endline` closes it with the end line
-// (always so for every kind but plain). `version` is the tool's, for the snapshot.
+// What frames a report: the start line before it, the end line after it (always so for every
+// kind but plain). A run with any option writes both, so that a series splits exactly.
+struct reportframe {
+    bool startline = false;
+    bool endline = false;
+};
+// Writes one report of `kind` to the enabled sinks, framed as `frame` says. `version` is the
+// tool's, for the snapshot.
+void writereport(reportkind kind, const char* version, reportframe frame);
+// The same without a start line; `endline` closes it with the end line.
 void writereport(reportkind kind, const char* version, bool endline);

@@ -8,9 +8,16 @@
 #include <vector>
 
 void writereport(reportkind kind, const char* version, bool endline) {
-    // The moment of the snapshot is when it begins.
+    writereport(kind, version, reportframe{false, endline});
+}
+
+void writereport(reportkind kind, const char* version, reportframe frame) {
+    // The moment of the snapshot is when it begins: the start line and the snapshot's time
+    // line tell the same time.
     SYSTEMTIME utc = {};
     GetSystemTime(&utc);
+    if (frame.startline)
+        writestartline(utc);
     std::vector<walkedwindow> windows;
     // The windows section's calls are asked beside the walk, as it lists each window.
     std::optional<windowfactqueries> queries;
@@ -36,6 +43,6 @@ void writereport(reportkind kind, const char* version, bool endline) {
             listwindowstates(windows, *queries);
         listsnapshot(utc, version);
     }
-    if (endline || kind != reportkind::plain)
+    if (frame.endline || kind != reportkind::plain)
         debugprint("%hs", grammar::endheader);
 }

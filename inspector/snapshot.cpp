@@ -71,6 +71,12 @@ void listmonitors() {
 
 } // namespace
 
+void writestartline(const SYSTEMTIME& utc) {
+    auto u = [](WORD v) { return static_cast<unsigned>(v); };
+    debugprint(grammar::startlineformat, grammar::grammarversion, u(utc.wYear), u(utc.wMonth),
+               u(utc.wDay), u(utc.wHour), u(utc.wMinute), u(utc.wSecond));
+}
+
 void listsnapshot(const SYSTEMTIME& utc, const char* version) {
     debugprint("%hs", grammar::snapshotheader);
     debugprint(grammar::toollineformat, std::string(grammar::toolname).c_str(), version);

@@ -1,42 +1,18 @@
-// Wide texts of the extended report as quoted UTF-8 with JSON's escapes, so that no character
-// is lost and the reader gets the same UTF-16 units back.
+// Wide texts of the extended report as quoted 7-bit text with JSON's escapes, so that no
+// character is lost, the reader gets the same UTF-16 units back, and no code page or shell on
+// the way can change a byte of it.
 #include "grammar/grammar.h"
 #include "inspector/inspector.h"
-#include "text/text.h"
 
 namespace {
 
-// Escapes are rare (control characters, unpaired surrogates): the formatter writes them.
+constexpr char hexdigits[] = "0123456789abcdef";
+
 void appendunitescape(std::string& out, std::uint32_t unit) {
-    static_assert(grammar::wideunitdigits == 4, "the escape's digits are \"%04x\"");
+    static_assert(grammar::wideunitdigits == 4, "the escape holds one 16-bit unit");
     out += grammar::wideunitescape;
-    out += stringformat("%04x", static_cast<unsigned>(unit));
-}
-
-void appendutf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-bool ishighsurrogate(std::uint32_t u) {
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-
-bool islowsurrogate(std::uint32_t u) {
-    return u >= 0xDC00 && u <= 0xDFFF;
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += hexdigits[unit >> shift & 0xF];
 }
 
 } // namespace
@@ -51,21 +27,54 @@ std::string quotewide(const wchar_t* text, std::size_t count) {
             unit == static_cast<unsigned char>(grammar::wideescape)) {
             out += grammar::wideescape;
             out += static_cast<char>(unit);
-        } else if (unit < 0x20 || unit == 0x7F) {
-            appendunitescape(out, unit);
-        } else if (ishighsurrogate(unit) && i + 1 < count &&
-                   islowsurrogate(static_cast<std::uint32_t>(text[i + 1]))) {
-            std::uint32_t low = static_cast<std::uint32_t>(text[++i]);
-            appendutf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-        } else if (ishighsurrogate(unit) || islowsurrogate(unit)) {
-            appendunitescape(out, unit);
+        } else if (unit >= 0x20 && unit < 0x7F) {
+            out += static_cast<char>(unit);
         } else if (unit > 0x10FFFF) {
             // No UTF-16 unit: only a 32-bit wide text can hold it.
             appendunitescape(out, 0xFFFD);
+        } else if (unit > 0xFFFF) {
+            // A 32-bit wide character beyond the BMP: the surrogate pair that UTF-16 gives it.
+            appendunitescape(out, 0xD800 + ((unit - 0x10000) >> 10));
+            appendunitescape(out, 0xDC00 + ((unit - 0x10000) & 0x3FF));
         } else {
-            appendutf8(out, unit);
+            // Every other unit on its own, the halves of a surrogate pair too.
+            appendunitescape(out, unit);
         }
     }
+    out += grammar::widequote;
+    return out;
+}
+
+std::string cutquotedwide(std::string_view quoted, std::size_t room) {
+    // A text of the quoted form is its opening quote, items and closing quote; an item is a
+    // plain byte, "\\" and a byte, or "\uXXXX", and a surrogate pair is two escapes together.
+    constexpr std::size_t escapesize = grammar::wideunitescape.size() + grammar::wideunitdigits;
+    auto unitat = [&](std::size_t at) {
+        unsigned unit = 0;
+        for (std::size_t i = at + grammar::wideunitescape.size(); i < at + escapesize; ++i)
+            unit = unit * 16 +
+                   static_cast<unsigned>(quoted[i] <= '9' ? quoted[i] - '0' : quoted[i] - 'a' + 10);
+        return unit;
+    };
+    std::size_t end = quoted.size() - 1; // the closing quote
+    std::size_t at = 1;
+    while (at < end) {
+        std::size_t item = 1;
+        if (quoted[at] == grammar::wideescape) {
+            item = quoted.compare(at, grammar::wideunitescape.size(), grammar::wideunitescape) == 0
+                       ? escapesize
+                       : 2;
+            // A high surrogate whose low half follows goes with it.
+            if (item == escapesize && at + 2 * escapesize <= end && unitat(at) >= 0xD800 &&
+                unitat(at) < 0xDC00 && quoted[at + escapesize] == grammar::wideescape &&
+                unitat(at + escapesize) >= 0xDC00 && unitat(at + escapesize) < 0xE000)
+                item = 2 * escapesize;
+        }
+        if (at + item + 1 > room)
+            break;
+        at += item;
+    }
+    std::string out(quoted.substr(0, at));
     out += grammar::widequote;
     return out;
 }

@@ -6,11 +6,14 @@
 #include "inspector/inspector.h"
 #include "text/text.h"
 
+#include <algorithm>
 #include <system_error>
+#include <vector>
 
 namespace {
 
-constexpr int titlebuffersize = 1024;
+// A title's room beyond the length asked first, for a title that grows in between.
+constexpr int titleslack = 64;
 // Class names have at most 256 characters.
 constexpr int classbuffersize = 257;
 
@@ -50,10 +53,24 @@ std::string windowclasstext(const walkedwindow& w, classnames& known) {
     return at->second;
 }
 
-std::string titletext(HWND window) {
-    wchar_t title[titlebuffersize] = {};
-    int length = GetWindowTextW(window, title, titlebuffersize);
-    return quotedresult(title, length, titlebuffersize);
+// The whole title, up to the grammar's limit; `cut` tells whether it was longer.
+std::string titletext(HWND window, bool& cut) {
+    int length = GetWindowTextLengthW(window);
+    int room = std::min(std::max(length, 0) + titleslack, grammar::titlelimit) + 1;
+    std::vector<wchar_t> title;
+    int copied = 0;
+    // A title that filled the room may have grown since its length was asked: ask again with
+    // more room, until it fits or the limit is reached.
+    for (;;) {
+        title.assign(static_cast<std::size_t>(room), 0);
+        copied = GetWindowTextW(window, title.data(), room);
+        if (copied < room - 1 || room > grammar::titlelimit)
+            break;
+        room = std::min(room * 2, grammar::titlelimit + 1);
+    }
+    cut = length > grammar::titlelimit ||
+          (copied >= grammar::titlelimit && GetWindowTextLengthW(window) > grammar::titlelimit);
+    return quotedresult(title.data(), copied, room);
 }
 
 } // namespace
@@ -63,9 +80,11 @@ windowfacts askwindowfacts(const walkedwindow& w, classnames& known) {
     facts.owner = GetWindow(w.window, GW_OWNER);
     facts.normal = normaltext(w.window);
     facts.classtext = windowclasstext(w, known);
-    facts.title = titletext(w.window);
+    facts.title = titletext(w.window, facts.titlecut);
     if (!w.record || (w.listedunder == nullptr && (w.record->dwStyle & WS_VISIBLE) != 0))
         facts.visible = IsWindowVisible(w.window) ? 1 : 0;
+    // Destroyed before or while its facts were asked: the calls' answers are no window's.
+    facts.gone = !IsWindow(w.window);
     return facts;
 }
 

@@ -17,14 +17,19 @@
 #include <vector>
 
 // What the windows section asks of one window: its owner, and as they go on its line, its
-// restored rectangle, class name and Unicode title; and IsWindowVisible's answer where the
-// record cannot give it: for a shown top-level window, or one without a window record.
+// restored rectangle, class name and Unicode title; IsWindowVisible's answer where the record
+// cannot give it: for a shown top-level window, or one without a window record; and whether it
+// still exists once they are asked.
 struct windowfacts {
     HWND owner = nullptr;
     std::string normal;
     std::string classtext;
     std::string title;
+    // The title was longer than the grammar's limit and is cut there.
+    bool titlecut = false;
     std::optional<int> visible;
+    // The window was destroyed before its facts were all asked.
+    bool gone = false;
 };
 
 // The class names asked so far, by process and class atom: the windows of one class share its

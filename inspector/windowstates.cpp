@@ -5,6 +5,7 @@
 #include "inspector/handlevalue.h"
 #include "inspector/inspector.h"
 #include "inspector/windowfacts.h"
+#include "text/text.h"
 
 #include <unordered_map>
 
@@ -45,9 +46,24 @@ void listwindowstate(const walkedwindow& w, int visible, const windowfacts& fact
     int minimized = style ? styleflag(*style, WS_MINIMIZE) : flag(IsIconic(window));
     int maximized = style ? styleflag(*style, WS_MAXIMIZE) : flag(IsZoomed(window));
     int enabled = style ? 1 - styleflag(*style, WS_DISABLED) : flag(IsWindowEnabled(window));
-    debugprint(grammar::windowstateformat, handlevalue(window), handlevalue(facts.owner), visible,
-               minimized, maximized, enabled, facts.normal.c_str(), facts.classtext.c_str(),
-               facts.title.c_str());
+    auto line = [&](const char* format, const std::string& title) {
+        return stringformat(format, handlevalue(window), handlevalue(facts.owner), visible,
+                            minimized, maximized, enabled, facts.normal.c_str(),
+                            facts.classtext.c_str(), title.c_str());
+    };
+    // The whole line fits in the line limit: a title too long for it is cut to the room that
+    // the other fields leave, between two characters, and the line says that it was cut.
+    bool cut = facts.titlecut;
+    std::string text =
+        line(cut ? grammar::windowstatecutformat : grammar::windowstateformat, facts.title);
+    if (text.size() > grammar::linelimit) {
+        std::size_t others = text.size() - facts.title.size();
+        if (!cut)
+            others += grammar::titlecutfield.size();
+        std::string title = cutquotedwide(facts.title, grammar::linelimit - others);
+        text = line(grammar::windowstatecutformat, title);
+    }
+    debugprint("%hs", text.c_str());
 }
 
 void writewindowstates(const std::vector<walkedwindow>& walked,
@@ -73,6 +89,12 @@ void writewindowstates(const std::vector<walkedwindow>& walked,
         const walkedwindow& w = walked[deepest[window]];
         auto answered = asked.find(window);
         windowfacts facts = answered != asked.end() ? answered->second : askwindowfacts(w, known);
+        if (facts.gone) {
+            // Its descendants, listed after it, are gone with it or hidden.
+            shown.emplace(window, 0);
+            debugprint(grammar::windowgoneformat, handlevalue(window));
+            continue;
+        }
         int visible = effectivevisible(w, shown, facts);
         shown.emplace(window, visible);
         listwindowstate(w, visible, facts);

@@ -85,9 +85,13 @@ typedef INT_PTR(WINAPI* FARPROC)();
 #define ERROR_NO_MORE_FILES 18u
 #define ERROR_BUFFER_OVERFLOW 111u
 #define ERROR_INVALID_PARAMETER 87u
+#define ERROR_BROKEN_PIPE 109u
+#define ERROR_NO_DATA 232u
+#define ERROR_PIPE_NOT_CONNECTED 233u
 #define ERROR_INVALID_NAME 123u
 #define ERROR_MOD_NOT_FOUND 126u
 #define ERROR_MORE_DATA 234u
+#define ERROR_ALREADY_EXISTS 183u
 #define ERROR_CALL_NOT_IMPLEMENTED 120u
 #define ERROR_INSUFFICIENT_BUFFER 122u
 #define ERROR_NOT_OWNER 288u
@@ -408,6 +412,10 @@ BOOL GetComputerNameA(LPSTR buffer, LPDWORD size);
 BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size);
 UINT GetACP();
 UINT GetOEMCP();
+
+// Files: a rename that may replace the file of the new name, in one step.
+#define MOVEFILE_REPLACE_EXISTING 0x00000001u
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 
 // Processes: a Toolhelp snapshot of every process, and the queries of a process handle.
 HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processid);

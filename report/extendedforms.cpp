@@ -182,9 +182,16 @@ bool readprocessline(std::string_view line, processentry& p) {
 }
 
 bool readwindowstate(std::string_view line, std::uint32_t& handle, windowstate& s) {
-    return readliteral(line, grammar::windowstateprefix) &&
-           readhex(line, grammar::handledigits, handle) &&
-           readliteral(line, grammar::atomseparator) && readliteral(line, grammar::ownerfield) &&
+    if (!(readliteral(line, grammar::windowstateprefix) &&
+          readhex(line, grammar::handledigits, handle) &&
+          readliteral(line, grammar::atomseparator)))
+        return false;
+    // A window destroyed while the report was written: no fields.
+    if (line == grammar::gonevalue) {
+        s.gone = true;
+        return true;
+    }
+    return readliteral(line, grammar::ownerfield) &&
            readhex(line, grammar::handledigits, s.owner) &&
            readliteral(line, grammar::fieldblank) && readliteral(line, grammar::visiblefield) &&
            readflag(line, s.visible) && readliteral(line, grammar::fieldblank) &&
@@ -197,7 +204,8 @@ bool readwindowstate(std::string_view line, std::uint32_t& handle, windowstate& 
            readliteral(line, grammar::fieldblank) && readliteral(line, grammar::classfield) &&
            readoptionalquoted(line, s.hasclass, s.classname) &&
            readliteral(line, grammar::fieldblank) && readliteral(line, grammar::titlefield) &&
-           readquotedwide(line, s.title) && line.empty();
+           readquotedwide(line, s.title) &&
+           (line.empty() || (line == grammar::titlecutfield && (s.titlecut = true)));
 }
 
 bool readsnapshotline(std::string_view line, snapshotinfo& snap, std::uint32_t& codepage) {

@@ -71,8 +71,10 @@ struct windowstate {
     bool hasnormal = false;
     rectangle normal; // the restored rectangle
     bool hasclass = false;
-    quotedwide classname; // as GetClassNameW gives it
-    quotedwide title;     // as GetWindowTextW gives it
+    quotedwide classname;  // as GetClassNameW gives it
+    quotedwide title;      // as GetWindowTextW gives it
+    bool titlecut = false; // the title is longer than the grammar's limit, and cut there
+    bool gone = false;     // destroyed while the report was written: no other field is known
 };
 
 struct extrabytes {

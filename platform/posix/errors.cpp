@@ -33,6 +33,7 @@ const errortext errortexts[] = {
     {123, "The name is not valid.\n"},
     {126, "The module cannot be found.\n"},
     {127, "The procedure cannot be found.\n"},
+    {183, "A file of this name already exists.\n"},
     {234, "More data is available than the buffer holds.\n"},
     {288, "The calling thread does not own this mutex.\n"},
     {317, "No message text exists for this code.\n"},

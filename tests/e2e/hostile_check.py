@@ -2,6 +2,7 @@
 characters with format directives and high bytes, and property texts of 20,000 characters that
 the line limit cuts (in a run of the report inside the process that owns the texts). Every run
 exits 0, every line is one of the report's forms, and every window is where it belongs."""
+import json
 import os
 import re
 import subprocess
@@ -224,8 +225,37 @@ def checktitles(builddir):
         expect(listed[handle] == want, f"titles: window {handle:08x} listed {listed[handle]} times")
         expect(len(title) >= 1023 and b"%s" in title and b"%n" in title and
                max(title) >= 0x80, f"titles: hostiledesk's title of {handle:08x}")
-    return (f"{len(desk.windows) - 1} titles of 1023 characters whole and one of 1500 as its "
-            f"first 1023, in {len(ours)} listings ({times})")
+    whole = extendedtitles(builddir)
+    return (f"{len(desk.windows) - 1} titles of 1023 characters whole and one of 2000 as its "
+            f"first 1023, in {len(ours)} listings ({times}); {whole}")
+
+
+def extendedtitles(builddir):
+    """The windows section of --extended gives every title whole, the one of 2000 characters
+    too, in 7-bit text."""
+    helper = Helper(program(builddir, "hostiledesk"), "titles")
+    try:
+        helper.wait_ready(120)
+        code, report = run_desksnap(builddir, timeout=300, arguments=("--extended",))
+    finally:
+        helper.finish()
+    desk = Desk(helper.output())
+    expect(code == 0, f"titles --extended: exit {code}")
+    section = report[report.find(b"\n------------------------windows:\n"):]
+    lengths = []
+    for handle, (_, title) in desk.windows.items():
+        match = re.search(rb"^window %08x : .* title=(\"(?:[^\"\\]|\\.)*\")$" % handle, section,
+                          re.M)
+        expect(match is not None, f"titles --extended: no whole line of window {handle:08x}")
+        quoted = match.group(1)
+        expect(max(quoted) < 0x80, f"titles --extended: {handle:08x}: not 7-bit text")
+        text = json.loads(quoted.decode("ascii"))
+        # The ANSI bytes below 0x80 are their characters; those above are each one character.
+        expect(len(text) == len(title) and
+               all(ord(c) == b for c, b in zip(text, title) if b < 0x80),
+               f"titles --extended: {handle:08x}: {len(text)} characters of {len(title)}")
+        lengths.append(len(text))
+    return f"--extended: titles of {sorted(set(lengths))} characters whole"
 
 
 def checkcut(builddir):

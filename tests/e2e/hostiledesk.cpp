@@ -8,7 +8,7 @@
 //   many    100 top-level windows of 49 children each: 5,000 windows
 //   deep    a chain of 13 windows, each the child of the one before: 12 levels below the top,
 //           each with the property "deep.level" set to its level
-//   titles  windows whose titles are 1023 characters long (and one of 1500) holding "%",
+//   titles  windows whose titles are 1023 characters long (and one of 2000) holding "%",
 //           "%s", "%n" and bytes of 0x80 and above
 //
 // Output lines:
@@ -94,7 +94,7 @@ void titles() {
     HWND top = make(hostiletitle(1023, 0), nullptr);
     HWND child = make(hostiletitle(1023, 1), top);
     make(hostiletitle(1023, 2), child);
-    make(hostiletitle(1500, 3), top);
+    make(hostiletitle(2000, 3), top);
     make(hostiletitle(1023, 4), nullptr);
 }
 

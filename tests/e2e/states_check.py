@@ -13,6 +13,14 @@ from wineharness import Helper, expect, main, program, sections
 
 NEW_SECTIONS = [b"user atoms", b"processes", b"windows", b"snapshot"]
 END = b"\n\n------------------------end:\n\n"
+START = re.compile(rb"desksnap report 2 (\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)\n")
+
+
+def started(report):
+    """The time of the start line that a report of any option begins with, and what follows."""
+    match = START.match(report)
+    expect(match is not None, f"no start line: {report[:80]!r}")
+    return match.group(1), report[match.end():]
 
 
 def header(name):
@@ -247,7 +255,10 @@ def checkextended(builddir):
     desk = Desk(helper.output())
     expect(plaincode == 0 and code == 0, f"exit codes {plaincode} and {code}")
     expect(err == b"", f"--extended wrote to standard error: {err[:200]!r}")
-    before, found = newsections(report, NEW_SECTIONS)
+    starttime, body = started(report)
+    before, found = newsections(body, NEW_SECTIONS)
+    expect(b"time " + starttime in found["snapshot"],
+           f"the start line's time {starttime!r} is not the snapshot's")
     # The plain report: its three sections and nothing more, the same as the extended one's.
     tree, local, glob = sections(plain)
     expect(all(header(name) not in plain for name in NEW_SECTIONS) and END not in plain,
@@ -282,11 +293,14 @@ def checkcommandline(builddir):
     for wrong in (["--extnded"], ["--every"], ["--every", "0"], ["--count", "2"],
                   ["--atoms", "--extended"], ["extra"]):
         code, out, err = run(builddir, *wrong)
-        expect(code == 2 and out == b"" and b"Usage" in err,
+        expect(code == 2 and out == b"" and err.startswith(b"desksnap: ") and
+               err.replace(b"\r\n", b"\n").endswith(b"; see --help\n"),
                f"{wrong}: exit {code}, {len(out)} bytes of report, {err[:200]!r}")
     code, out, err = run(builddir, "--atoms")
-    expect(code == 0 and out.startswith(b"\n\n------------------------local atoms:\n\n"),
-           f"--atoms: exit {code}, {out[:100]!r}")
+    expect(code == 0, f"--atoms: exit {code}")
+    _, out = started(out)
+    expect(out.startswith(b"\n\n------------------------local atoms:\n\n"),
+           f"--atoms: {out[:100]!r}")
     expect(b"\nwin00  wnd" not in out and b"hw=" not in out, "--atoms wrote a window tree")
     expect(header(b"windows") not in out, "--atoms wrote the windows section")
     atoms = out[len(b"\n\n------------------------local atoms:\n\n"):]
@@ -299,6 +313,7 @@ def checkcommandline(builddir):
            f"end lines, {reports[-1][-80:]!r} after the last")
     times = []
     for one in reports[:3]:
+        _, one = started(one)
         expect(one.startswith(b"\n\n------------------------local atoms:\n\n"), "a report's start")
         _, found = newsections(one + END, [b"user atoms", b"processes", b"snapshot"])
         times.append(checksnapshot(found["snapshot"]))

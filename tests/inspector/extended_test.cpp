@@ -17,13 +17,6 @@
 
 namespace {
 
-std::wstring units(std::initializer_list<unsigned> list) {
-    std::wstring text;
-    for (unsigned u : list)
-        text.push_back(static_cast<wchar_t>(u));
-    return text;
-}
-
 TEST(QuoteWide, EveryCharacterKeepsItsUnits) {
     struct example {
         std::wstring text;
@@ -35,16 +28,16 @@ TEST(QuoteWide, EveryCharacterKeepsItsUnits) {
         {L"a\"b\\c", "\"a\\\"b\\\\c\""},
         {units({0x01, 0x09, 0x0A, 0x0D, 0x1F, 0x7F, 0x20}), "\"\\u0001\\u0009\\u000a\\u000d"
                                                             "\\u001f\\u007f \""},
-        {units({0xE9, 0xFF}), "\"\xC3\xA9\xC3\xBF\""},
-        // "snow ☃ Ж": a character of three bytes and one of two.
-        {units({'s', 'n', 'o', 'w', ' ', 0x2603, ' ', 0x0416}), "\"snow \xE2\x98\x83 \xD0\x96\""},
-        {units({0x800, 0xFFFF}), "\"\xE0\xA0\x80\xEF\xBF\xBF\""},
-        // A surrogate pair is the one character it makes; a half of none is its unit.
-        {units({0xD83D, 0xDE00}), "\"\xF0\x9F\x98\x80\""},
+        {units({0xE9, 0xFF, 0x80}), "\"\\u00e9\\u00ff\\u0080\""},
+        // "snow ☃ Ж": every unit from 0x80 up is its escape, so the text is 7-bit.
+        {units({'s', 'n', 'o', 'w', ' ', 0x2603, ' ', 0x0416}), "\"snow \\u2603 \\u0416\""},
+        {units({0x800, 0xFFFF, 0xABCD}), "\"\\u0800\\uffff\\uabcd\""},
+        // A surrogate pair is its two units; a half of none is its unit too.
+        {units({0xD83D, 0xDE00}), "\"\\ud83d\\ude00\""},
         {units({0xD83D}), "\"\\ud83d\""},
         {units({0xDE00, 0xD83D}), "\"\\ude00\\ud83d\""},
         {units({0xD83D, 'x'}), "\"\\ud83dx\""},
-        {units({0xDBFF, 0xDFFF}), "\"\xF4\x8F\xBF\xBF\""},
+        {units({0xDBFF, 0xDFFF}), "\"\\udbff\\udfff\""},
     };
     for (const example& e : examples)
         EXPECT_EQ(quotewide(e.text.data(), e.text.size()), e.quoted) << "case " << (&e - examples);
@@ -54,6 +47,29 @@ TEST(QuoteWide, EveryCharacterKeepsItsUnits) {
     // A zero unit inside the count is a character like any other.
     std::wstring withzero = units({'a', 0, 'b'});
     EXPECT_EQ(quotewide(withzero.data(), withzero.size()), "\"a\\u0000b\"");
+    // A 32-bit wide character beyond the BMP is the surrogate pair UTF-16 gives it; beyond
+    // Unicode it is the replacement character.
+    if (sizeof(wchar_t) == 4) {
+        const example wide[] = {
+            {units({0x1F600}), "\"\\ud83d\\ude00\""},
+            {units({0x10000}), "\"\\ud800\\udc00\""},
+            {units({0x10FFFF}), "\"\\udbff\\udfff\""},
+            {units({0x110000}), "\"\\ufffd\""},
+        };
+        for (const example& e : wide)
+            EXPECT_EQ(quotewide(e.text.data(), e.text.size()), e.quoted) << "case " << (&e - wide);
+    }
+}
+
+// Every unit, alone or in a pair, is 7-bit printable text in the quoted form.
+TEST(QuoteWide, EveryUnitIsPrintableAscii) {
+    std::wstring all;
+    for (unsigned u = 0; u <= 0xFFFF; ++u)
+        all.push_back(static_cast<wchar_t>(u));
+    std::string quoted = quotewide(all.data(), all.size());
+    for (std::size_t i = 0; i < quoted.size(); ++i)
+        ASSERT_TRUE(quoted[i] >= 0x20 && quoted[i] < 0x7F) << "byte " << i;
+    EXPECT_EQ(quoted.size(), 2 + 95 + 2 /* \" and \\ */ + (0x10000 - 95) * 6);
 }
 
 class Extended : public desktoptest {
@@ -126,22 +142,152 @@ TEST_F(Extended, WindowLinesTellOwnerScreenStateTitleAndClass) {
         stateline(disabled, nullptr, "visible=1 minimized=0 maximized=0 enabled=0",
                   made + " title=\"disabled\""),
         stateline(unicode, nullptr, "visible=1 minimized=0 maximized=0 enabled=1",
-                  made + " title=\"snow \xE2\x98\x83 \xD0\x96\\\"\""),
+                  made + " title=\"snow \\u2603 \\u0416\\\"\""),
     };
     // Each window once, however often the list names it.
     EXPECT_EQ(lines, want);
 }
 
-// A title of up to 1023 characters is whole; a longer one is its first 1023.
-TEST_F(Extended, TitlesAreWholeUpTo1023Characters) {
+// A title is read whole up to 32,767 characters, far beyond the plain report's 1023, and
+// written whole where its line fits in the line limit; a longer one is cut between two
+// characters so that the line fits, and the line says that it was cut.
+TEST_F(Extended, TitlesAreWholeWhereTheirLineFitsAndMarkedCutBeyond) {
     registerclass("extendedclass");
-    for (std::size_t length : {1022u, 1023u, 1024u, 1500u}) {
-        HWND window = top(std::string(length, 'x').c_str(), WS_OVERLAPPEDWINDOW);
+    const std::size_t limit = grammar::titlelimit;
+    const std::wstring snowman = units({0x2603});
+    struct example {
+        std::wstring title;
+        bool whole;
+    };
+    const example examples[] = {
+        {std::wstring(1023, L'x'), true},
+        {std::wstring(1024, L'x'), true},
+        {std::wstring(2000, L'x'), true},
+        {std::wstring(16000, L'x'), true},
+        {std::wstring(limit, L'x'), false},
+        {std::wstring(limit + 1, L'x'), false},
+        {std::wstring(limit + 5000, L'x'), false},
+        // Six bytes a character in the 7-bit form: 2000 fit, 3000 do not.
+        {std::wstring(2000, snowman[0]), true},
+        {std::wstring(3000, snowman[0]), false},
+        {L"a" + std::wstring(3000, snowman[0]), false},
+    };
+    for (const example& e : examples) {
+        std::size_t i = static_cast<std::size_t>(&e - examples);
+        HWND window = top("", WS_OVERLAPPEDWINDOW);
+        SetWindowTextW(window, e.title.c_str());
         std::vector<std::string> lines = statelines({window});
-        ASSERT_EQ(lines.size(), 1u) << length;
-        std::string shown = "title=\"" + std::string(std::min<std::size_t>(length, 1023), 'x');
-        EXPECT_EQ(lines[0].substr(lines[0].size() - shown.size() - 1), shown + "\"") << length;
+        ASSERT_EQ(lines.size(), 1u) << i;
+        const std::string& line = lines[0];
+        EXPECT_LT(line.size(), grammar::linelimit) << i;
+        std::string quoted = quotewide(e.title.data(), e.title.size());
+        std::size_t at = line.find(" title=\"");
+        ASSERT_NE(at, std::string::npos) << i;
+        std::string title = line.substr(at + 7);
+        if (e.whole) {
+            EXPECT_EQ(title, quoted) << i;
+            continue;
+        }
+        const std::string mark = " titlecut=1";
+        ASSERT_GT(title.size(), mark.size()) << i;
+        EXPECT_EQ(title.substr(title.size() - mark.size()), mark) << i;
+        title.resize(title.size() - mark.size());
+        // The start of the whole title, as long as the line allows, closed by its quote.
+        EXPECT_EQ(title.back(), '"') << i;
+        EXPECT_EQ(quoted.compare(0, title.size() - 1, title, 0, title.size() - 1), 0) << i;
+        EXPECT_GT(line.size() + 6, grammar::linelimit) << i;
+        DestroyWindow(window);
+        toplevels.pop_back();
     }
+}
+
+// What is asked of a title: all of it up to 32,767 characters, and whether it was longer.
+TEST_F(Extended, ATitleIsAskedWholeUpToItsLimit) {
+    registerclass("extendedclass");
+    const std::size_t limit = grammar::titlelimit;
+    struct example {
+        std::size_t length;
+        std::size_t asked;
+        bool cut;
+    };
+    const example examples[] = {
+        {0, 0, false},
+        {1, 1, false},
+        {1023, 1023, false},
+        {1024, 1024, false},
+        {2000, 2000, false},
+        {limit - 1, limit - 1, false},
+        {limit, limit, false},
+        {limit + 1, limit, true},
+        {limit + 500, limit, true},
+    };
+    for (const example& e : examples) {
+        std::size_t i = static_cast<std::size_t>(&e - examples);
+        HWND window = top("", WS_OVERLAPPEDWINDOW);
+        std::wstring title(e.length, L'z');
+        SetWindowTextW(window, title.c_str());
+        walkedwindow w{window, nullptr, 0, GetCurrentProcessId(), std::nullopt};
+        ::classnames known;
+        windowfacts facts = askwindowfacts(w, known);
+        EXPECT_EQ(facts.title, "\"" + std::string(e.asked, 'z') + "\"") << i;
+        EXPECT_EQ(facts.titlecut, e.cut) << i;
+        EXPECT_FALSE(facts.gone) << i;
+        DestroyWindow(window);
+        toplevels.pop_back();
+        EXPECT_TRUE(askwindowfacts(w, known).gone) << i;
+    }
+}
+
+TEST(QuoteWide, ACutKeepsWholeCharacters) {
+    struct example {
+        std::string quoted;
+        std::size_t room;
+        std::string cut;
+    };
+    const example examples[] = {
+        {"\"abc\"", 5, "\"abc\""},
+        {"\"abc\"", 4, "\"ab\""},
+        {"\"abc\"", 2, "\"\""},
+        {"\"abc\"", 0, "\"\""},
+        {"\"a\\\"b\"", 4, "\"a\""},
+        {"\"a\\\"b\"", 5, "\"a\\\"\""},
+        {"\"\\u2603x\"", 7, "\"\""},
+        {"\"\\u2603x\"", 8, "\"\\u2603\""},
+        // The halves of a surrogate pair stay together; a lone half is a character.
+        {"\"\\ud83d\\ude00\"", 13, "\"\""},
+        {"\"\\ud83d\\ude00\"", 14, "\"\\ud83d\\ude00\""},
+        {"\"\\ud83d\\u0041\"", 13, "\"\\ud83d\""},
+        {"\"\\ude00\\ud83d\"", 13, "\"\\ude00\""},
+    };
+    for (const example& e : examples)
+        EXPECT_EQ(cutquotedwide(e.quoted, e.room), e.cut) << "case " << (&e - examples);
+}
+
+// A window destroyed after the walk listed it is gone: no title, no fields, on both targets.
+TEST_F(Extended, AWindowDestroyedAfterTheWalkIsGone) {
+    registerclass("extendedclass");
+    HWND stays = top("stays", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND goes = top("goes", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND child = CreateWindowExA(0, "extendedclass", "its child", WS_CHILD | WS_VISIBLE, 5, 6, 50,
+                                 60, goes, nullptr, nullptr, nullptr);
+    std::vector<walkedwindow> walked;
+    recorded([&] { listwindows(&walked); });
+    DestroyWindow(goes);
+    toplevels.pop_back();
+    std::vector<std::string> lines = splitlines(recorded([&] { listwindowstates(walked); }));
+    auto lineof = [&](HWND window) {
+        std::string lead = "window " + hexof(window) + " : ";
+        for (const std::string& line : lines)
+            if (line.rfind(lead, 0) == 0)
+                return line.substr(lead.size());
+        return std::string("(no line)");
+    };
+    EXPECT_EQ(lineof(goes), "gone");
+    EXPECT_EQ(lineof(child), "gone");
+    EXPECT_EQ(lineof(stays).substr(0, 15), "owner=00000000 ");
+    EXPECT_NE(lineof(stays).find(" title=\"stays\""), std::string::npos);
+    // A handle that the walk never met and no window has is gone as well.
+    EXPECT_EQ(statelines({goes}), (std::vector<std::string>{"window " + hexof(goes) + " : gone"}));
 }
 
 TEST_F(Extended, MinimizedAndMaximizedWindowsKeepTheirRestoredRectangle) {
@@ -426,7 +572,7 @@ TEST_F(Processes, OneLinePerProcessWithItsImageWhereItOpens) {
                            "process 00000010 : parent=00000000 threads=0003 session=00000001 "
                            "bits=64 exe=\"system.exe\" image=\"C:\\\\windows\\\\system.exe\"",
                            "process 00000024 : parent=00000010 threads=12345 session=00000002 "
-                           "bits=32 exe=\"s\xE2\x98\x83.exe\" "
+                           "bits=32 exe=\"s\\u2603.exe\" "
                            "image=\"C:\\\\a \\\"quoted\\\" path\\\\s.exe\"",
                            "process 00000030 : parent=00000024 threads=0001 session=00000001 "
                            "bits=- exe=\"guarded.exe\" image=-",
@@ -441,7 +587,7 @@ TEST_F(Processes, AFailedCallShowsItsPlaceholder) {
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0], "process 00000010 : parent=00000000 threads=0003 session=- bits=64 "
                       "exe=\"system.exe\" image=-");
-    EXPECT_EQ(got[1].substr(got[1].find("bits=")), "bits=32 exe=\"s\xE2\x98\x83.exe\" image=-");
+    EXPECT_EQ(got[1].substr(got[1].find("bits=")), "bits=32 exe=\"s\\u2603.exe\" image=-");
 }
 
 TEST_F(Processes, WithoutWow64EveryProcessIsOfUnknownBitsOnA64BitTool) {

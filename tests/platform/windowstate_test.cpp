@@ -294,6 +294,29 @@ TEST_F(PlatformWindowState, AWideTitleReadsBackExactlyAndAsTheAnsiCodePageHasIt)
     EXPECT_EQ(std::wstring(buffer), L"\u20ac \u00e9");
 }
 
+// The length of a title of any size, as a whole title is asked with it; 0 for none, and for a
+// window that is gone, with the error of its handle.
+TEST_F(PlatformWindowState, TheTitleLengthIsTheWholeTitles) {
+    for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{1023}, std::size_t{2000},
+                               std::size_t{32767}, std::size_t{40000}}) {
+        HWND window = makewindow(windowclass, "");
+        std::wstring title(length, L'\u2603');
+        ASSERT_TRUE(SetWindowTextW(window, title.c_str()));
+        EXPECT_EQ(GetWindowTextLengthW(window), static_cast<int>(length)) << length;
+        std::vector<wchar_t> buffer(length + 1, 0x55);
+        EXPECT_EQ(GetWindowTextW(window, buffer.data(), static_cast<int>(buffer.size())),
+                  static_cast<int>(length))
+            << length;
+        EXPECT_EQ(std::wstring(buffer.data()), title) << length;
+    }
+    HWND gone = makewindow(windowclass, "gone");
+    ASSERT_TRUE(DestroyWindow(gone));
+    SetLastError(untouched);
+    EXPECT_EQ(GetWindowTextLengthW(gone), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    EXPECT_FALSE(IsWindow(gone));
+}
+
 TEST_F(PlatformWindowState, TheClassNameIsTheRegisteredOneCutToItsBuffer) {
     HWND window = makewindow(windowclass, "");
     ATOM button = 0;

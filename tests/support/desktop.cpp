@@ -136,3 +136,10 @@ std::string ownmodule(HWND window) {
     GetWindowModuleFileNameA(window, path, sizeof path);
     return stringformat("'%s'", path);
 }
+
+std::wstring units(std::initializer_list<unsigned> list) {
+    std::wstring text;
+    for (unsigned u : list)
+        text.push_back(static_cast<wchar_t>(u));
+    return text;
+}

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ WNDCLASSEXA testclassrecord(LPCSTR name, int wndextra, int clsextra);
 
 // "%08lx" of a handle or address.
 std::string hexof(const void* handle);
+// A wide text of the given units, each its own wchar_t.
+std::wstring units(std::initializer_list<unsigned> list);
 // The report's lines, each without its "\n".
 std::vector<std::string> splitlines(const std::string& text);
 // The report's lines without the unindented lines of the window description (ids, records,
