@@ -131,7 +131,7 @@ std::vector<atomuse> usesof(atomtable table, const atom& a, const atomnames::fac
     for (std::uint32_t id : facts.ids) {
         auto known = ids.find(id);
         if (known != ids.end())
-            adduse(uses, atomusekind::id, 0, known->second);
+            adduse(uses, atomusekind::name, 0, known->second);
     }
     uniqueuses(uses);
     return uses;
@@ -157,26 +157,22 @@ const char* atomusename(atomusekind how) {
         return "class";
     case atomusekind::property:
         return "property";
-    case atomusekind::id:
-        return "id";
+    case atomusekind::name:
+        return "name";
     }
-    return "id";
+    return "name";
 }
 
 std::vector<std::uint32_t> idsinname(std::string_view name) {
+    // Eight hex digits in a row, or a multiple of eight: a word of its own, or from a digit on
+    // inside a word, or after "0x". Shorter hex runs and
+    // decimal numbers are counters as often as ids, and name no one.
     std::vector<std::uint32_t> ids;
-    auto hexfields = [&](std::string_view digits) {
+    auto fields = [&](std::string_view digits) {
+        if (digits.empty() || digits.size() % 8 != 0)
+            return;
         for (std::size_t at = 0; at < digits.size(); at += 8)
             ids.push_back(readhexdigits(digits.substr(at, 8)));
-    };
-    auto decimal = [&](std::string_view digits) {
-        if (digits.empty() || digits[0] == '0' || digits.size() > 10)
-            return;
-        std::uint64_t value = 0;
-        for (char c : digits)
-            value = value * 10 + static_cast<unsigned>(c - '0');
-        if (value <= 0xffffffffu)
-            ids.push_back(static_cast<std::uint32_t>(value));
     };
     std::size_t i = 0;
     while (i < name.size()) {
@@ -189,44 +185,24 @@ std::vector<std::uint32_t> idsinname(std::string_view name) {
             ++end;
         std::string_view word = name.substr(i, end - i);
         i = end;
-        bool digits = std::all_of(word.begin(), word.end(), isdigit);
         if (std::all_of(word.begin(), word.end(), ishex)) {
-            // A word that is a number: "%08x" fields, or decimal digits, or both.
-            if (word.size() % 8 == 0)
-                hexfields(word);
-            if (digits)
-                decimal(word);
+            fields(word);
             continue;
         }
-        // Numbers behind or inside a word: "0x" and hex digits, eight hex digits or a multiple
-        // of eight from a digit on, or decimal digits.
         for (std::size_t k = 0; k < word.size();) {
             if (!isdigit(word[k])) {
                 ++k;
                 continue;
             }
-            if (word[k] == '0' && k + 2 < word.size() && (word[k + 1] | 0x20) == 'x' &&
-                ishex(word[k + 2])) {
-                std::size_t last = k + 2;
-                while (last < word.size() && ishex(word[last]))
-                    ++last;
-                if (last - k - 2 <= 8)
-                    ids.push_back(readhexdigits(word.substr(k + 2, last - k - 2)));
-                k = last;
-                continue;
+            if (word[k] == '0' && k + 1 < word.size() && (word[k + 1] | 0x20) == 'x') {
+                k += 2;
+                continue; // the digits after "0x" start a run of their own
             }
-            std::size_t run = k, last = k;
+            std::size_t run = k;
             while (run < word.size() && ishex(word[run]))
                 ++run;
-            if (run - k >= 8 && (run - k) % 8 == 0) {
-                hexfields(word.substr(k, run - k));
-                k = run;
-                continue;
-            }
-            while (last < word.size() && isdigit(word[last]))
-                ++last;
-            decimal(word.substr(k, last - k));
-            k = last;
+            fields(word.substr(k, run - k));
+            k = run;
         }
     }
     return ids;
@@ -256,14 +232,12 @@ atomsurvey survey(const report& model, atomnames& names, bool records) {
             shapegroup& group = summary.groups[at->second];
             ++group.count;
             for (const atomuse& u : uses)
-                group.pids.push_back(u.pid);
+                group.users.push_back({u.pid, u.how});
             if (records)
                 survey.atoms.push_back({table, a.index, a.name, facts.shape, std::move(uses)});
         }
-        for (shapegroup& g : summary.groups) {
-            std::sort(g.pids.begin(), g.pids.end());
-            g.pids.erase(std::unique(g.pids.begin(), g.pids.end()), g.pids.end());
-        }
+        for (shapegroup& g : summary.groups)
+            sortusers(g.users);
         // Largest first; groups of one count in the order of their shapes.
         std::sort(summary.groups.begin(), summary.groups.end(),
                   [](const shapegroup& a, const shapegroup& b) {
@@ -310,6 +284,19 @@ std::string processlabel(const atomsurvey& survey, std::uint32_t pid) {
     std::string name = processname(survey, pid);
     std::string number = "pid " + std::to_string(pid);
     return name.empty() ? number : printabletext(name, codepage::utf8) + " (" + number + ")";
+}
+
+void sortusers(std::vector<atomuser>& users) {
+    auto bypid = [](const atomuser& a, const atomuser& b) {
+        return std::tie(a.pid, a.how) < std::tie(b.pid, b.how);
+    };
+    std::sort(users.begin(), users.end(), bypid);
+    users.erase(std::unique(users.begin(), users.end(),
+                            [](const atomuser& a, const atomuser& b) { return a.pid == b.pid; }),
+                users.end());
+    std::sort(users.begin(), users.end(), [](const atomuser& a, const atomuser& b) {
+        return std::tie(a.how, a.pid) < std::tie(b.how, b.pid);
+    });
 }
 
 double usedpercent(std::size_t strings) {

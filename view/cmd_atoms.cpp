@@ -2,6 +2,7 @@
 // their names by shape and who uses them. With --fail-at, exit 1 when a table is that full.
 #include "report/atoms.h"
 #include "view/commands.h"
+#include "view/finite.h"
 
 #include <iomanip>
 #include <iostream>
@@ -14,7 +15,7 @@ void addatomscommand(CLI::App& app, viewsettings& settings) {
         std::string path;
         int index = -1;
         bool json = false;
-        double failat = -1;
+        std::string failat; // PERCENT as given, to say as given
     };
     auto given = std::make_shared<arguments>();
     CLI::App* command = app.add_subcommand(
@@ -26,7 +27,7 @@ void addatomscommand(CLI::App& app, viewsettings& settings) {
         ->add_option("--fail-at", given->failat,
                      "exit 1 when a table's string atoms reach PERCENT of the 16384")
         ->type_name("PERCENT")
-        ->check(CLI::Range(0.0, 100.0));
+        ->check(finitenumber(0, 100, "PERCENT must be a number from 0 to 100"));
     command->callback([&settings, given] {
         report model;
         if (!loadreport(given->path, given->index, model)) {
@@ -42,16 +43,15 @@ void addatomscommand(CLI::App& app, viewsettings& settings) {
                 writeatomsummary(out, survey, page);
         });
         settings.status = written ? 0 : 2;
-        if (!written || given->failat < 0)
+        if (!written || given->failat.empty())
             return;
-        for (atomtable table : tablesatorabove(survey, given->failat)) {
+        for (atomtable table : tablesatorabove(survey, std::stod(given->failat))) {
             for (const atomtablesummary& t : survey.tables)
                 if (t.table == table)
                     std::cerr << "desksnap-view: " << atomtablename(table)
                               << " atoms: " << t.strings << " string atoms, " << std::fixed
                               << std::setprecision(1) << usedpercent(t.strings) << "% of the "
-                              << stringatomlimit << ", at or above " << std::defaultfloat
-                              << given->failat << "%\n";
+                              << stringatomlimit << ", at or above " << given->failat << "%\n";
             settings.status = 1;
         }
     });
