@@ -59,9 +59,9 @@ std::string snapshotname(const trendsnapshot& s) {
     return printabletext(s.source, codepage::utf8) + "#" + std::to_string(s.index);
 }
 
-// "2027-01-04T13:30Z": the minute a projection comes to.
+// "2027-01-04T13:30Z": the nearest minute to a projection's time.
 std::string minutetime(std::int64_t seconds) {
-    std::string text = isotime(seconds);
+    std::string text = isotime(seconds + 30 - ((seconds + 30) % 60 + 60) % 60);
     return text.substr(0, 16) + "Z";
 }
 
