@@ -18,8 +18,11 @@ TEST(CodePage, TheUpperHalfOf1252DecodesEvenWhenItIsTheOnlyNonAsciiByte) {
     struct {
         std::string bytes, want;
     } cases[] = {
-        {"\x80", "\xe2\x82\xac"}, {"a\x80", "a\xe2\x82\xac"}, {"\x80z", "\xe2\x82\xacz"},
-        {"\xff", "\xc3\xbf"},     {"plain", "plain"},
+        {"\x80", "\xe2\x82\xac"},
+        {"a\x80", "a\xe2\x82\xac"},
+        {"\x80z", "\xe2\x82\xacz"},
+        {"\xff", "\xc3\xbf"},
+        {"plain", "plain"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(toutf8(c.bytes, codepage::cp1252), c.want) << c.bytes;
