@@ -193,10 +193,15 @@ TEST(AtomSurvey, JsonOfTheSurvey) {
     const jsondoc& global = got["tables"]["global"];
     EXPECT_EQ(global["capacity"], 16384);
     EXPECT_EQ(global["integer_atoms"], 0);
-    for (const jsondoc& g : global["groups"])
-        if (g["example"] == "ProgClass")
-            EXPECT_EQ(g["used_by"],
-                      jsondoc::parse(R"([{"how":"class","pid":676,"process":"prog.exe"}])"));
+    std::size_t classes = 0;
+    for (const jsondoc& g : global["groups"]) {
+        if (g["example"] != "ProgClass")
+            continue;
+        ++classes;
+        EXPECT_EQ(g["used_by"],
+                  jsondoc::parse(R"([{"how":"class","pid":676,"process":"prog.exe"}])"));
+    }
+    EXPECT_EQ(classes, 1u);
 }
 
 namespace {
@@ -345,4 +350,75 @@ TEST(AtomSurvey, GroupsOfOneSizeComeInTheOrderOfTheirShapes) {
     EXPECT_EQ(got, shapes);
     EXPECT_EQ(survey.tables[1].groups[0].count, 3u);
     EXPECT_EQ(survey.tables[1].groups[1].count, 2u);
+}
+
+TEST(AtomSurvey, UsersOnceEachWithTheirStrongestEvidenceFirst) {
+    using kind = atomusekind;
+    const struct {
+        std::vector<atomuser> users, want;
+    } cases[] = {
+        {{}, {}},
+        // A pid by name and by class is a class user; classes, then properties, then names,
+        // each by pid.
+        {{{9, kind::name}, {7, kind::property}, {9, kind::classname}, {3, kind::name}},
+         {{9, kind::classname}, {7, kind::property}, {3, kind::name}}},
+        {{{5, kind::name}, {5, kind::name}, {2, kind::property}, {1, kind::property}},
+         {{1, kind::property}, {2, kind::property}, {5, kind::name}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<atomuser> users = c.users;
+        sortusers(users);
+        ASSERT_EQ(users.size(), c.want.size());
+        for (std::size_t i = 0; i < users.size(); ++i) {
+            EXPECT_EQ(users[i].pid, c.want[i].pid) << i;
+            EXPECT_EQ(users[i].how, c.want[i].how) << i;
+        }
+    }
+}
+
+TEST(AtomSurvey, UsedByNamesFiveWithTheirEvidenceThenCountsTheRest) {
+    auto label = [](std::uint32_t pid) { return "p" + std::to_string(pid); };
+    using kind = atomusekind;
+    const struct {
+        std::vector<atomuser> users;
+        const char* text;
+    } cases[] = {
+        {{}, "  creator unknown"},
+        {{{1, kind::classname}}, "  used by p1: class"},
+        {{{1, kind::property}, {2, kind::name}},
+         "  used by p1: property; p2: id in the name, a weaker match"},
+        {{{1, kind::classname},
+          {2, kind::classname},
+          {3, kind::classname},
+          {4, kind::classname},
+          {5, kind::classname}},
+         "  used by p1: class; p2: class; p3: class; p4: class; p5: class"},
+        {{{1, kind::classname},
+          {2, kind::classname},
+          {3, kind::classname},
+          {4, kind::classname},
+          {5, kind::classname},
+          {6, kind::name},
+          {7, kind::name}},
+         "  used by p1: class; p2: class; p3: class; p4: class; p5: class and 2 more"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(usedbytext(c.users, label), c.text);
+    // In the summary: a group of names that hold pids, some of no process of the snapshot,
+    // and a leak of decimal numbers that names no one.
+    std::string global = "globalatom c100 : W000002A4\n"
+                         "globalatom c101 : W00000030\n"
+                         "globalatom c102 : W00000777\n"
+                         "globalatom c103 : leak.676\n"
+                         "globalatom c104 : leak.48\n";
+    std::ostringstream out;
+    writeatomsummary(out, surveyatoms(parsereport(atomsections(global, "", ""))), codepage::cp1252);
+    EXPECT_NE(out.str().find("      3  W#  e.g. W000002A4  used by other.exe (pid 48): id in the "
+                             "name, a weaker match; prog.exe (pid 676): id in the name, a weaker "
+                             "match\n"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("      2  leak.#  e.g. leak.676  creator unknown\n"),
+              std::string::npos)
+        << out.str();
 }
