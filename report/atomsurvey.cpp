@@ -99,11 +99,12 @@ void uniqueuses(std::vector<atomuse>& uses) {
                uses.end());
 }
 
-// Who uses one atom of `table`.
-std::vector<atomuse> usesof(atomtable table, const atom& a, const atomnames::facts& facts,
-                            const windowsbyatom& windows,
-                            const std::unordered_map<std::uint32_t, std::uint32_t>& ids) {
-    std::vector<atomuse> uses;
+// Who uses one atom of `table`, into `uses` (emptied first: one buffer serves every atom).
+void usesof(atomtable table, const atom& a, const atomnames::facts& facts,
+            const windowsbyatom& windows,
+            const std::unordered_map<std::uint32_t, std::uint32_t>& ids,
+            std::vector<atomuse>& uses) {
+    uses.clear();
     // Classes and properties are atoms of the system: the local table is the tool's own.
     if (table != atomtable::local) {
         auto classes = windows.classes.find(a.index);
@@ -133,8 +134,8 @@ std::vector<atomuse> usesof(atomtable table, const atom& a, const atomnames::fac
         if (known != ids.end())
             adduse(uses, atomusekind::name, 0, known->second);
     }
-    uniqueuses(uses);
-    return uses;
+    if (uses.size() > 1)
+        uniqueuses(uses);
 }
 
 } // namespace
@@ -215,6 +216,7 @@ atomsurvey survey(const report& model, atomnames& names, bool records) {
     survey.processes = model.processes;
     windowsbyatom windows = indexwindows(model);
     std::unordered_map<std::uint32_t, std::uint32_t> ids = snapshotids(model);
+    std::vector<atomuse> uses;
     for (const auto& [table, member] : tablemembers) {
         if (table == atomtable::user && !model.hasuseratoms)
             continue;
@@ -225,16 +227,19 @@ atomsurvey survey(const report& model, atomnames& names, bool records) {
         for (const atom& a : model.*member) {
             (a.index >= 0xc000 ? summary.strings : summary.others) += 1;
             const atomnames::facts& facts = names.of(a.name);
-            std::vector<atomuse> uses = usesof(table, a, facts, windows, ids);
+            usesof(table, a, facts, windows, ids, uses);
             auto [at, added] = byshape.emplace(facts.shape, summary.groups.size());
             if (added)
                 summary.groups.push_back({facts.shape, 0, a.name, {}});
             shapegroup& group = summary.groups[at->second];
             ++group.count;
+            // Atoms of one group mostly repeat their users: each user once in a row.
             for (const atomuse& u : uses)
-                group.users.push_back({u.pid, u.how});
+                if (group.users.empty() || group.users.back().pid != u.pid ||
+                    group.users.back().how != u.how)
+                    group.users.push_back({u.pid, u.how});
             if (records)
-                survey.atoms.push_back({table, a.index, a.name, facts.shape, std::move(uses)});
+                survey.atoms.push_back({table, a.index, a.name, facts.shape, uses});
         }
         for (shapegroup& g : summary.groups)
             sortusers(g.users);
