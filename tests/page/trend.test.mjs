@@ -124,6 +124,20 @@ describe('the trend page of a table that fills within minutes', () => {
     });
 });
 
+describe('the trend page of an hour of a leak', () => {
+  const state = loaded('trendday.html', 'desksnap-trend-drawn');
+
+  it('projects the global table full, and shows it for the screenshot', async () => {
+    const { page } = state;
+    // 13,000 atoms and 40 more a minute: 15,320 at 13:58, 1,064 left, full at 14:24:36.
+    assert.equal(await page.$eval('#charts .table[data-table=global] p.projection',
+      (p) => p.textContent), '+2400.0 per hour, capacity 16,384; full in about 27 min, at ' +
+      '2027-01-04T14:25Z');
+    assert.equal(await page.$$eval('#groups tbody tr', (rows) => rows.length), 2);
+    await page.screenshot({ path: file('trend.png') });
+  });
+});
+
 describe('the snapshot page of an atom-only report', () => {
   const state = loaded('atomseries.html', 'desksnap-tree-drawn');
 
