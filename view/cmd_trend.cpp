@@ -1,18 +1,19 @@
 // desksnap-view trend [--json] [--html -o FILE] [--rows N|all] [--fail-within HOURS]
 // [--by-host] SNAPSHOT...: the atom tables over a series of snapshots. Each argument is a
 // report or a series; every whole report of each is read. A day of snapshots at one a minute is
-// 1,440 files: they are read and summed up on several threads, a batch at a time, each file
-// whole on one, and taken in the order of the arguments.
+// 1,440 files: they are read and summed up on several threads, each file whole on one, and
+// taken in the order of the arguments.
 #include "report/trend.h"
 #include "view/commands.h"
 #include "view/finite.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -23,9 +24,8 @@ namespace {
 
 // The problems told on standard error over all the snapshots.
 constexpr std::size_t problemstold = 20;
-// The threads that read files at most, and the files read before their summaries are taken.
+// The threads that read files at most.
 constexpr unsigned readersmost = 8;
-constexpr std::size_t batchfiles = 64;
 
 struct fileread {
     bool opened = false;  // false: it could not be opened, which ends the trend
@@ -73,28 +73,79 @@ fileread readsnapshots(const std::string& path, const viewsettings& settings, at
     return read;
 }
 
-// The files of paths[from, to) read on several threads, standard input on this one.
-void readbatch(const std::vector<std::string>& paths, std::size_t from, std::size_t to,
-               const viewsettings& settings, std::vector<atomnames>& names,
-               std::vector<fileread>& reads) {
-    reads.assign(to - from, {});
-    std::atomic<std::size_t> next{from};
-    auto reader = [&](atomnames& own) {
-        for (std::size_t i; (i = next++) < to;)
-            if (paths[i] != "-")
-                reads[i - from] = readsnapshots(paths[i], settings, own);
-    };
-    unsigned threads = static_cast<unsigned>(std::min<std::size_t>(names.size(), to - from));
-    std::vector<std::thread> running;
-    for (unsigned t = 1; t < threads; ++t)
-        running.emplace_back(reader, std::ref(names[t]));
-    reader(names[0]);
-    for (std::thread& t : running)
-        t.join();
-    for (std::size_t i = from; i < to; ++i)
-        if (paths[i] == "-")
-            reads[i - from] = readsnapshots(paths[i], settings, names[0]);
-}
+// The files read on several threads, each whole on one, and handed over in the order of the
+// arguments; the readers stay at most `ahead` files ahead of the one taken, so that what is
+// held waits for a few files only. Standard input is read on the taking thread.
+class filereader {
+  public:
+    filereader(const std::vector<std::string>& paths, const viewsettings& settings,
+               unsigned threads)
+        : paths_(paths), settings_(settings), reads_(paths.size()), done_(paths.size(), false),
+          names_(threads) {
+        for (unsigned t = 0; t < threads; ++t)
+            running_.emplace_back([this, t] { read(names_[t]); });
+    }
+    ~filereader() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            next_ = paths_.size();
+        }
+        wake_.notify_all();
+        for (std::thread& t : running_)
+            t.join();
+    }
+    // The read of file `i`, taken in order from 0.
+    fileread take(std::size_t i) {
+        fileread read;
+        if (paths_[i] == "-") {
+            read = readsnapshots(paths_[i], settings_, own_);
+        } else {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [&] { return done_[i]; });
+            read = std::move(reads_[i]);
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            taken_ = i + 1;
+        }
+        wake_.notify_all();
+        return read;
+    }
+
+  private:
+    static constexpr std::size_t ahead = 256;
+    void read(atomnames& names) {
+        for (;;) {
+            std::size_t i;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return next_ >= paths_.size() || next_ < taken_ + ahead; });
+                if (next_ >= paths_.size())
+                    return;
+                i = next_++;
+            }
+            fileread read;
+            if (paths_[i] != "-")
+                read = readsnapshots(paths_[i], settings_, names);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                reads_[i] = std::move(read);
+                done_[i] = true;
+            }
+            wake_.notify_all();
+        }
+    }
+    const std::vector<std::string>& paths_;
+    const viewsettings& settings_;
+    std::vector<fileread> reads_;
+    std::vector<bool> done_;
+    std::vector<atomnames> names_;
+    atomnames own_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::size_t next_ = 0, taken_ = 0;
+    std::vector<std::thread> running_;
+};
 
 // The snapshots by host. Those that name no computer (a plain report has no snapshot section)
 // join every host: those of the hosts seen so far as they come, and those seen before a host's
@@ -193,30 +244,26 @@ void addtrendcommand(CLI::App& app, viewsettings& settings) {
                       "one trend per computer the snapshots name, the soonest full first");
     command->callback([&settings, given] {
         unsigned threads = std::min(std::max(1u, std::thread::hardware_concurrency()), readersmost);
-        std::vector<atomnames> names(threads);
         hostbuilders builders;
         std::size_t told = 0, snapshots = 0;
         std::optional<codepage> page;
-        std::vector<fileread> reads;
-        for (std::size_t from = 0; from < given->paths.size(); from += batchfiles) {
-            std::size_t to = std::min(given->paths.size(), from + batchfiles);
-            readbatch(given->paths, from, to, settings, names, reads);
-            for (fileread& read : reads) {
-                std::cerr << read.messages;
-                if (!read.opened) {
-                    settings.status = 2;
-                    return;
-                }
-                for (const std::string& problem : read.problems)
-                    if (told++ < problemstold)
-                        std::cerr << problem;
-                // The texts are in the code page of the first report (or of --codepage).
-                if (!page)
-                    page = read.page;
-                for (snapshotsummary& s : read.snapshots) {
-                    ++snapshots;
-                    builders.add(std::move(s));
-                }
+        filereader reader(given->paths, settings, threads);
+        for (std::size_t i = 0; i < given->paths.size(); ++i) {
+            fileread read = reader.take(i);
+            std::cerr << read.messages;
+            if (!read.opened) {
+                settings.status = 2;
+                return;
+            }
+            for (const std::string& problem : read.problems)
+                if (told++ < problemstold)
+                    std::cerr << problem;
+            // The texts are in the code page of the first report (or of --codepage).
+            if (!page)
+                page = read.page;
+            for (snapshotsummary& s : read.snapshots) {
+                ++snapshots;
+                builders.add(std::move(s));
             }
         }
         if (told > problemstold)
