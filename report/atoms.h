@@ -87,12 +87,16 @@ class atomnames {
         std::string shape;
         std::vector<std::uint32_t> ids;
     };
-    const facts& of(const std::string& name);
+    // The facts of the atom at `place` of `table`: a series mostly lists the same names in the
+    // same places, and the name there last time is checked before any lookup.
+    const facts& of(const std::string& name, atomtable table, std::size_t place);
     // Lets go of what is held once it has grown large; call between surveys.
     void trim();
 
   private:
+    using entry = std::unordered_map<std::string, facts>::value_type;
     std::unordered_map<std::string, facts> known_;
+    std::vector<const entry*> last_[3]; // by table and place; null where unknown
 };
 // The tables and their groups only (`atoms` stays empty), the names' facts taken from `names`.
 atomsurvey surveytables(const report& model, atomnames& names);

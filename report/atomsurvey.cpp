@@ -224,9 +224,11 @@ atomsurvey survey(const report& model, atomnames& names, bool records) {
         summary.table = table;
         // Shapes stand in `names` while this survey runs.
         std::unordered_map<std::string_view, std::size_t> byshape;
-        for (const atom& a : model.*member) {
+        const std::vector<atom>& atoms = model.*member;
+        for (std::size_t place = 0; place < atoms.size(); ++place) {
+            const atom& a = atoms[place];
             (a.index >= 0xc000 ? summary.strings : summary.others) += 1;
-            const atomnames::facts& facts = names.of(a.name);
+            const atomnames::facts& facts = names.of(a.name, table, place);
             usesof(table, a, facts, windows, ids, uses);
             auto [at, added] = byshape.emplace(facts.shape, summary.groups.size());
             if (added)
@@ -255,17 +257,26 @@ atomsurvey survey(const report& model, atomnames& names, bool records) {
 
 } // namespace
 
-const atomnames::facts& atomnames::of(const std::string& name) {
+const atomnames::facts& atomnames::of(const std::string& name, atomtable table, std::size_t place) {
+    std::vector<const entry*>& last = last_[static_cast<std::size_t>(table)];
+    if (place < last.size() && last[place] != nullptr && last[place]->first == name)
+        return last[place]->second;
     auto [at, added] = known_.try_emplace(name);
     if (added)
         at->second = {atomshape(name), idsinname(name)};
+    if (place >= last.size())
+        last.resize(place + 1, nullptr);
+    last[place] = &*at;
     return at->second;
 }
 
 void atomnames::trim() {
     // Four full tables of names: a series that keeps naming new atoms stays bounded.
-    if (known_.size() > 4 * stringatomlimit)
+    if (known_.size() > 4 * stringatomlimit) {
         known_.clear();
+        for (std::vector<const entry*>& last : last_)
+            last.clear();
+    }
 }
 
 atomsurvey surveyatoms(const report& model) {

@@ -422,3 +422,23 @@ TEST(AtomSurvey, UsedByNamesFiveWithTheirEvidenceThenCountsTheRest) {
               std::string::npos)
         << out.str();
 }
+
+TEST(AtomSurvey, NamesKeptAcrossSurveysFollowANameThatMoves) {
+    // One cache of names over two snapshots whose atoms change places: each name keeps its own
+    // shape and ids.
+    atomnames names;
+    auto shapes = [&](const std::string& global) {
+        std::vector<std::string> out;
+        for (const atomtablesummary& t :
+             surveytables(parsereport(atomsections(global, "", "")), names).tables)
+            for (const shapegroup& g : t.groups)
+                out.push_back(g.shape + "=" + std::to_string(g.users.size()));
+        return out;
+    };
+    EXPECT_EQ(shapes("globalatom c100 : Grow.1\nglobalatom c101 : Prefix000002A4\n"),
+              (std::vector<std::string>{"Local#=1", "Grow.#=0", "Prefix#=1"}));
+    EXPECT_EQ(shapes("globalatom c100 : Prefix000002A4\nglobalatom c101 : Grow.1\n"),
+              (std::vector<std::string>{"Local#=1", "Grow.#=0", "Prefix#=1"}));
+    EXPECT_EQ(shapes("globalatom c100 : Other\nglobalatom c101 : Grow.1\n"),
+              (std::vector<std::string>{"Local#=1", "Grow.#=0", "Other=0"}));
+}
