@@ -152,6 +152,16 @@ def checkseries(builddir):
     expect({"how": "name", "pid": pid, "process": "leakdesk.exe"}
            in group(trend, "global", SHAPE)["used_by"],
            "the series' group is not attributed to leakdesk")
+    # The scheduled check on the real series: a table that fills within a long time fires,
+    # within no time it does not (nothing is full); the message names the table and the time.
+    table = trend["tables"]["global"]
+    expect(table["full_in_hours"] is not None and table["full_in_hours"] > 0,
+           f"the series' global table: {table}")
+    _, err = view(builddir, "trend", "--fail-within", "1000000", reports=[series], code=1)
+    expect("global atoms: full in about " in err and ", at 20" in err
+           and "within 1000000 hours" in err, f"--fail-within: {err!r}")
+    view(builddir, "trend", "--fail-within", "0", reports=[series], code=0)
+    view(builddir, "trend", "--fail-within", "nan", reports=[series], code=2)
 
 
 def check(builddir):
