@@ -158,6 +158,15 @@ with tempfile.TemporaryDirectory(prefix="desksnap-trendcli-") as folder:
            ["-", "0", "5", f"{plain}#1"])
     expect("plain and extended: no group grew", "no group grew" in out.splitlines(), True)
 
+    # Snapshots without times keep the order of the arguments, however the files are read.
+    untimed = [file(f"untimed{i}", report([f"Plain.{k}" for k in range(i)])) for i in range(40)]
+    order = [39 - i for i in range(40)]
+    code, out, err = run("trend", "--json", *[untimed[i] for i in order])
+    doc = json.loads(out)
+    expect("untimed files in the order of the arguments", (code, doc["tables"]["global"]
+           ["counts"], [os.path.basename(s["source"]) for s in doc["snapshots"]]),
+           (0, order, [f"untimed{i}" for i in order]))
+
     # Bad files are left out and named; the rest is read.
     empty = file("empty", "")
     half = file("half", leaking(3, 12).split(RULE % "end")[0])
