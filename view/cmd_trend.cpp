@@ -148,8 +148,8 @@ class filereader {
 };
 
 // The snapshots by host. Those that name no computer (a plain report has no snapshot section)
-// join every host: those of the hosts seen so far as they come, and those seen before a host's
-// first snapshot when it comes.
+// join every host: those of the hosts seen so far as they come, and those before the first
+// named snapshot are where every host's trend begins.
 class hostbuilders {
   public:
     void add(snapshotsummary&& s) {
@@ -157,16 +157,15 @@ class hostbuilders {
             for (auto& [host, builder] : hosts_)
                 if (!host.empty())
                     builder.add(snapshotsummary(s));
-            if (named_ == 0)
-                unnamed_.push_back(s);
             hosts_[""].add(std::move(s));
             return;
         }
         auto [at, added] = hosts_.try_emplace(s.snapshot.host);
         if (added) {
+            if (!prefix_)
+                prefix_ = hosts_[""];
+            at->second = *prefix_;
             ++named_;
-            for (const snapshotsummary& u : unnamed_)
-                at->second.add(snapshotsummary(u));
         }
         at->second.add(std::move(s));
     }
@@ -182,7 +181,7 @@ class hostbuilders {
   private:
     std::map<std::string, trendbuilder> hosts_;
     std::size_t named_ = 0;
-    std::vector<snapshotsummary> unnamed_; // before the first named host
+    std::optional<trendbuilder> prefix_; // the unnamed snapshots before the first named one
 };
 
 // The tables projected full within `hours`, or full now, as lines for standard error.

@@ -152,6 +152,13 @@ with tempfile.TemporaryDirectory(prefix="desksnap-trendcli-") as folder:
                                                    if g["rising"]], [])
     expect("plain and extended: a user group's count where the table is unknown",
            [g["counts"] for g in doc["groups"] if g["table"] == "user"], [[None, 1, 1]])
+    # A plain report names no computer: it joins the trend of the one the others name.
+    hosted = file("hosted", leaking(0, 10, "DESK") + leaking(0, 11, "DESK"))
+    code, out, err = run("trend", "--json", plain, hosted)
+    doc = json.loads(out)
+    expect("a plain report and a named computer", (code, err, [s["host"] for s in
+           doc["snapshots"]], doc["tables"]["user"]["counts"]),
+           (0, "", [None, "DESK", "DESK"], [None, 1, 1]))
     code, out, err = run("trend", plain, ext)
     rows = out.splitlines()[-3:]
     expect("plain and extended: a blank in the time table", rows[0].split(),
