@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -238,7 +239,8 @@ void addtrendcommand(CLI::App& app, viewsettings& settings) {
         ->add_option("--fail-within", given->failtext,
                      "exit 1 when a table is full, or is projected full within HOURS")
         ->type_name("HOURS")
-        ->check(finitenumber(0, 1e9, "HOURS must be a number of 0 or more"));
+        ->check(finitenumber(0, std::numeric_limits<double>::max(),
+                             "HOURS must be a number of 0 or more"));
     command->add_flag("--by-host", given->byhost,
                       "one trend per computer the snapshots name, the soonest full first");
     command->callback([&settings, given] {

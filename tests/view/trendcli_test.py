@@ -106,7 +106,7 @@ with tempfile.TemporaryDirectory(prefix="desksnap-trendcli-") as folder:
     # is full in 249.7 hours; the user table, +30, in 522.5.
     hourly = files[::60]
     for hours, want in (("1", []), ("249.7", []), ("249.8", ["global"]), ("522", ["global"]),
-                        ("523", ["global", "user"])):
+                        ("523", ["global", "user"]), ("1e12", ["global", "user"])):
         code, out, err = run("trend", "--fail-within", hours, *hourly)
         expect(f"--fail-within {hours}", (code, err.splitlines()),
                (1 if want else 0, [{
