@@ -3,8 +3,11 @@ a minute apart, with global and user atoms of a desktop, processes, the snapshot
 end line. One shape group of each table grows by one atom a snapshot, as a leak does.
 
     atomseries.py OUTDIR [--snapshots N] [--atoms N] [--processes N] [--series FILE]
+                  [--new-shapes N] [--new-pids N]
 
-With --series, all the snapshots go one after another into FILE instead.
+With --series, all the snapshots go one after another into FILE instead. --new-shapes gives
+each snapshot N global atoms of shapes of its own; --new-pids N processes of pids of its own,
+each named by a global atom of one shape, as a per-process atom of a framework is.
 """
 import argparse
 import datetime
@@ -17,8 +20,19 @@ def header(name):
     return f"\n\n{RULE}{name}:\n\n"
 
 
+def letters(n):
+    """A word of letters for n: names of shapes of their own (digits fold into "#")."""
+    word = ""
+    while True:
+        word = chr(ord("a") + n % 26) + word
+        n //= 26
+        if n == 0:
+            return word
+
+
 def report(k, args, start):
     pids = [0x20 + 4 * i for i in range(args.processes)]
+    newpids = [0x100000 + 4 * (k * args.new_pids + j) for j in range(args.new_pids)]
     leakpid = pids[-1]
     out = [header("local atoms"), header("global atoms")]
     # A desktop's own global atoms: classes, formats and names of many shapes.
@@ -26,6 +40,13 @@ def report(k, args, start):
         out.append(f"globalatom {0xc000 + i:04x} : Desk.Name{i % 37}.Kind{i}\n")
     for i in range(k):
         out.append(f"globalatom {0xc000 + args.atoms + i:04x} : Leak{leakpid:08X}.{i}\n")
+    index = 0xc000 + args.atoms + k
+    for j in range(args.new_shapes):
+        out.append(f"globalatom {index:04x} : Novel.{letters(k * args.new_shapes + j)}\n")
+        index += 1
+    for pid in newpids:
+        out.append(f"globalatom {index:04x} : Framework{pid:08X}\n")
+        index += 1
     out.append(header("user atoms"))
     for i in range(args.atoms):
         out.append(f"useratom {0xc000 + i:04x} : WM_DESK_{i % 29}_MESSAGE{i}\n")
@@ -33,7 +54,7 @@ def report(k, args, start):
         out.append(f"useratom {0xc000 + args.atoms + i:04x} : "
                    f"{{{i:08x}-0000-4000-8000-{leakpid:012x}}}\n")
     out.append(header("processes"))
-    for i, pid in enumerate(pids):
+    for i, pid in enumerate(pids + newpids):
         out.append(f'process {pid:08x} : parent=00000020 threads=0004 session=00000001 bits=32 '
                    f'exe="prog{i}.exe" image="C:\\\\windows\\\\prog{i}.exe"\n')
     out.append(header("snapshot"))
@@ -53,6 +74,8 @@ def main():
     parser.add_argument("--atoms", type=int, default=400)
     parser.add_argument("--processes", type=int, default=60)
     parser.add_argument("--series")
+    parser.add_argument("--new-shapes", type=int, default=0)
+    parser.add_argument("--new-pids", type=int, default=0)
     args = parser.parse_args()
     os.makedirs(args.outdir, exist_ok=True)
     start = datetime.datetime(2026, 12, 21, 0, 0, 0)

@@ -1,12 +1,13 @@
 // The atom tables of one snapshot: how full each is, the names grouped by shape, and who uses
-// each atom: the windows whose class it is, the windows that name a property by it, and the
-// processes and threads whose id its name holds.
+// each atom, with the evidence: the windows whose class it is, the windows that hold a property
+// of it, and the processes and threads whose id its name holds as eight hex digits.
 #pragma once
 
 #include "report.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <unordered_map>
@@ -20,19 +21,28 @@ constexpr std::size_t stringatomlimit = 0x4000;
 enum class atomtable { local, global, user };
 const char* atomtablename(atomtable table); // "local", "global", "user"
 
-// How a snapshot shows an atom in use.
+// How a snapshot shows an atom in use, strongest evidence first.
 enum class atomusekind {
     classname, // the class atom of a window's record
     property,  // a property named by the atom, or by its name
-    id         // the name holds the pid or the tid of a process or thread of the snapshot
+    name       // the name holds, as eight hex digits, a pid of the snapshot or a window's tid:
+               // a weaker match, since any such field may equal an id by chance
 };
-const char* atomusename(atomusekind how); // "class", "property", "id"
+const char* atomusename(atomusekind how); // "class", "property", "name"
 
 struct atomuse {
-    atomusekind how = atomusekind::id;
-    std::uint32_t window = 0; // the window of a class or a property; 0 for an id
-    std::uint32_t pid = 0;    // the process: the window's, or the one the id names
+    atomusekind how = atomusekind::name;
+    std::uint32_t window = 0; // the window of a class or a property; 0 for a name
+    std::uint32_t pid = 0;    // the process: the window's, or the one the name holds
 };
+
+// A process that uses atoms of a group, with its strongest evidence.
+struct atomuser {
+    std::uint32_t pid = 0;
+    atomusekind how = atomusekind::name;
+};
+// Each pid once with its strongest evidence; the strongest first, then by pid.
+void sortusers(std::vector<atomuser>& users);
 
 struct atomrecord {
     atomtable table = atomtable::global;
@@ -46,7 +56,7 @@ struct shapegroup {
     std::string shape;
     std::size_t count = 0;
     std::string example;
-    std::vector<std::uint32_t> pids; // the processes its atoms are attributed to, ascending
+    std::vector<atomuser> users; // who uses its atoms (`sortusers`); empty: creator unknown
 };
 
 struct atomtablesummary {
@@ -63,10 +73,10 @@ struct atomsurvey {
 };
 
 // The survey of a report's atom tables. Ids are pids and tids that the windows and the
-// processes section give. A name holds one as a number word ("%08x" fields, eight hex digits
-// each, or decimal digits without a leading zero), or inside a word as "0x" and hex digits,
-// as eight hex digits (or a multiple of eight) from a digit on, or as decimal digits without
-// a leading zero: "Prefix000002A4", "pid676", "Thread0x2a8".
+// processes section give. A name holds one as a field of eight hex digits, in either case: a
+// word of such fields, a run of them from a digit on inside a word, or after "0x":
+// "Prefix000002A4", "ControlOfs00400000000002A8", "0x000002a4". Decimal numbers and shorter
+// hex runs are no evidence: "leak.676" and "Thread0x2a8" name no one.
 atomsurvey surveyatoms(const report& model);
 
 // What a survey learns of a name alone, its shape and the ids it holds; kept across the
@@ -77,16 +87,20 @@ class atomnames {
         std::string shape;
         std::vector<std::uint32_t> ids;
     };
-    const facts& of(const std::string& name);
+    // The facts of the atom at `place` of `table`: a series mostly lists the same names in the
+    // same places, and the name there last time is checked before any lookup.
+    const facts& of(const std::string& name, atomtable table, std::size_t place);
     // Lets go of what is held once it has grown large; call between surveys.
     void trim();
 
   private:
+    using entry = std::unordered_map<std::string, facts>::value_type;
     std::unordered_map<std::string, facts> known_;
+    std::vector<const entry*> last_[3]; // by table and place; null where unknown
 };
 // The tables and their groups only (`atoms` stays empty), the names' facts taken from `names`.
 atomsurvey surveytables(const report& model, atomnames& names);
-// The ids that a name holds in those forms, in the order found (duplicates possible).
+// The eight-hex-digit fields of a name, in the order found (duplicates possible).
 std::vector<std::uint32_t> idsinname(std::string_view name);
 
 // The name of a process of the survey (UTF-8), or empty.
@@ -98,12 +112,20 @@ std::string processlabel(const atomsurvey& survey, std::uint32_t pid);
 std::vector<atomtable> tablesatorabove(const atomsurvey& survey, double percent);
 double usedpercent(std::size_t strings);
 
+// Users listed by name in a text or on a page; the rest are counted.
+constexpr std::size_t usersnamed = 5;
+// "  used by a.exe (pid 1): class; pid 7: id in the name, a weaker match and 2 more", the
+// strongest evidence first, each pid by `label` ("a.exe (pid 1)"); "  creator unknown" for
+// none.
+std::string usedbytext(const std::vector<atomuser>& users,
+                       const std::function<std::string(std::uint32_t)>& label);
+
 // `desksnap-view atoms`: per table its string atoms in use, then its groups, largest first,
-// each with the processes it is attributed to.
+// each with who uses it and the evidence.
 void writeatomsummary(std::ostream& out, const atomsurvey& survey, codepage page);
-// `desksnap-view atoms --json`: {"tables": {NAME: {"string_atoms", "used_percent", "groups":
-// [{"shape", "count", "example"}]}}, "atoms": [{"table", "index", "name", "shape", "used_by":
-// [{"how", "window", "pid", "process"}]}]}, streamed.
+// `desksnap-view atoms --json`: {"tables": {NAME: table}, "atoms": [{"table", "index", "name",
+// "shape", "used_by": [{"how", "window", "pid", "process"}]}]}, streamed; a table as the page's
+// `atom_summary` has it (atomtablesjson.h).
 void writeatomsjson(std::ostream& out, const atomsurvey& survey, codepage page);
 
 } // namespace deskreport

@@ -1,7 +1,7 @@
 // `desksnap-view atoms --json`: the survey of the atom tables, written as it goes with
 // RapidJSON's writer; a full table gives 16,384 atoms, each with its users.
 #include "report/atoms.h"
-
+#include "report/atomtablesjson.h"
 #include "report/jsonstream.h"
 
 #include <rapidjson/prettywriter.h>
@@ -18,30 +18,7 @@ void writeatomsjson(std::ostream& out, const atomsurvey& survey, codepage page) 
     auto utf8 = [&](std::string_view bytes) { text(toutf8(bytes, page)); };
     w.StartObject();
     w.Key("tables");
-    w.StartObject();
-    for (const atomtablesummary& t : survey.tables) {
-        w.Key(atomtablename(t.table));
-        w.StartObject();
-        w.Key("string_atoms");
-        w.Uint64(t.strings);
-        w.Key("used_percent");
-        w.Double(usedpercent(t.strings));
-        w.Key("groups");
-        w.StartArray();
-        for (const shapegroup& g : t.groups) {
-            w.StartObject();
-            w.Key("shape");
-            utf8(g.shape);
-            w.Key("count");
-            w.Uint64(g.count);
-            w.Key("example");
-            utf8(g.example);
-            w.EndObject();
-        }
-        w.EndArray();
-        w.EndObject();
-    }
-    w.EndObject();
+    writeatomtablesjson(w, survey, page);
     w.Key("atoms");
     w.StartArray();
     for (const atomrecord& a : survey.atoms) {

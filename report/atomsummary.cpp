@@ -2,7 +2,6 @@
 // table uses, and the names grouped by shape, largest group first, which is how a leak shows,
 // each group with the processes it is attributed to.
 #include "report/atoms.h"
-#include "report/json.h"
 #include "report/namechars.h"
 
 #include <algorithm>
@@ -56,18 +55,31 @@ std::string atomshape(std::string_view name) {
 
 namespace {
 
-// The processes that a group is attributed to, at most a few by name.
-std::string attribution(const atomsurvey& survey, const shapegroup& g) {
-    constexpr std::size_t named = 4;
-    std::string text;
-    for (std::size_t i = 0; i < g.pids.size() && i < named; ++i)
-        text += (i ? ", " : "  used by ") + processlabel(survey, g.pids[i]);
-    if (g.pids.size() > named)
-        text += " and " + std::to_string(g.pids.size() - named) + " more";
-    return text;
+const char* evidence(atomusekind how) {
+    switch (how) {
+    case atomusekind::classname:
+        return "class";
+    case atomusekind::property:
+        return "property";
+    case atomusekind::name:
+        return "id in the name, a weaker match";
+    }
+    return "";
 }
 
 } // namespace
+
+std::string usedbytext(const std::vector<atomuser>& users,
+                       const std::function<std::string(std::uint32_t)>& label) {
+    if (users.empty())
+        return "  creator unknown";
+    std::string text;
+    for (std::size_t i = 0; i < users.size() && i < usersnamed; ++i)
+        text += (i ? "; " : "  used by ") + label(users[i].pid) + ": " + evidence(users[i].how);
+    if (users.size() > usersnamed)
+        text += " and " + std::to_string(users.size() - usersnamed) + " more";
+    return text;
+}
 
 void writeatomsummary(std::ostream& out, const report& model, codepage page) {
     writeatomsummary(out, surveyatoms(model), page);
@@ -87,33 +99,9 @@ void writeatomsummary(std::ostream& out, const atomsurvey& survey, codepage page
                 << (g.count > 1
                         ? printabletext(g.shape, page) + "  e.g. " + printabletext(g.example, page)
                         : printabletext(g.example, page))
-                << attribution(survey, g) << '\n';
+                << usedbytext(g.users, [&](std::uint32_t pid) { return processlabel(survey, pid); })
+                << '\n';
     }
-}
-
-jsondoc atomsummaryjson(const report& model, codepage page) {
-    atomsurvey survey = surveyatoms(model);
-    jsondoc out;
-    for (const atomtablesummary& s : survey.tables) {
-        jsondoc groups = jsondoc::array();
-        for (const shapegroup& g : s.groups) {
-            jsondoc processes = jsondoc::array();
-            for (std::uint32_t pid : g.pids) {
-                std::string name = processname(survey, pid);
-                processes.push_back(
-                    {{"pid", pid}, {"name", name.empty() ? jsondoc() : jsondoc(name)}});
-            }
-            groups.push_back({{"shape", toutf8(g.shape, page)},
-                              {"count", g.count},
-                              {"example", toutf8(g.example, page)},
-                              {"processes", std::move(processes)}});
-        }
-        out[atomtablename(s.table)] = {{"string_atoms", s.strings},
-                                       {"of", stringatomlimit},
-                                       {"integer_atoms", s.others},
-                                       {"shapes", std::move(groups)}};
-    }
-    return out;
 }
 
 } // namespace deskreport

@@ -99,11 +99,12 @@ void uniqueuses(std::vector<atomuse>& uses) {
                uses.end());
 }
 
-// Who uses one atom of `table`.
-std::vector<atomuse> usesof(atomtable table, const atom& a, const atomnames::facts& facts,
-                            const windowsbyatom& windows,
-                            const std::unordered_map<std::uint32_t, std::uint32_t>& ids) {
-    std::vector<atomuse> uses;
+// Who uses one atom of `table`, into `uses` (emptied first: one buffer serves every atom).
+void usesof(atomtable table, const atom& a, const atomnames::facts& facts,
+            const windowsbyatom& windows,
+            const std::unordered_map<std::uint32_t, std::uint32_t>& ids,
+            std::vector<atomuse>& uses) {
+    uses.clear();
     // Classes and properties are atoms of the system: the local table is the tool's own.
     if (table != atomtable::local) {
         auto classes = windows.classes.find(a.index);
@@ -131,10 +132,10 @@ std::vector<atomuse> usesof(atomtable table, const atom& a, const atomnames::fac
     for (std::uint32_t id : facts.ids) {
         auto known = ids.find(id);
         if (known != ids.end())
-            adduse(uses, atomusekind::id, 0, known->second);
+            adduse(uses, atomusekind::name, 0, known->second);
     }
-    uniqueuses(uses);
-    return uses;
+    if (uses.size() > 1)
+        uniqueuses(uses);
 }
 
 } // namespace
@@ -157,26 +158,22 @@ const char* atomusename(atomusekind how) {
         return "class";
     case atomusekind::property:
         return "property";
-    case atomusekind::id:
-        return "id";
+    case atomusekind::name:
+        return "name";
     }
-    return "id";
+    return "name";
 }
 
 std::vector<std::uint32_t> idsinname(std::string_view name) {
+    // Eight hex digits in a row, or a multiple of eight: a word of its own, or from a digit on
+    // inside a word, or after "0x". Shorter hex runs and
+    // decimal numbers are counters as often as ids, and name no one.
     std::vector<std::uint32_t> ids;
-    auto hexfields = [&](std::string_view digits) {
+    auto fields = [&](std::string_view digits) {
+        if (digits.empty() || digits.size() % 8 != 0)
+            return;
         for (std::size_t at = 0; at < digits.size(); at += 8)
             ids.push_back(readhexdigits(digits.substr(at, 8)));
-    };
-    auto decimal = [&](std::string_view digits) {
-        if (digits.empty() || digits[0] == '0' || digits.size() > 10)
-            return;
-        std::uint64_t value = 0;
-        for (char c : digits)
-            value = value * 10 + static_cast<unsigned>(c - '0');
-        if (value <= 0xffffffffu)
-            ids.push_back(static_cast<std::uint32_t>(value));
     };
     std::size_t i = 0;
     while (i < name.size()) {
@@ -189,44 +186,24 @@ std::vector<std::uint32_t> idsinname(std::string_view name) {
             ++end;
         std::string_view word = name.substr(i, end - i);
         i = end;
-        bool digits = std::all_of(word.begin(), word.end(), isdigit);
         if (std::all_of(word.begin(), word.end(), ishex)) {
-            // A word that is a number: "%08x" fields, or decimal digits, or both.
-            if (word.size() % 8 == 0)
-                hexfields(word);
-            if (digits)
-                decimal(word);
+            fields(word);
             continue;
         }
-        // Numbers behind or inside a word: "0x" and hex digits, eight hex digits or a multiple
-        // of eight from a digit on, or decimal digits.
         for (std::size_t k = 0; k < word.size();) {
             if (!isdigit(word[k])) {
                 ++k;
                 continue;
             }
-            if (word[k] == '0' && k + 2 < word.size() && (word[k + 1] | 0x20) == 'x' &&
-                ishex(word[k + 2])) {
-                std::size_t last = k + 2;
-                while (last < word.size() && ishex(word[last]))
-                    ++last;
-                if (last - k - 2 <= 8)
-                    ids.push_back(readhexdigits(word.substr(k + 2, last - k - 2)));
-                k = last;
-                continue;
+            if (word[k] == '0' && k + 1 < word.size() && (word[k + 1] | 0x20) == 'x') {
+                k += 2;
+                continue; // the digits after "0x" start a run of their own
             }
-            std::size_t run = k, last = k;
+            std::size_t run = k;
             while (run < word.size() && ishex(word[run]))
                 ++run;
-            if (run - k >= 8 && (run - k) % 8 == 0) {
-                hexfields(word.substr(k, run - k));
-                k = run;
-                continue;
-            }
-            while (last < word.size() && isdigit(word[last]))
-                ++last;
-            decimal(word.substr(k, last - k));
-            k = last;
+            fields(word.substr(k, run - k));
+            k = run;
         }
     }
     return ids;
@@ -239,6 +216,7 @@ atomsurvey survey(const report& model, atomnames& names, bool records) {
     survey.processes = model.processes;
     windowsbyatom windows = indexwindows(model);
     std::unordered_map<std::uint32_t, std::uint32_t> ids = snapshotids(model);
+    std::vector<atomuse> uses;
     for (const auto& [table, member] : tablemembers) {
         if (table == atomtable::user && !model.hasuseratoms)
             continue;
@@ -246,24 +224,27 @@ atomsurvey survey(const report& model, atomnames& names, bool records) {
         summary.table = table;
         // Shapes stand in `names` while this survey runs.
         std::unordered_map<std::string_view, std::size_t> byshape;
-        for (const atom& a : model.*member) {
+        const std::vector<atom>& atoms = model.*member;
+        for (std::size_t place = 0; place < atoms.size(); ++place) {
+            const atom& a = atoms[place];
             (a.index >= 0xc000 ? summary.strings : summary.others) += 1;
-            const atomnames::facts& facts = names.of(a.name);
-            std::vector<atomuse> uses = usesof(table, a, facts, windows, ids);
+            const atomnames::facts& facts = names.of(a.name, table, place);
+            usesof(table, a, facts, windows, ids, uses);
             auto [at, added] = byshape.emplace(facts.shape, summary.groups.size());
             if (added)
                 summary.groups.push_back({facts.shape, 0, a.name, {}});
             shapegroup& group = summary.groups[at->second];
             ++group.count;
+            // Atoms of one group mostly repeat their users: each user once in a row.
             for (const atomuse& u : uses)
-                group.pids.push_back(u.pid);
+                if (group.users.empty() || group.users.back().pid != u.pid ||
+                    group.users.back().how != u.how)
+                    group.users.push_back({u.pid, u.how});
             if (records)
-                survey.atoms.push_back({table, a.index, a.name, facts.shape, std::move(uses)});
+                survey.atoms.push_back({table, a.index, a.name, facts.shape, uses});
         }
-        for (shapegroup& g : summary.groups) {
-            std::sort(g.pids.begin(), g.pids.end());
-            g.pids.erase(std::unique(g.pids.begin(), g.pids.end()), g.pids.end());
-        }
+        for (shapegroup& g : summary.groups)
+            sortusers(g.users);
         // Largest first; groups of one count in the order of their shapes.
         std::sort(summary.groups.begin(), summary.groups.end(),
                   [](const shapegroup& a, const shapegroup& b) {
@@ -276,17 +257,26 @@ atomsurvey survey(const report& model, atomnames& names, bool records) {
 
 } // namespace
 
-const atomnames::facts& atomnames::of(const std::string& name) {
+const atomnames::facts& atomnames::of(const std::string& name, atomtable table, std::size_t place) {
+    std::vector<const entry*>& last = last_[static_cast<std::size_t>(table)];
+    if (place < last.size() && last[place] != nullptr && last[place]->first == name)
+        return last[place]->second;
     auto [at, added] = known_.try_emplace(name);
     if (added)
         at->second = {atomshape(name), idsinname(name)};
+    if (place >= last.size())
+        last.resize(place + 1, nullptr);
+    last[place] = &*at;
     return at->second;
 }
 
 void atomnames::trim() {
     // Four full tables of names: a series that keeps naming new atoms stays bounded.
-    if (known_.size() > 4 * stringatomlimit)
+    if (known_.size() > 4 * stringatomlimit) {
         known_.clear();
+        for (std::vector<const entry*>& last : last_)
+            last.clear();
+    }
 }
 
 atomsurvey surveyatoms(const report& model) {
@@ -310,6 +300,19 @@ std::string processlabel(const atomsurvey& survey, std::uint32_t pid) {
     std::string name = processname(survey, pid);
     std::string number = "pid " + std::to_string(pid);
     return name.empty() ? number : printabletext(name, codepage::utf8) + " (" + number + ")";
+}
+
+void sortusers(std::vector<atomuser>& users) {
+    auto bypid = [](const atomuser& a, const atomuser& b) {
+        return std::tie(a.pid, a.how) < std::tie(b.pid, b.how);
+    };
+    std::sort(users.begin(), users.end(), bypid);
+    users.erase(std::unique(users.begin(), users.end(),
+                            [](const atomuser& a, const atomuser& b) { return a.pid == b.pid; }),
+                users.end());
+    std::sort(users.begin(), users.end(), [](const atomuser& a, const atomuser& b) {
+        return std::tie(a.how, a.pid) < std::tie(b.how, b.pid);
+    });
 }
 
 double usedpercent(std::size_t strings) {

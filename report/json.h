@@ -32,7 +32,6 @@ void writereportjson(std::ostream& out, const report& model, codepage page,
 // one indented JSON array and a line end.
 void writewindowsjson(std::ostream& out, const report& model,
                       const std::vector<std::size_t>& windows, codepage page);
-jsondoc atomsummaryjson(const report& model, codepage page);
 
 // Writes a JSON document, never failing on bytes that are not UTF-8.
 void writejson(std::ostream& out, const jsondoc& document);

@@ -32,7 +32,9 @@
 // than 8, since a page's numbers hold only 53 bits.
 #include "report/pagedocument.h"
 
+#include "report/atomtablesjson.h"
 #include "report/classjson.h"
+#include "report/extendedjson.h"
 #include "report/json.h"
 #include "report/pagestream.h"
 #include "text/text.h"
@@ -177,9 +179,7 @@ class documentwriter {
             values->write(writer_);
         }
         key(writer_, "atom_summary");
-        std::string summary =
-            atomsummaryjson(model_, page_).dump(-1, ' ', false, jsondoc::error_handler_t::replace);
-        writer_.RawValue(summary.data(), summary.size(), rapidjson::kObjectType);
+        writeatomtablesjson(writer_, surveyatoms(model_), page_);
         key(writer_, "errors");
         writer_.StartArray();
         for (const std::string& e : model_.errors)

@@ -1,61 +1,99 @@
-// The trend of the atom tables: each snapshot summed up as it is added, then put in time order
-// and turned into counts per table and per shape group.
+// The trend of the atom tables: each snapshot summed up as it is added, its groups' counts kept
+// as changes from the snapshot before; then put in time order, and each table's rate and
+// projection worked out over its last run of snapshots.
 #include "report/trend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace deskreport {
 
 namespace {
 
-constexpr std::size_t absent = static_cast<std::size_t>(-1);
 constexpr atomtable alltables[] = {atomtable::local, atomtable::global, atomtable::user};
 
-bool readdigits(std::string_view& text, std::size_t count, int& value) {
-    if (text.size() < count)
-        return false;
-    value = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-        value = value * 10 + (text[i] - '0');
+// The counts of a group in the order of adding, spread to one per snapshot and put in time
+// order (`order[i]` is the adding place of the i-th snapshot), then taken back to changes.
+std::vector<countchange> reorder(const std::vector<countchange>& changes,
+                                 const std::vector<std::size_t>& order) {
+    std::vector<std::size_t> byadding(order.size(), 0);
+    std::size_t next = 0, count = 0;
+    for (std::size_t a = 0; a < byadding.size(); ++a) {
+        while (next < changes.size() && changes[next].at == a)
+            count = changes[next++].count;
+        byadding[a] = count;
     }
-    text.remove_prefix(count);
-    return true;
+    std::vector<countchange> out;
+    count = 0;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (byadding[order[i]] != count)
+            out.push_back({i, count = byadding[order[i]]});
+    return out;
 }
 
-bool readchar(std::string_view& text, char c) {
-    if (text.empty() || text[0] != c)
-        return false;
-    text.remove_prefix(1);
-    return true;
-}
-
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
-std::int64_t daysfromcivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+// The rate and projection of a table over its last run.
+void project(trendtable& table, const std::vector<trendsnapshot>& snapshots) {
+    std::size_t last = table.counts.size();
+    while (last > 0 && !table.counts[last - 1])
+        --last;
+    if (last == 0)
+        return;
+    std::size_t first = last - 1;
+    while (first > 0 && table.counts[first - 1])
+        --first;
+    table.runfirst = first;
+    table.runlast = last - 1;
+    const std::size_t from = *table.counts[first], to = *table.counts[last - 1];
+    const double growth = static_cast<double>(to) - static_cast<double>(from);
+    const auto& start = snapshots[first].seconds;
+    const auto& end = snapshots[last - 1].seconds;
+    if (start && end && *end > *start)
+        table.perhour = growth * 3600.0 / static_cast<double>(*end - *start);
+    else if (last - 1 > first)
+        table.persnapshot = growth / static_cast<double>(last - 1 - first);
+    table.full = to >= table.capacity;
+    if (table.full) {
+        // Full since the first snapshot of the run that was full, and full at its time.
+        std::size_t since = last - 1;
+        while (since > first && *table.counts[since - 1] >= table.capacity)
+            --since;
+        table.fullinhours = 0.0;
+        table.fullat = snapshots[since].seconds;
+    } else if (table.perhour && *table.perhour > 0) {
+        table.fullinhours = static_cast<double>(table.capacity - to) / *table.perhour;
+        if (end)
+            table.fullat =
+                *end + static_cast<std::int64_t>(std::llround(*table.fullinhours * 3600));
+    }
 }
 
 } // namespace
 
-std::optional<std::int64_t> snapshotseconds(std::string_view time) {
-    int year, month, day, hour, minute, second;
-    if (!readdigits(time, 4, year) || !readchar(time, '-') || !readdigits(time, 2, month) ||
-        !readchar(time, '-') || !readdigits(time, 2, day) || !readchar(time, 'T') ||
-        !readdigits(time, 2, hour) || !readchar(time, ':') || !readdigits(time, 2, minute) ||
-        !readchar(time, ':') || !readdigits(time, 2, second) || !readchar(time, 'Z') ||
-        !time.empty())
-        return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
-        return std::nullopt;
-    return daysfromcivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
-           hour * 3600 + minute * 60 + second;
+std::size_t countat(const trendgroup& g, std::size_t i) {
+    auto after = std::upper_bound(g.counts.begin(), g.counts.end(), i,
+                                  [](std::size_t at, const countchange& c) { return at < c.at; });
+    return after == g.counts.begin() ? 0 : std::prev(after)->count;
+}
+
+const trendtable* tableof(const trend& t, atomtable table) {
+    for (const trendtable& each : t.tables)
+        if (each.table == table)
+            return &each;
+    return nullptr;
+}
+
+std::vector<std::optional<std::size_t>> groupcounts(const trend& t, const trendgroup& g) {
+    const trendtable* table = tableof(t, g.table);
+    std::vector<std::optional<std::size_t>> out(t.snapshots.size());
+    std::size_t next = 0, count = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        while (next < g.counts.size() && g.counts[next].at == i)
+            count = g.counts[next++].count;
+        if (table != nullptr && table->counts[i])
+            out[i] = count;
+    }
+    return out;
 }
 
 bool trendbuilder::groupkey::operator<(const groupkey& other) const {
@@ -63,12 +101,9 @@ bool trendbuilder::groupkey::operator<(const groupkey& other) const {
 }
 
 std::size_t trendbuilder::groupindex(atomtable table, const std::string& shape) {
-    auto [at, added] = index_.emplace(groupkey{table, shape}, keys_.size());
-    if (added) {
-        keys_.push_back(at->first);
-        examples_.emplace_back();
-        pids_.emplace_back();
-    }
+    auto [at, added] = index_.emplace(groupkey{table, shape}, groups_.size());
+    if (added)
+        groups_.push_back({at->first, {}, {}, {}});
     return at->second;
 }
 
@@ -79,41 +114,53 @@ snapshotsummary summarizesnapshot(const report& model, atomnames& names, const s
     summary.snapshot.index = index;
     summary.snapshot.time = model.snapshot.time;
     summary.snapshot.seconds = snapshotseconds(model.snapshot.time);
+    if (model.snapshot.hashost)
+        summary.snapshot.host = widetext(model.snapshot.host);
     summary.survey = surveytables(model, names);
     return summary;
 }
 
 void trendbuilder::add(const report& model, const std::string& source, std::size_t index) {
-    add(summarizesnapshot(model, names_, source, index));
+    add(summarizesnapshot(model, atomnames_, source, index));
 }
 
 void trendbuilder::add(snapshotsummary&& summary) {
     const atomsurvey& survey = summary.survey;
+    const std::size_t at = seen_.size();
     seen snapshot;
     snapshot.snapshot = std::move(summary.snapshot);
-    snapshot.tablecounts.assign(std::size(alltables), absent);
+    // The names of this snapshot's processes, for the users of its groups.
+    std::unordered_map<std::uint32_t, const processentry*> processes;
+    for (const processentry& p : survey.processes)
+        processes.emplace(p.pid, &p);
+    std::vector<std::pair<std::size_t, std::size_t>> now;
     for (const atomtablesummary& t : survey.tables) {
         snapshot.tablecounts[static_cast<std::size_t>(t.table)] = t.strings;
         for (const shapegroup& g : t.groups) {
-            std::size_t group = groupindex(t.table, g.shape);
-            if (examples_[group].empty())
-                examples_[group] = g.example;
-            std::vector<std::uint32_t>& pids = pids_[group];
-            pids.insert(pids.end(), g.pids.begin(), g.pids.end());
-            std::sort(pids.begin(), pids.end());
-            pids.erase(std::unique(pids.begin(), pids.end()), pids.end());
-            snapshot.groups.emplace_back(group, g.count);
+            std::size_t index = groupindex(t.table, g.shape);
+            building& group = groups_[index];
+            if (group.example.empty())
+                group.example = g.example;
+            if (group.counts.empty() ? g.count != 0 : group.counts.back().count != g.count)
+                group.counts.push_back({at, g.count});
+            for (const atomuser& u : g.users) {
+                auto [known, added] = group.users.emplace(u.pid, u.how);
+                if (!added)
+                    known->second = std::min(known->second, u.how);
+                auto process = processes.find(u.pid);
+                if (process != processes.end())
+                    names_[u.pid] = widetext(process->second->name);
+            }
+            now.emplace_back(index, g.count);
         }
     }
-    // The latest name of every process, to name the pids of the groups.
-    for (const processentry& p : survey.processes) {
-        auto known = std::find_if(processes_.begin(), processes_.end(),
-                                  [&](const processentry& q) { return q.pid == p.pid; });
-        if (known == processes_.end())
-            processes_.push_back(p);
-        else
-            known->name = p.name;
-    }
+    // A group of the snapshot before that this one lacks counts 0 from here on.
+    std::sort(now.begin(), now.end());
+    for (auto [index, count] : last_)
+        if (!std::binary_search(now.begin(), now.end(), std::pair{index, std::size_t{0}},
+                                [](const auto& a, const auto& b) { return a.first < b.first; }))
+            groups_[index].counts.push_back({at, 0});
+    last_ = std::move(now);
     seen_.push_back(std::move(snapshot));
 }
 
@@ -131,54 +178,80 @@ trend trendbuilder::finish() {
     std::iota(order.begin(), order.end(), 0);
     for (std::size_t k = 0; k < timed.size(); ++k)
         order[timed[k]] = bytime[k];
+    const bool inorder = timed == bytime;
 
     trend out;
     const std::size_t n = seen_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        out.snapshots.push_back(std::move(seen_[order[i]].snapshot));
     for (atomtable table : alltables) {
-        trendtable t{table, std::vector<std::size_t>(n, 0)};
+        trendtable t;
+        t.table = table;
+        t.counts.resize(n);
         bool present = false;
         for (std::size_t i = 0; i < n; ++i) {
-            std::size_t count = seen_[order[i]].tablecounts[static_cast<std::size_t>(table)];
-            present |= count != absent;
-            t.counts[i] = count == absent ? 0 : count;
+            t.counts[i] = seen_[order[i]].tablecounts[static_cast<std::size_t>(table)];
+            present |= t.counts[i].has_value();
         }
-        if (present)
-            out.tables.push_back(std::move(t));
-    }
-    std::vector<trendgroup> groups(keys_.size());
-    for (std::size_t g = 0; g < keys_.size(); ++g) {
-        groups[g].table = keys_[g].table;
-        groups[g].shape = keys_[g].shape;
-        groups[g].example = examples_[g];
-        groups[g].counts.assign(n, 0);
-        groups[g].pids = pids_[g];
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        out.snapshots.push_back(seen_[order[i]].snapshot);
-        for (auto [group, count] : seen_[order[i]].groups)
-            groups[group].counts[i] = count;
+        if (!present)
+            continue;
+        project(t, out.snapshots);
+        out.tables.push_back(std::move(t));
     }
     if (n > 0 && out.snapshots.front().seconds && out.snapshots.back().seconds &&
         *out.snapshots.back().seconds > *out.snapshots.front().seconds)
         out.hours =
             static_cast<double>(*out.snapshots.back().seconds - *out.snapshots.front().seconds) /
             3600.0;
-    for (trendgroup& g : groups) {
-        if (n == 0)
-            continue;
-        g.growth = static_cast<long long>(g.counts.back()) - static_cast<long long>(g.counts[0]);
-        if (out.hours)
-            g.perhour = static_cast<double>(g.growth) / *out.hours;
-        g.rising = g.growth > 0 && std::is_sorted(g.counts.begin(), g.counts.end());
+    for (building& b : groups_) {
+        trendgroup g;
+        g.table = b.key.table;
+        g.shape = std::move(b.key.shape);
+        g.example = std::move(b.example);
+        g.counts = inorder ? std::move(b.counts) : reorder(b.counts, order);
+        for (auto [pid, how] : b.users)
+            g.users.push_back({pid, how});
+        sortusers(g.users);
+        const trendtable* table = tableof(out, g.table);
+        if (table != nullptr && n > 0) {
+            // Over the table's last run: from its first snapshot to its last.
+            std::size_t first = table->runfirst, last = table->runlast;
+            std::size_t from = countat(g, first), to = countat(g, last);
+            g.growth = static_cast<long long>(to) - static_cast<long long>(from);
+            const auto& start = out.snapshots[first].seconds;
+            const auto& end = out.snapshots[last].seconds;
+            if (start && end && *end > *start)
+                g.perhour =
+                    static_cast<double>(g.growth) * 3600.0 / static_cast<double>(*end - *start);
+            bool falls = false;
+            std::size_t previous = from;
+            auto change =
+                std::upper_bound(g.counts.begin(), g.counts.end(), first,
+                                 [](std::size_t at, const countchange& c) { return at < c.at; });
+            for (; change != g.counts.end() && change->at <= last; ++change) {
+                falls |= change->count < previous;
+                previous = change->count;
+            }
+            g.rising = g.growth > 0 && !falls;
+        }
+        out.groups.push_back(std::move(g));
     }
-    std::stable_sort(groups.begin(), groups.end(), [](const trendgroup& a, const trendgroup& b) {
-        if (a.growth != b.growth)
-            return a.growth > b.growth;
-        return a.table != b.table ? a.table < b.table : a.shape < b.shape;
-    });
-    out.groups = std::move(groups);
-    out.processes = std::move(processes_);
+    std::stable_sort(out.groups.begin(), out.groups.end(),
+                     [](const trendgroup& a, const trendgroup& b) {
+                         if (a.growth != b.growth)
+                             return a.growth > b.growth;
+                         return a.table != b.table ? a.table < b.table : a.shape < b.shape;
+                     });
+    for (const trendgroup& g : out.groups)
+        for (const atomuser& u : g.users) {
+            auto name = names_.find(u.pid);
+            if (name != names_.end())
+                out.processnames.emplace(u.pid, name->second);
+        }
     seen_.clear();
+    groups_.clear();
+    index_.clear();
+    last_.clear();
     return out;
 }
 

@@ -2,6 +2,7 @@
 // table, their names by shape and who uses them. With --fail-at, exit 1 when a table is that full.
 #include "report/atoms.h"
 #include "view/commands.h"
+#include "view/finite.h"
 
 #include <iomanip>
 #include <iostream>
@@ -12,7 +13,7 @@ namespace deskreport {
 void addatomscommand(CLI::App& app, viewsettings& settings) {
     struct arguments {
         bool json = false;
-        double failat = -1;
+        std::string failat; // PERCENT as given, to say as given
     };
     auto given = std::make_shared<arguments>();
     CLI::App* command = addreportcommand(
@@ -26,15 +27,15 @@ void addatomscommand(CLI::App& app, viewsettings& settings) {
             else
                 writeatomsummary(out, survey, page);
             int status = 0;
-            if (given->failat < 0)
+            if (given->failat.empty())
                 return status;
-            for (atomtable table : tablesatorabove(survey, given->failat)) {
+            for (atomtable table : tablesatorabove(survey, std::stod(given->failat))) {
                 for (const atomtablesummary& t : survey.tables)
                     if (t.table == table)
                         tell() << atomtablename(table) << " atoms: " << t.strings
                                << " string atoms, " << std::fixed << std::setprecision(1)
                                << usedpercent(t.strings) << "% of the " << stringatomlimit
-                               << ", at or above " << std::defaultfloat << given->failat << "%\n";
+                               << ", at or above " << given->failat << "%\n";
                 status = 1;
             }
             return status;
@@ -44,7 +45,7 @@ void addatomscommand(CLI::App& app, viewsettings& settings) {
         ->add_option("--fail-at", given->failat,
                      "exit 1 when a table's string atoms reach PERCENT of the 16384")
         ->type_name("PERCENT")
-        ->check(CLI::Range(0.0, 100.0));
+        ->check(finitenumber(0, 100, "PERCENT must be a number from 0 to 100"));
 }
 
 } // namespace deskreport

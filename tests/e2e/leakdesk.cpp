@@ -87,6 +87,11 @@ int main(int argc, char** argv) {
     addglobal(name);
     std::snprintf(name, sizeof name, "desksnap.pid.%lu", GetCurrentProcessId());
     addglobal(name);
+    // A leak named with decimal numbers, which name no process.
+    for (int i = 0; i < 12; ++i) {
+        std::snprintf(name, sizeof name, "desksnap.decimal.%d", 100 + i);
+        addglobal(name);
+    }
     std::printf("ids %08lx %08lx\n", GetCurrentProcessId(), GetCurrentThreadId());
     std::printf("window top %08lx\n", static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(top)));
     std::fflush(stdout);

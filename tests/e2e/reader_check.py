@@ -280,7 +280,9 @@ def checkdiff(builddir):
     atoms, _ = view(builddir, "atoms", reports=[after])
     lines = atoms.decode("utf-8").splitlines()
     first = lines[lines.index(next(l for l in lines if l.startswith("global atoms:"))) + 1]
-    expect(first.split() == ["40", "desksnap.leak.#", "e.g.", "desksnap.leak.0000"],
+    # Named with decimal numbers: nobody's.
+    expect(first.split() == ["40", "desksnap.leak.#", "e.g.", "desksnap.leak.0000", "creator",
+                             "unknown"],
            f"atoms: the first group of the global atoms is {first!r}")
     return (f"{len(want) + windowlines} changes, exactly those made, one line per changed window, "
             "the Unicode title, the hidden window and its child, the leak as one line; "

@@ -2,7 +2,8 @@
 leakdesk.exe, which adds atoms and registered messages of one shape between snapshots: the trend
 shows that group's counts per snapshot and that it rises, attributed to the program; the same for
 one series file of desksnap.exe --atoms --every 1 --count 3; atoms --json names the program's
-class, its property and the atoms named after its pid."""
+class, its property and the atom named after its pid in eight hex digits, and blames the atoms
+named with decimal numbers on nobody."""
 import json
 import os
 import subprocess
@@ -33,6 +34,11 @@ def group(trend, table, shape):
     found = [g for g in trend["groups"] if g["table"] == table and g["shape"] == shape]
     expect(len(found) == 1, f"no group {table} {shape} in {[g['shape'] for g in trend['groups']]}")
     return found[0]
+
+
+def text_of_atoms(builddir, report):
+    text, _ = view(builddir, "atoms", reports=[report])
+    return text.decode("utf-8", "replace").splitlines()
 
 
 def checkstages(builddir):
@@ -69,17 +75,23 @@ def checkstages(builddir):
     expect(leak["counts"] == [first, first + 10, first + 20] and first >= 10,
            f"global {SHAPE}: counts {leak['counts']}")
     expect(leak["rising"] and leak["growth"] == 20, f"global {SHAPE}: {leak}")
-    expect({"pid": pid, "name": "leakdesk.exe"} in leak["processes"],
-           f"global {SHAPE} is not attributed to leakdesk ({pid}): {leak['processes']}")
+    named = {"how": "name", "pid": pid, "process": "leakdesk.exe"}
+    expect(named in leak["used_by"],
+           f"global {SHAPE} is not attributed to leakdesk ({pid}): {leak['used_by']}")
     messages = group(trend, "user", MESSAGES)
     first = messages["counts"][0]
     expect(messages["counts"] == [first, first + 5, first + 10] and messages["rising"],
            f"user {MESSAGES}: {messages}")
-    expect({"pid": pid, "name": "leakdesk.exe"} in messages["processes"],
-           f"user {MESSAGES} is not attributed to leakdesk: {messages['processes']}")
+    expect(named in messages["used_by"],
+           f"user {MESSAGES} is not attributed to leakdesk: {messages['used_by']}")
+    tables = trend["tables"]["global"]
+    expect(tables["capacity"] == 16384 and tables["rate_per_hour"] is not None
+           and tables["full_in_hours"] is not None and tables["full_at"] is not None,
+           f"the global table's projection: {tables}")
     expect(trend["groups"][0]["growth"] >= 20, "the largest growth is not first")
     text, _ = view(builddir, "trend", reports=reports)
-    expect(f"+20  global  {SHAPE}".encode() in text and b"used by leakdesk.exe" in text,
+    expect(f"+20  global  {SHAPE}".encode() in text and b"used by leakdesk.exe" in text
+           and b"id in the name, a weaker match" in text,
            f"trend text:\n{text.decode('utf-8', 'replace')}")
 
     # Attribution in an extended snapshot of the last stage.
@@ -92,15 +104,19 @@ def checkstages(builddir):
             uses.setdefault((atom["table"], atom["name"]), []).append(use)
     process = "leakdesk.exe"
     want = {
-        ("global", f"DesksnapPid{pid:08X}"): {"how": "id", "window": None, "pid": pid,
+        ("global", f"DesksnapPid{pid:08X}"): {"how": "name", "window": None, "pid": pid,
                                                "process": process},
-        ("global", f"desksnap.pid.{pid}"): {"how": "id", "window": None, "pid": pid,
-                                             "process": process},
         ("global", "desksnap.leakprop"): {"how": "property", "window": top, "pid": pid,
                                           "process": process},
     }
     for key, use in want.items():
         expect(use in uses.get(key, []), f"{key}: {uses.get(key)}, expected {use}")
+    # Decimal numbers name no one, not even the program's own pid.
+    for name in [f"desksnap.pid.{pid}"] + [f"desksnap.decimal.{100 + i}" for i in range(12)]:
+        expect(("global", name) not in uses, f"{name} is blamed on {uses.get(('global', name))}")
+    expect(any(l.startswith("     12  desksnap.decimal.#  e.g. ") and
+               l.endswith("  creator unknown")
+               for l in text_of_atoms(builddir, extended)), "the decimal leak is not unknown")
     classes = [u for (table, name), found in uses.items() if name == "DesksnapLeakClass"
                for u in found]
     expect({"how": "class", "window": top, "pid": pid, "process": process} in classes,
@@ -131,9 +147,21 @@ def checkseries(builddir):
         counts = found["counts"]
         expect(found["rising"] and counts == sorted(counts) and counts[2] > counts[0],
                f"{table} {shape} in the series: {found}")
-        expect(found["per_hour"] is not None and found["per_hour"] > 0, f"per hour: {found}")
-    expect({"pid": pid, "name": "leakdesk.exe"} in group(trend, "global", SHAPE)["processes"],
+        expect(found["rate_per_hour"] is not None and found["rate_per_hour"] > 0,
+               f"per hour: {found}")
+    expect({"how": "name", "pid": pid, "process": "leakdesk.exe"}
+           in group(trend, "global", SHAPE)["used_by"],
            "the series' group is not attributed to leakdesk")
+    # The scheduled check on the real series: a table that fills within a long time fires,
+    # within no time it does not (nothing is full); the message names the table and the time.
+    table = trend["tables"]["global"]
+    expect(table["full_in_hours"] is not None and table["full_in_hours"] > 0,
+           f"the series' global table: {table}")
+    _, err = view(builddir, "trend", "--fail-within", "1000000", reports=[series], code=1)
+    expect("global atoms: full in about " in err and ", at 20" in err
+           and "within 1000000 hours" in err, f"--fail-within: {err!r}")
+    view(builddir, "trend", "--fail-within", "0", reports=[series], code=0)
+    view(builddir, "trend", "--fail-within", "nan", reports=[series], code=2)
 
 
 def check(builddir):

@@ -238,11 +238,14 @@ describe('the page of a report with every field (fields)', () => {
       { title: 'Global atoms', text: '7 of 16,384 string atoms used (0.0%)', used: '7',
         // Each group with the processes that use its atoms: the classes of the windows, the
         // property named fields.number.
-        groups: ['3fields-item-# e.g. fields-item-1', '1FieldsChildused by pid 420',
-          '1FieldsClassused by pid 420', '1FieldsShownused by pid 600, pid 601',
-          '1fields.numberused by pid 420'] },
+        // A group that nothing shows in use says so.
+        groups: ['3fields-item-# e.g. fields-item-1creator unknown',
+          '1FieldsChildused by pid 420: class', '1FieldsClassused by pid 420: class',
+          '1FieldsShownused by pid 600: class; pid 601: class',
+          '1fields.numberused by pid 420: property'] },
       { title: 'Local atoms', text: '5 of 16,384 string atoms used (0.0%), 1 integer atoms named',
-        used: '5', groups: ['5fields-local-# e.g. fields-local-1', '1fields-integer'] },
+        used: '5', groups: ['5fields-local-# e.g. fields-local-1creator unknown',
+          '1fields-integercreator unknown'] },
     ]);
     const problems = await page.$$eval('#problems li',
       (items) => items.map((li) => li.textContent));

@@ -88,11 +88,56 @@ def atomreport(hour, leaks):
     return "".join(out)
 
 
+def fillingreport(minute, strings):
+    """An atom-only report whose global table holds `strings` string atoms, at 13:MM."""
+    rule = "\n\n------------------------%s:\n\n"
+    out = [rule % "local atoms", rule % "global atoms"]
+    out += ["globalatom %04x : fill.%d\n" % (0xc000 + i, i) for i in range(strings)]
+    out.append(rule % "user atoms")
+    out.append(rule % "processes")
+    out.append(rule % "snapshot")
+    out.append("tool desksnap 1.0.0\ntime 2027-01-04T13:%02d:00Z\n" % minute)
+    out.append(rule % "end")
+    return "".join(out)
+
+
+def dayreport(minute):
+    """An hour of a desktop whose program leaks 40 global atoms a minute (named with decimal
+    numbers: nobody's) and a registered message every other minute, at 13:MM."""
+    rule = "\n\n------------------------%s:\n\n"
+    out = [rule % "local atoms", rule % "global atoms"]
+    names = ["Desk.Name%d.Kind%d" % (i % 37, i) for i in range(13000)]
+    names += ["leak.%d" % i for i in range(40 * minute)]
+    out += ["globalatom %04x : %s\n" % (0xc000 + i, n) for i, n in enumerate(names)]
+    out.append(rule % "user atoms")
+    users = ["WM_DESK_%d" % i for i in range(300)] + ["WM_LEAK%08X_%d" % (0x2a4, i)
+                                                      for i in range(minute // 2)]
+    out += ["useratom %04x : %s\n" % (0xc000 + i, n) for i, n in enumerate(users)]
+    out.append(rule % "processes")
+    out.append('process 000002a4 : parent=00000020 threads=0001 session=00000001 bits=32 '
+               'exe="leaky.exe" image=-\n')
+    out.append(rule % "snapshot")
+    out.append("tool desksnap 1.0.0\ntime 2027-01-04T13:%02d:00Z\n" % minute)
+    out.append(rule % "end")
+    return "".join(out)
+
+
 def trendpages(view, output):
     series = os.path.join(output, "trend.txt")
     with open(series, "w", newline="\n") as f:
         f.write("".join(atomreport(9 + k, 5 + 10 * k) for k in range(3)))
+    # A global table that fills at 100 atoms a minute, 184 short of full at 13:22: full at
+    # 13:23:50, about 13:24.
+    filling = os.path.join(output, "trendfill.txt")
+    with open(filling, "w", newline="\n") as f:
+        f.write("".join(fillingreport(20 + k, 16000 + 100 * k) for k in range(3)))
+    # The picture of the README: an hour of a leak, the global table full at about 14:24.
+    day = os.path.join(output, "trendday.txt")
+    with open(day, "w", newline="\n") as f:
+        f.write("".join(dayreport(minute) for minute in range(0, 60, 2)))
     for command, page in ((["trend", "--html", series], "trend.html"),
+                          (["trend", "--html", filling], "trendfill.html"),
+                          (["trend", "--html", day], "trendday.html"),
                           (["html", series], "atomseries.html")):
         result = subprocess.run([view, *command, "-o", os.path.join(output, page)],
                                 stderr=subprocess.PIPE)
@@ -108,7 +153,7 @@ def main():
         started = time.time()
         if name == "trend":
             trendpages(view, output)
-            for page in ("trend.html", "atomseries.html"):
+            for page in ("trend.html", "trendfill.html", "trendday.html", "atomseries.html"):
                 size = os.path.getsize(os.path.join(output, page))
                 print(f"   page {page}: {size / 1e6:.2f} MB")
             continue

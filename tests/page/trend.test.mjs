@@ -68,11 +68,73 @@ describe('the trend page of a made-up series', () => {
     })));
     assert.deepEqual(rows, [
       { table: 'user', growth: '+40', shape: '</script><!--WM_#', perhour: '20.0',
-        by: 'none found' },
+        by: 'creator unknown' },
       { table: 'global', growth: '+20', shape: '<img src=x onerror=window.__pwned=#>#.#',
-        perhour: '10.0', by: '<i>leaky</i>.exe (pid 676)' },
+        perhour: '10.0', by: '<i>leaky</i>.exe (pid 676): id in the name, a weaker match' },
     ]);
     assert.deepEqual(await injected(page), { pwned: 'undefined', markup: [], scripts: 2 });
+  });
+});
+
+describe('the trend page of a table that fills within minutes', () => {
+  const state = loaded('trendfill.html', 'desksnap-trend-drawn');
+
+  // The chart's geometry: the capacity line, the projection, the ticks and the last point.
+  const geometry = (page) => page.$eval('#charts .table[data-table=global]', (box) => {
+    const line = (l) => l && ['x1', 'y1', 'x2', 'y2'].map((a) => Number(l.getAttribute(a)));
+    const dots = [...box.querySelectorAll('.points circle')];
+    return {
+      text: box.querySelector('p.projection').textContent,
+      label: box.querySelector('svg.chart').getAttribute('aria-label'),
+      capacity: line(box.querySelector('line.capacity')),
+      projection: line(box.querySelector('line.projection')),
+      dashed: getComputedStyle(box.querySelector('line.projection')).strokeDasharray,
+      ticks: [...box.querySelectorAll('.ticks text')].map((t) => t.textContent),
+      last: [Number(dots.at(-1).getAttribute('cx')), Number(dots.at(-1).getAttribute('cy'))],
+      tips: dots.map((d) => d.querySelector('title').textContent),
+    };
+  });
+
+  it('draws the capacity and a dashed projection from the last count to it', async () => {
+    const g = await geometry(state.page);
+    assert.equal(g.text, '+6000.0 per hour, capacity 16,384; full in about 2 min, at ' +
+      '2027-01-04T13:24Z');
+    // The capacity line spans the chart at the height of 16,384.
+    assert.equal(g.capacity[1], g.capacity[3]);
+    // The projection starts at the last point and ends on the capacity line, to its right.
+    assert.ok(Math.hypot(g.projection[0] - g.last[0], g.projection[1] - g.last[1]) < 0.1,
+      `${g.projection} from ${g.last}`);
+    assert.ok(Math.abs(g.projection[3] - g.capacity[1]) < 0.01, String(g.projection));
+    assert.ok(g.projection[2] > g.last[0]);
+    assert.notEqual(g.dashed, 'none');
+  });
+
+  it('puts the snapshots on a real time axis, with ticks, a tooltip each, and a sentence',
+    async () => {
+      const g = await geometry(state.page);
+      // 13:20 to the projected 13:23:50, a tick a minute.
+      assert.deepEqual(g.ticks, ['13:20', '13:21', '13:22', '13:23']);
+      assert.deepEqual(g.tips, [
+        '2027-01-04T13:20:00Z: 16,000 string atoms (build/page/trendfill.txt#1)',
+        '2027-01-04T13:21:00Z: 16,100 string atoms (build/page/trendfill.txt#2)',
+        '2027-01-04T13:22:00Z: 16,200 string atoms (build/page/trendfill.txt#3)',
+      ].map((t) => t.replace('build/page/', `${pages}/`)));
+      assert.equal(g.label, 'global atoms went from 16,000 to 16,200 of 16,384 over 3 ' +
+        'snapshots; full in about 2 min, at 2027-01-04T13:24Z.');
+    });
+});
+
+describe('the trend page of an hour of a leak', () => {
+  const state = loaded('trendday.html', 'desksnap-trend-drawn');
+
+  it('projects the global table full, and shows it for the screenshot', async () => {
+    const { page } = state;
+    // 13,000 atoms and 40 more a minute: 15,320 at 13:58, 1,064 left, full at 14:24:36.
+    assert.equal(await page.$eval('#charts .table[data-table=global] p.projection',
+      (p) => p.textContent), '+2400.0 per hour, capacity 16,384; full in about 27 min, at ' +
+      '2027-01-04T14:25Z');
+    assert.equal(await page.$$eval('#groups tbody tr', (rows) => rows.length), 2);
+    await page.screenshot({ path: file('trend.png') });
   });
 });
 
@@ -87,8 +149,9 @@ describe('the snapshot page of an atom-only report', () => {
       by: [...b.querySelectorAll('.usedby')].map((u) => u.textContent),
     })));
     assert.deepEqual(tables, [
-      { title: 'Global atoms', used: 28, by: ['used by <i>leaky</i>.exe (pid 676)'] },
-      { title: 'User atoms', used: 50, by: [] },
+      { title: 'Global atoms', used: 28, by: [
+        'used by <i>leaky</i>.exe (pid 676): id in the name, a weaker match', 'creator unknown'] },
+      { title: 'User atoms', used: 50, by: ['creator unknown'] },
       { title: 'Local atoms', used: 0, by: [] },
     ]);
     const text = await page.$eval('#atoms', (a) => a.textContent);

@@ -51,7 +51,9 @@ const std::string globals = "globalatom c02a : ProgClass\n"
                             "globalatom c02b : prog.prop\n"      // the property, named by text
                             "globalatom c02c : Prefix000002A4\n" // the pid in hex
                             "globalatom c02d : prog_676\n"       // the pid in decimal
-                            "globalatom c02e : Thread0x2a8\n"    // the tid: its process
+                            "globalatom c02e : Thread0x2a8\n"    // the tid, too short
+                            "globalatom c032 : prefix000002a4\n"
+                            "globalatom c033 : Thread0x000002A8\n"
                             "globalatom c02f : Unused00000999\n" // an id of no one
                             "globalatom c030 : build0676x\n"     // digits beside a letter
                             "globalatom c031 : ByAtom\n";        // the property named by atom
@@ -72,6 +74,7 @@ std::vector<std::string> usesof(const atomsurvey& survey, atomtable table, std::
 }
 
 using uses = std::vector<std::string>;
+using counts = std::vector<std::optional<std::size_t>>;
 
 } // namespace
 
@@ -88,16 +91,19 @@ TEST(AtomSurvey, AttributesClassesPropertiesAndIds) {
         {atomtable::user, "ProgClass", {"class 00010020 676"}},
         {atomtable::global, "prog.prop", {"property 00010020 676"}},
         {atomtable::global, "ByAtom", {"property 00010020 676"}},
-        {atomtable::global, "Prefix000002A4", {"id - 676"}},
-        {atomtable::global, "prog_676", {"id - 676"}},
-        {atomtable::global, "Thread0x2a8", {"id - 676"}},
+        {atomtable::global, "Prefix000002A4", {"name - 676"}},
+        {atomtable::global, "prefix000002a4", {"name - 676"}},
+        {atomtable::global, "Thread0x000002A8", {"name - 676"}}, // the tid: its process
+        // Decimal numbers and shorter hex fields are no evidence, even of a pid that exists.
+        {atomtable::global, "prog_676", {}},
+        {atomtable::global, "Thread0x2a8", {}},
         {atomtable::global, "Unused00000999", {}},
         {atomtable::global, "build0676x", {}},
-        {atomtable::user, "WM_PROG_000002A4", {"id - 676"}},
+        {atomtable::user, "WM_PROG_000002A4", {"name - 676"}},
         // A property holds a global atom: the user atom of the same name is not it.
         {atomtable::user, "prog.prop", {}},
         // The local table is the tool's own; an id in a name still counts.
-        {atomtable::local, "Local000002A4", {"id - 676"}},
+        {atomtable::local, "Local000002A4", {"name - 676"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(usesof(survey, c.table, c.name), c.want) << c.name;
@@ -125,15 +131,23 @@ TEST(AtomSurvey, IdsInNames) {
     } cases[] = {
         {"Prefix000002A4", {0x2a4}},
         {"ControlOfs00400000000009A4", {0x400000, 0x9a4}},
-        {"x0x1f", {0x1f}},
-        {"pid676", {676}},
-        {"pid_676_tid_680", {676, 680}},
-        {"leak.0032", {}}, // a leading zero: a counter, not an id
-        {"Mode12ab", {12}},
+        {"Delphi000002A4", {0x2a4}},
+        {"Mode000002a4", {0x2a4}},
+        {"0x000002a8", {0x2a8}},
+        {"Thread0x000002A8", {0x2a8}},
+        {"x0x1f", {}},
+        {"pid676", {}},
+        {"leak.32", {}},
+        {"pid_676_tid_680", {}},
+        {"leak.0032", {}},
+        {"Mode12ab", {}},
+        {"a1234567b", {}},  // seven hex digits
+        {"x123456789", {}}, // nine
+        {"x1234567890abcdef", {0x12345678, 0x90abcdef}},
         {"b93e-483b", {}}, // words of hex digits that are no "%08x" field
         {"deadbeef", {0xdeadbeef}},
         {"GUID-4a5b87f2", {0x4a5b87f2}},
-        {"12345678", {0x12345678, 12345678}},
+        {"12345678", {0x12345678}},
         {"4294967296", {}}, // beyond 32 bits
         {"", {}},
     };
@@ -164,13 +178,30 @@ TEST(AtomSurvey, JsonOfTheSurvey) {
                    codepage::cp1252);
     jsondoc got = jsondoc::parse(out.str());
     EXPECT_EQ(got["tables"]["user"]["string_atoms"], 3);
-    EXPECT_EQ(got["tables"]["global"]["used_percent"], 100.0 * 8 / 16384);
+    EXPECT_EQ(got["tables"]["global"]["used_percent"], 100.0 * 10 / 16384);
     EXPECT_EQ(got["atoms"][1]["name"], "ProgClass");
     EXPECT_EQ(got["atoms"][1]["used_by"],
               jsondoc::parse(R"([{"how":"class","window":"00010020","pid":676,
                                   "process":"prog.exe"}])"));
-    EXPECT_EQ(got["atoms"][5]["used_by"],
-              jsondoc::parse(R"([{"how":"id","window":null,"pid":676,"process":"prog.exe"}])"));
+    EXPECT_EQ(got["atoms"][3]["name"], "Prefix000002A4");
+    EXPECT_EQ(got["atoms"][3]["used_by"],
+              jsondoc::parse(R"([{"how":"name","window":null,"pid":676,"process":"prog.exe"}])"));
+    // A decimal number names no one: a creator unknown has no users.
+    EXPECT_EQ(got["atoms"][4]["name"], "prog_676");
+    EXPECT_EQ(got["atoms"][4]["used_by"], jsondoc::array());
+    // The tables in the one form of the page's summary: a group's users with their evidence.
+    const jsondoc& global = got["tables"]["global"];
+    EXPECT_EQ(global["capacity"], 16384);
+    EXPECT_EQ(global["integer_atoms"], 0);
+    std::size_t classes = 0;
+    for (const jsondoc& g : global["groups"]) {
+        if (g["example"] != "ProgClass")
+            continue;
+        ++classes;
+        EXPECT_EQ(g["used_by"],
+                  jsondoc::parse(R"([{"how":"class","pid":676,"process":"prog.exe"}])"));
+    }
+    EXPECT_EQ(classes, 1u);
 }
 
 namespace {
@@ -201,25 +232,28 @@ TEST(AtomTrend, CountsInTimeOrderWithGrowthAndAttribution) {
     EXPECT_EQ(t.snapshots[0].index, 2u);
     EXPECT_EQ(t.snapshots[2].index, 1u);
     ASSERT_EQ(t.tables.size(), 3u);
-    EXPECT_EQ(t.tables[1].counts, (std::vector<std::size_t>{11, 21, 31}));
+    EXPECT_EQ(t.tables[1].counts, (counts{11, 21, 31}));
     ASSERT_TRUE(t.hours);
     EXPECT_EQ(*t.hours, 2.0);
     const trendgroup& leak = t.groups.front();
     EXPECT_EQ(leak.shape, "Leak#.#");
-    EXPECT_EQ(leak.counts, (std::vector<std::size_t>{10, 20, 30}));
+    EXPECT_EQ(groupcounts(t, leak), (counts{10, 20, 30}));
     EXPECT_EQ(leak.growth, 20);
     ASSERT_TRUE(leak.perhour);
     EXPECT_EQ(*leak.perhour, 10.0);
     EXPECT_TRUE(leak.rising);
-    EXPECT_EQ(leak.pids, std::vector<std::uint32_t>{0x2a4});
+    ASSERT_EQ(leak.users.size(), 1u);
+    EXPECT_EQ(leak.users[0].pid, 0x2a4u);
+    EXPECT_EQ(leak.users[0].how, atomusekind::name);
     std::ostringstream text;
     writetrend(text, t, codepage::cp1252);
-    EXPECT_NE(text.str().find("global atoms: 11 -> 31 string atoms, +20, +10.0 per hour; full in "
-                              "about 1635 hours at this rate\n"),
+    EXPECT_NE(text.str().find("global atoms: 11 -> 31 of 16384 string atoms, +20, +10.0 per hour; "
+                              "full in about 68 days, at 2027-02-27T15:18Z\n"),
               std::string::npos)
         << text.str();
     EXPECT_NE(text.str().find("    +20  global  Leak#.#  \u2581\u2584\u2588  10 -> 30 (+10.0 per "
-                              "hour)  e.g. Leak000002A4.0  used by prog.exe (pid 676)\n"),
+                              "hour)  e.g. Leak000002A4.0  used by prog.exe (pid 676): id in the "
+                              "name, a weaker match\n"),
               std::string::npos)
         << text.str();
 }
@@ -236,7 +270,7 @@ TEST(AtomTrend, GroupsThatFallOrComeAndGo) {
         if (g.shape == "Leak#.#")
             leak = &g;
     ASSERT_NE(leak, nullptr);
-    EXPECT_EQ(leak->counts, (std::vector<std::size_t>{5, 9, 7, 0, 12}));
+    EXPECT_EQ(groupcounts(t, *leak), (counts{5, 9, 7, 0, 12}));
     EXPECT_EQ(leak->growth, 7);
     EXPECT_FALSE(leak->rising);
     EXPECT_FALSE(leak->perhour);
@@ -250,8 +284,8 @@ TEST(AtomTrend, GroupsThatFallOrComeAndGo) {
     // Without times, the text gives a rate per snapshot.
     std::ostringstream text;
     writetrend(text, trendof({leakreport(0, ""), leakreport(8, "")}), codepage::cp1252);
-    EXPECT_NE(text.str().find("global atoms: 1 -> 9 string atoms, +8, +8.0 per snapshot; full in "
-                              "about 2047 snapshots at this rate\n"),
+    EXPECT_NE(text.str().find("global atoms: 1 -> 9 of 16384 string atoms, +8, +8.0 per snapshot; "
+                              "full in about 2047 snapshots at this rate\n"),
               std::string::npos)
         << text.str();
 }
@@ -269,8 +303,8 @@ TEST(AtomTrend, SnapshotsOfOneTimeHaveNoSpan) {
     std::ostringstream text;
     writetrend(text, t, codepage::cp1252);
     EXPECT_EQ(text.str().substr(0, text.str().find('\n')), "snapshots: 2");
-    EXPECT_NE(text.str().find("global atoms: 1 -> 9 string atoms, +8, +8.0 per snapshot; full in "
-                              "about 2047 snapshots at this rate\n"),
+    EXPECT_NE(text.str().find("global atoms: 1 -> 9 of 16384 string atoms, +8, +8.0 per snapshot; "
+                              "full in about 2047 snapshots at this rate\n"),
               std::string::npos)
         << text.str();
     EXPECT_EQ(text.str().find("hour"), std::string::npos) << text.str();
@@ -316,4 +350,95 @@ TEST(AtomSurvey, GroupsOfOneSizeComeInTheOrderOfTheirShapes) {
     EXPECT_EQ(got, shapes);
     EXPECT_EQ(survey.tables[1].groups[0].count, 3u);
     EXPECT_EQ(survey.tables[1].groups[1].count, 2u);
+}
+
+TEST(AtomSurvey, UsersOnceEachWithTheirStrongestEvidenceFirst) {
+    using kind = atomusekind;
+    const struct {
+        std::vector<atomuser> users, want;
+    } cases[] = {
+        {{}, {}},
+        // A pid by name and by class is a class user; classes, then properties, then names,
+        // each by pid.
+        {{{9, kind::name}, {7, kind::property}, {9, kind::classname}, {3, kind::name}},
+         {{9, kind::classname}, {7, kind::property}, {3, kind::name}}},
+        {{{5, kind::name}, {5, kind::name}, {2, kind::property}, {1, kind::property}},
+         {{1, kind::property}, {2, kind::property}, {5, kind::name}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<atomuser> users = c.users;
+        sortusers(users);
+        ASSERT_EQ(users.size(), c.want.size());
+        for (std::size_t i = 0; i < users.size(); ++i) {
+            EXPECT_EQ(users[i].pid, c.want[i].pid) << i;
+            EXPECT_EQ(users[i].how, c.want[i].how) << i;
+        }
+    }
+}
+
+TEST(AtomSurvey, UsedByNamesFiveWithTheirEvidenceThenCountsTheRest) {
+    auto label = [](std::uint32_t pid) { return "p" + std::to_string(pid); };
+    using kind = atomusekind;
+    const struct {
+        std::vector<atomuser> users;
+        const char* text;
+    } cases[] = {
+        {{}, "  creator unknown"},
+        {{{1, kind::classname}}, "  used by p1: class"},
+        {{{1, kind::property}, {2, kind::name}},
+         "  used by p1: property; p2: id in the name, a weaker match"},
+        {{{1, kind::classname},
+          {2, kind::classname},
+          {3, kind::classname},
+          {4, kind::classname},
+          {5, kind::classname}},
+         "  used by p1: class; p2: class; p3: class; p4: class; p5: class"},
+        {{{1, kind::classname},
+          {2, kind::classname},
+          {3, kind::classname},
+          {4, kind::classname},
+          {5, kind::classname},
+          {6, kind::name},
+          {7, kind::name}},
+         "  used by p1: class; p2: class; p3: class; p4: class; p5: class and 2 more"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(usedbytext(c.users, label), c.text);
+    // In the summary: a group of names that hold pids, some of no process of the snapshot,
+    // and a leak of decimal numbers that names no one.
+    std::string global = "globalatom c100 : W000002A4\n"
+                         "globalatom c101 : W00000030\n"
+                         "globalatom c102 : W00000777\n"
+                         "globalatom c103 : leak.676\n"
+                         "globalatom c104 : leak.48\n";
+    std::ostringstream out;
+    writeatomsummary(out, surveyatoms(parsereport(atomsections(global, "", ""))), codepage::cp1252);
+    EXPECT_NE(out.str().find("      3  W#  e.g. W000002A4  used by other.exe (pid 48): id in the "
+                             "name, a weaker match; prog.exe (pid 676): id in the name, a weaker "
+                             "match\n"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("      2  leak.#  e.g. leak.676  creator unknown\n"),
+              std::string::npos)
+        << out.str();
+}
+
+TEST(AtomSurvey, NamesKeptAcrossSurveysFollowANameThatMoves) {
+    // One cache of names over two snapshots whose atoms change places: each name keeps its own
+    // shape and ids.
+    atomnames names;
+    auto shapes = [&](const std::string& global) {
+        std::vector<std::string> out;
+        for (const atomtablesummary& t :
+             surveytables(parsereport(atomsections(global, "", "")), names).tables)
+            for (const shapegroup& g : t.groups)
+                out.push_back(g.shape + "=" + std::to_string(g.users.size()));
+        return out;
+    };
+    EXPECT_EQ(shapes("globalatom c100 : Grow.1\nglobalatom c101 : Prefix000002A4\n"),
+              (std::vector<std::string>{"Local#=1", "Grow.#=0", "Prefix#=1"}));
+    EXPECT_EQ(shapes("globalatom c100 : Prefix000002A4\nglobalatom c101 : Grow.1\n"),
+              (std::vector<std::string>{"Local#=1", "Grow.#=0", "Prefix#=1"}));
+    EXPECT_EQ(shapes("globalatom c100 : Other\nglobalatom c101 : Grow.1\n"),
+              (std::vector<std::string>{"Local#=1", "Grow.#=0", "Other=0"}));
 }

@@ -154,11 +154,11 @@ TEST(ReportAtoms, SummaryCountsAndLargestGroupFirst) {
     std::ostringstream out;
     writeatomsummary(out, parsereport(lines), codepage::cp1252);
     EXPECT_EQ(out.str(), "local atoms: 1 string atoms, 0.0% of the 16384 from c000 to ffff\n"
-                         "      1  mine\n"
+                         "      1  mine  creator unknown\n"
                          "global atoms: 5 string atoms, 0.0% of the 16384 from c000 to ffff\n"
-                         "      3  leak.#  e.g. leak.0000\n"
-                         "      1  DeskClass  used by pid 32\n"
-                         "      1  b.prop  used by pid 32\n");
+                         "      3  leak.#  e.g. leak.0000  creator unknown\n"
+                         "      1  DeskClass  used by pid 32: class\n"
+                         "      1  b.prop  used by pid 32: property\n");
 }
 
 namespace {

@@ -72,6 +72,19 @@ void collectpaths(const jsondoc& value, const std::string& path, std::set<std::s
     }
 }
 
+// The reference names a member of the atom tables, whose names are the tables', as
+// "tables.NAME": "tables.global.groups" is "tables.NAME.groups", and so in "hosts[]" too.
+std::string generic(const std::string& path) {
+    for (const char* table : {"local", "global", "user"}) {
+        std::string member = std::string("tables.") + table;
+        std::size_t at = path.find(member);
+        if (at != std::string::npos && (at == 0 || path[at - 1] == '.') &&
+            (at + member.size() == path.size() || path[at + member.size()] == '.'))
+            return path.substr(0, at) + "tables.NAME" + path.substr(at + member.size());
+    }
+    return path;
+}
+
 struct writer {
     const char* name;
     const char* section; // of docs/json.md
@@ -134,7 +147,8 @@ TEST(JsonReference, NamesEveryFieldOfEveryDocument) {
         collectpaths(document, w.root, paths);
         EXPECT_FALSE(paths.empty());
         for (const std::string& path : paths)
-            EXPECT_EQ(section->second.count(path), 1u) << "docs/json.md does not name " << path;
+            EXPECT_EQ(section->second.count(generic(path)), 1u)
+                << "docs/json.md does not name " << path;
     }
 }
 

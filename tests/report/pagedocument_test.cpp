@@ -1,3 +1,4 @@
+#include "report/atoms.h"
 #include "report/json.h"
 #include "report/pagedocument.h"
 #include "support/reportjson.h"
@@ -6,6 +7,7 @@
 
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,7 +82,10 @@ TEST(PageDocument, HoldsTheWindowsOfTheStreamedJsonAndTheAtomTablesAsTheAtomsCom
             stack.push_back(&*child);
     }
     EXPECT_EQ(at, windows.size());
-    EXPECT_EQ(document["atom_summary"], atomsummaryjson(model, codepage::cp1252));
+    // The page's atom tables are the ones of `atoms --json`, in the same form.
+    std::ostringstream atoms;
+    writeatomsjson(atoms, surveyatoms(model), codepage::cp1252);
+    EXPECT_EQ(document["atom_summary"], jsondoc::parse(atoms.str())["tables"]);
     EXPECT_EQ(document["atom_summary"]["global"]["string_atoms"], 50);
 }
 

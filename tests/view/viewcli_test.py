@@ -521,13 +521,14 @@ with tempfile.TemporaryDirectory() as folder:
                {"local": [0, 0, 0, 0], "global": [15, 15, 30, 45], "user": [20, 20, 50, 80]})
         first = got["groups"][0]
         expect("trend --json: the largest growth first",
-               {k: first[k] for k in ("table", "shape", "counts", "growth", "per_hour", "rising")},
+               {k: first[k] for k in ("table", "shape", "counts", "growth", "rate_per_hour",
+                                      "rising")},
                {"table": "user", "shape": "WM_LEAK_#", "counts": [20, 20, 50, 80], "growth": 60,
-                "per_hour": 20.0, "rising": True})
+                "rate_per_hour": 20.0, "rising": True})
         leak = got["groups"][1]
         expect("trend --json: the leak attributed to the process its name holds",
-               (leak["shape"], leak["rising"], leak["processes"]),
-               ("Leak#.#", True, [{"pid": 0xa4, "name": "leaky.exe"}]))
+               (leak["shape"], leak["rising"], leak["used_by"]),
+               ("Leak#.#", True, [{"how": "name", "pid": 0xa4, "process": "leaky.exe"}]))
         steady = [g for g in got["groups"] if g["shape"] == "Steady.#"][0]
         expect("trend --json: a steady group", (steady["growth"], steady["rising"]), (0, False))
     code, out, err = run("trend", late, pair)
@@ -535,19 +536,20 @@ with tempfile.TemporaryDirectory() as folder:
     expect("trend text", (code, err, text[0]),
            (0, "", "snapshots: 3, 2026-12-21T10:00:00Z to 2026-12-21T12:00:00Z (2.00 hours)"))
     expect("trend text: a rising table is projected",
-           "global atoms: 15 -> 45 string atoms, +30, +15.0 per hour; full in about 1089 hours "
-           "at this rate" in text, True)
-    grew = text[text.index("groups that grew:") + 1:]
+           "global atoms: 15 -> 45 of 16384 string atoms, +30, +15.0 per hour; full in about "
+           "45 days, at 2027-02-04T21:16Z" in text, True)
+    grew = text[text.index("groups that grew:") + 1:text.index("groups that grew:") + 3]
     expect("trend text: the groups that grew, largest first, with their processes",
            [(l.split()[0], l.split()[1], l.split()[2]) for l in grew],
            [("+60", "user", "WM_LEAK_#"), ("+30", "global", "Leak#.#")])
-    expect("trend text: the leak's process", "used by leaky.exe (pid 164)" in grew[1], True)
+    expect("trend text: the leak's process", "used by leaky.exe (pid 164): id in the name"
+           in grew[1], True)
     # Without times: the order of the arguments and the series, a rate per snapshot, no hour.
     untimed = file("untimed", atomreport(0, 30, False) + atomreport(0, 10, False))
     code, out, err = run("trend", "--json", untimed)
     got = json.loads(out)
     expect("trend --json without times", ([s["time"] for s in got["snapshots"]],
-           got["tables"]["global"]["counts"], got["groups"][-1]["per_hour"],
+           got["tables"]["global"]["counts"], got["groups"][-1]["rate_per_hour"],
            got["groups"][-1]["rising"]), ([None, None], [35, 15], None, False))
     expect("trend of a missing file", run("trend", late, missing),
            (2, "", f"desksnap-view: {missing}: No such file or directory\n"))

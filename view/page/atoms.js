@@ -1,8 +1,20 @@
 // The atom tables as `desksnap-view atoms` sums them up: how many of the 16,384 string atoms
 // each uses, as a bar, and the names grouped by shape, largest group first, which is where a
-// leak shows, each with the processes that use its atoms.
+// leak shows, each with who uses its atoms and the evidence, the strongest first.
 
 const GROUPS_AT_FIRST = 12;
+// Users named per group; the rest are counted.
+const USERS_NAMED = 5;
+const EVIDENCE = { class: 'class', property: 'property', name: 'id in the name, a weaker match' };
+
+// "used by a.exe (pid 1): class; pid 7: property and 3 more", or "creator unknown".
+function usedByText(users) {
+  if (!users.length) return 'creator unknown';
+  const named = users.slice(0, USERS_NAMED).map((u) =>
+    `${u.process == null ? `pid ${u.pid}` : `${u.process} (pid ${u.pid})`}: ${EVIDENCE[u.how] || u.how}`);
+  const more = users.length > USERS_NAMED ? ` and ${users.length - USERS_NAMED} more` : '';
+  return `used by ${named.join('; ')}${more}`;
+}
 
 function usageBar(used, of) {
   const bar = element('div', 'bar');
@@ -27,9 +39,7 @@ function groupTable(groups, count) {
     if (group.example != null && group.example !== group.shape) {
       shape.append(element('span', 'muted', ' e.g. '), element('code', 'muted', group.example));
     }
-    const users = (group.processes || []).map((p) =>
-      (p.name == null ? `pid ${p.pid}` : `${p.name} (pid ${p.pid})`));
-    if (users.length) shape.append(element('div', 'muted usedby', `used by ${users.join(', ')}`));
+    shape.append(element('div', 'muted usedby', usedByText(group.used_by || [])));
   }
   return table;
 }
@@ -37,8 +47,8 @@ function groupTable(groups, count) {
 // The summary of one table: its string atoms in use, and its names by shape.
 function atomTable(title, summary) {
   const used = summary.string_atoms;
-  const of = summary.of;
-  const groups = summary.shapes;
+  const of = summary.capacity;
+  const groups = summary.groups;
   const percent = ((100 * used) / of).toFixed(1);
   const integers = summary.integer_atoms ? `, ${summary.integer_atoms} integer atoms named` : '';
   const box = element('div', 'atomtable');
