@@ -18,7 +18,7 @@ void nameclass(const window& w, codepage page, windowfacts& f) {
     f.classnames.reserve(4);
     if (cls.hasname)
         addname(f.classnames, toutf8(cls.name, page));
-    if (w.hasstate && w.state.hasclass)
+    if (hasstatefacts(w) && w.state.hasclass)
         addname(f.classnames, widetext(w.state.classname));
     if (cls.hasatom && cls.atom < 0xc000)
         addname(f.classnames, "#" + std::to_string(cls.atom));
@@ -57,7 +57,8 @@ void computefacts(report& model, codepage page) {
             f.hasansititle = true;
             f.ansititle = toutf8(w.title, page);
         }
-        if (w.hasstate) {
+        f.gone = w.hasstate && w.state.gone;
+        if (hasstatefacts(w)) {
             f.hasunicodetitle = true;
             f.unicodetitle = widetext(w.state.title);
         }
@@ -70,14 +71,14 @@ void computefacts(report& model, codepage page) {
             f.process = process->second;
             f.processname = widetext(model.processes[process->second].name);
         }
-        f.owner = w.hasstate ? w.state.owner : 0;
+        f.owner = hasstatefacts(w) ? w.state.owner : 0;
         f.owned = std::move(owned[i]);
         const showstate& s = states[i];
         f.visible = s.visible;
         f.minimized = s.minimized;
         f.maximized = s.maximized;
         f.enabled = s.enabled;
-        f.statesource = w.hasstate        ? factsource::windowssection
+        f.statesource = hasstatefacts(w)  ? factsource::windowssection
                         : w.haswindowinfo ? factsource::styles
                                           : factsource::none;
         f.onmap = w.haswindowinfo && !offscreen(w, s);

@@ -55,7 +55,7 @@ std::vector<bool> visiblewindows(const report& model) {
         auto [index, parentvisible] = stack.back();
         stack.pop_back();
         const window& w = model.windows[index];
-        visible[index] = w.hasstate
+        visible[index] = hasstatefacts(w)
                              ? w.state.visible
                              : parentvisible && w.haswindowinfo && (w.info.style & wsvisible) != 0;
         for (std::size_t child : w.children)

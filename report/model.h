@@ -107,6 +107,12 @@ struct window {
     std::vector<std::size_t> children; // indices into report::windows, in report order
 };
 
+// Whether the windows section tells the window's state: it has a line of the window, and the
+// window was not gone by then.
+inline bool hasstatefacts(const window& w) {
+    return w.hasstate && !w.state.gone;
+}
+
 struct atom {
     std::uint16_t index = 0;
     std::string name;
@@ -157,6 +163,9 @@ enum class factsource { none, windowssection, styles };
 // (`computefacts`), so that the tree, find, diff, JSON, the atom survey and the page agree.
 // Texts are UTF-8.
 struct windowfacts {
+    // Destroyed while the report was written: the windows section says only that, and the
+    // facts below come from the window's records, as in a plain report.
+    bool gone = false;
     // What every output shows as the title: the Unicode title where the windows section has
     // one, else the report's ANSI title decoded; `hastitle` false when the report has neither.
     bool hastitle = false;

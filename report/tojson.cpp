@@ -268,6 +268,10 @@ template <class writer> class reportwriter {
         }
         key("unicode_title");
         optionaltext(f.hasunicodetitle, f.unicodetitle);
+        key("title_cut");
+        w_.Bool(hasstatefacts(w) && w.state.titlecut);
+        key("gone");
+        w_.Bool(f.gone);
         key("normal_rect");
         optionalrect(w.hasstate && w.state.hasnormal, w.state.normal);
         numbers({{"depth", w.depth}, {"listings", w.listings}, {"line", w.firstline}});

@@ -1,6 +1,6 @@
 // One line per window, indented by its true depth:
 //   handle class 'title' x,y w×h pid=N (process) STYLES [hidden] [minimized] [maximized]
-//   [disabled] [owned by HANDLE]
+//   [disabled] [owned by HANDLE] [gone]
 // Texts are printable and unambiguous: a backslash shows as \\, a quote in a title as \'. The
 // title, the class and the process are the window's facts, as every output shows them.
 #include "report/report.h"
@@ -53,6 +53,8 @@ std::string treeline(const report& model, std::size_t index) {
         line += " [disabled]";
     if (f.owner != 0)
         line += " [owned by " + handletext(f.owner) + ']';
+    if (f.gone)
+        line += " [gone]";
     return line;
 }
 

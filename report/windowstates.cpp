@@ -65,7 +65,7 @@ std::vector<showstate> showstates(const report& model) {
         const window& w = model.windows[i];
         showstate& s = states[i];
         s.visible = visible[i];
-        if (w.hasstate) {
+        if (hasstatefacts(w)) {
             s.minimized = w.state.minimized;
             s.maximized = w.state.maximized;
             s.enabled = w.state.enabled;

@@ -126,7 +126,7 @@ TEST_F(RealDesk, JsonIsByteForByteTheWrittenDocument) {
     std::string indented = reportjsontext(model, codepage::cp1252);
     std::regex added(
         R"re( *"(schema|display_title|user_atoms|processes|snapshot|owner|owned|process|visible|)re"
-        R"re(minimized|maximized|enabled|unicode_title|normal_rect|unicode_name|)re"
+        R"re(minimized|maximized|enabled|unicode_title|title_cut|gone|normal_rect|unicode_name|)re"
         R"re(plain_name|common_name)": [^\n]*,\n)re");
     EXPECT_EQ(std::regex_replace(indented, added, "") + "\n", fixturetext("windowdesk.json"));
     std::string compact = reportjsontext(model, codepage::cp1252, jsonlayout::compact);

@@ -200,7 +200,7 @@ with tempfile.TemporaryDirectory() as folder:
     expect("tree from standard input, no argument", run("tree", stdin=report), (0, out, ""))
     # The members added since stand each on a line of their own in a plain report's JSON.
     added = re.compile(r' *"(schema|display_title|user_atoms|processes|snapshot|owner|owned|process|visible|minimized|'
-                       r'maximized|enabled|unicode_title|normal_rect|unicode_name|plain_name|'
+                       r'maximized|enabled|unicode_title|title_cut|gone|normal_rect|unicode_name|plain_name|'
                        r'common_name)": [^\n]*,\n')
     code, out, err = run("json", REPORT)
     with open(os.path.join(FIXTURES, "windowdesk.json"), encoding="utf-8") as f:
