@@ -244,7 +244,7 @@ describe('the page of a report with every field (fields)', () => {
       { title: 'Local atoms', text: '5 of 16,384 string atoms used (0.0%), 1 integer atoms named',
         used: '5', groups: ['5fields-local-# e.g. fields-local-1', '1fields-integer'] },
     ]);
-    const problems = await page.$$eval('#problems li',
+    const problems = await page.$$eval('#problems [role=listitem]',
       (items) => items.map((li) => li.textContent));
     assert.equal(problems.length, 3);
     assert.match(problems[0], /^line 15: not a line of a report: "x+\\x27"$/);
@@ -265,9 +265,15 @@ describe('the page of a report with every field (fields)', () => {
       [G]: false });
     const shapes = (selector) => page.$$eval(selector, (rects) => rects.map((r) =>
       [r.dataset.handle, r.getAttribute('class')]));
-    // D has no window record, so no rectangle; the topmost window is drawn last.
+    // D has no window record, so no rectangle; a hidden window is drawn only when asked for,
+    // as an outline.
     await clickRow(page, D);
-    assert.deepEqual(await shapes('#screen .tops rect'), [[F, 'top'], [A, 'top invisible']]);
+    assert.deepEqual(await shapes('#screen .tops rect'), [[F, 'top']]);
+    assert.deepEqual(await shapes('#screen .outlines rect'), []);
+    await page.click('#showhidden');
+    assert.deepEqual(await shapes('#screen .outlines rect'), [[A, 'top invisible']]);
+    await page.click('#showhidden');
+    assert.deepEqual(await shapes('#screen .outlines rect'), []);
     assert.deepEqual(await shapes('#screen .inside rect'), []);
     await clickRow(page, A);
     assert.deepEqual(await shapes('#screen .inside rect'),

@@ -37,7 +37,12 @@ describe('the page of 130,000 top-level windows (flat)', () => {
       expanded: null, selected: false, invisible: false, match: false, inView: true });
     // Every eighth window of the made-up desktop is hidden.
     assert.equal((await rowState(page, tops[7])).invisible, true);
-    assert.equal(await count(page, '#screen .tops rect'), 130000);
+    // On the map: the windows on screen, and the hidden ones as outlines on request.
+    assert.equal(await count(page, '#screen .tops rect'), 130000 - 130000 / 8);
+    assert.equal(await count(page, '#screen .outlines rect'), 0);
+    await page.click('#showhidden');
+    assert.equal(await count(page, '#screen .outlines rect.invisible'), 130000 / 8);
+    await page.click('#showhidden');
   });
 
   it('goes to the end and back with End, PageUp, PageDown and Home', async () => {
