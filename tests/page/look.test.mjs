@@ -411,7 +411,7 @@ describe('find (busy)', () => {
       assert.equal(await page.evaluate(() => document.activeElement.id), 'search', keys.join('+'));
       assert.equal(await page.$eval('#search', (s) => s.value), '');
     }
-    assert.match(await page.$eval('#findnote', (p) => p.textContent),
+    assert.match(await page.$eval('#findnote', (p) => p.textContent.replace(/\s+/g, ' ')),
       /browser's own find sees only the rows in view/);
   });
 });
