@@ -415,3 +415,22 @@ describe('find (busy)', () => {
       /browser's own find sees only the rows in view/);
   });
 });
+
+describe('the trend page in both schemes (trend)', () => {
+  it('follows the system\'s scheme, every text at 4.5 to 1 or more', async () => {
+    const { page, errors } = await open(chromium.chromium.browser, file('trend.html'),
+      undefined, 'desksnap-trend-drawn');
+    for (const [scheme, dark] of [['light', false], ['dark', true]]) {
+      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+      const body = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+      assert.equal(luminance(body.match(/\d+/g).map(Number)) < 0.1, dark, scheme);
+      const texts = await textColours(page);
+      assert.ok(texts.length > 5, `${texts.length} texts`);
+      const faint = texts.filter(({ fg, bg }) => contrast(fg, bg) < 4.5)
+        .map(({ what, fg, bg }) => `${what}: ${contrast(fg, bg).toFixed(2)}`);
+      assert.deepEqual(faint, [], scheme);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});

@@ -26,7 +26,7 @@ const STRIP = 1.5;
 const LABELS_MOST = 1000;
 // The windows drawn per task: the map of hundreds of thousands is drawn a part at a time,
 // front first, so that a key pressed meanwhile is answered between two parts.
-const MAP_CHUNK = 2000;
+const MAP_CHUNK = 1000;
 
 function isEmpty(rect) {
   return !rect || rect.width <= 0 || rect.height <= 0;
