@@ -61,8 +61,9 @@ export async function open(browser, file, viewport = { width: 1400, height: 900 
   });
   page.on('pageerror', (error) => record.errors.push(`page error: ${error.message}`));
   await page.goto(url + hash, { waitUntil: 'load' });
+  // A page of a hundred thousand windows draws its map for seconds on a busy machine.
   await page.waitForFunction(
-    (mark) => performance.getEntriesByName(mark).length > 0, {}, drawn);
+    (mark) => performance.getEntriesByName(mark).length > 0, { timeout: 180000 }, drawn);
   return record;
 }
 

@@ -267,6 +267,11 @@ describe('the page of 25,000 windows with 200,000 stray lines between them (nois
     assert.equal(stray.length, 200000);
     assert.equal(await total(page, 'problems'), 200000);
     assert.ok(await count(page, '#problems *') < NEAR, 'elements of the problems list');
+    // A screen reader hears a short sentence, not the list's count of items alone.
+    assert.equal(await page.$eval('#problems .vlist', (l) => l.getAttribute('aria-label')),
+      '200,000 problems of the report.');
+    assert.equal(await page.$eval('#offmap .vlist', (l) => l.getAttribute('aria-label')),
+      '6,250 windows off the map.');
     const cases = [[0, 0], [0.5, null], [1, stray.length - 1]];
     for (const [fraction, first] of cases) {
       const shown = await listView(page, '#problems .vlist', fraction);

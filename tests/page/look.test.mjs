@@ -127,7 +127,7 @@ for (const [name, windows] of [['busy', 240], ['busy5000', 5040]]) {
       await page.click('#showhidden');
       const shown = await outlines();
       assert.deepEqual(shown.map(([h]) => h), [...hidden].reverse());
-      for (const [h, fill, dashes] of shown) assert.deepEqual([h, fill], [h, 'none']);
+      for (const [h, fill] of shown) assert.deepEqual([h, fill], [h, 'none']);
       assert.notEqual(shown[0][2], 'none', 'dashed');
       await page.click('#showhidden');
       assert.deepEqual(await outlines(), []);

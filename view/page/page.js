@@ -38,7 +38,7 @@ function showProblems(container, problems, errors) {
     const item = element('code', 'problem', text(i));
     item.title = text(i);
     return item;
-  }, `${count.toLocaleString('en')} problems`);
+  }, `${count.toLocaleString('en')} ${count === 1 ? 'problem' : 'problems'} of the report.`);
 }
 
 // The top-level windows that the map leaves off (minimized, or parked at -32000,-32000), as
@@ -51,6 +51,8 @@ function showOffMap(container, snapshot, onPick) {
   }
   const heading = `Minimized, off the map (${off.length.toLocaleString('en')})`;
   container.replaceChildren(element('h3', null, heading));
+  const label = `${off.length.toLocaleString('en')} ${off.length === 1 ? 'window' : 'windows'} ` +
+    'off the map.';
   new VirtualList(container, off.length, (i) => {
     const node = off[i];
     const link = element('button', 'link', `${node.title == null ? '-' : node.title} ` +
@@ -58,7 +60,7 @@ function showOffMap(container, snapshot, onPick) {
     link.type = 'button';
     link.dataset.index = String(node.index);
     return link;
-  }, heading);
+  }, label);
   container.onclick = (event) => {
     const link = event.target.closest('button.link[data-index]');
     if (link) onPick(snapshot.nodes[Number(link.dataset.index)]);
@@ -74,7 +76,7 @@ function applyScheme(choice) {
   else delete document.documentElement.dataset.scheme;
 }
 
-// The rows that a print shows: the whole tree opened out, or for a large one the selected
+// The rows of a print, the whole tree opened out or, for a large one, the selected
 // window's subtree (the nodes are in tree order, so a subtree is a run of them).
 const PRINT_MOST = 5000;
 
@@ -91,7 +93,7 @@ function printRows(container, snapshot, tree) {
         `${(to - from).toLocaleString('en')} of ${nodes.length.toLocaleString('en')} windows.`));
     } else {
       to = 0;
-      parts.push(element('p', 'muted', `${nodes.length.toLocaleString('en')} windows: select ` +
+      parts.push(element('p', 'muted', `${nodes.length.toLocaleString('en')} windows; select ` +
         'one to print its subtree.'));
     }
   }

@@ -1,5 +1,5 @@
-// A list of one-line items of which only those near the view are in the document, like the
-// tree's rows: the problems of a damaged report and the windows off the map can number hundreds
+// A list of one-line items of which only those near the view are in the document, as in the
+// tree, since the problems of a damaged report and the windows off the map can number hundreds
 // of thousands. Each item is made by `makeItem(index)` when it comes near the view.
 
 // Items drawn above and below the view.
