@@ -27,12 +27,17 @@ PLAIN = """<!DOCTYPE html>
 </script></body></html>
 """
 
-def main():
+def setup():
+    """desksnap-view of the build folder given and the runs asked for; the browser installed."""
     builddir = sys.argv[1] if len(sys.argv) > 1 else "build/release"
     runs = sys.argv[2] if len(sys.argv) > 2 else "7"
-    view = os.path.join(builddir, "desksnap-view")
     subprocess.run(["npm", "ci", "--no-audit", "--no-fund", "--loglevel=error"], cwd=PAGES,
                    check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(builddir, "desksnap-view"), runs
+
+
+def main():
+    view, runs = setup()
     with tempfile.TemporaryDirectory(prefix="desksnap-page-bench-") as folder:
         report = os.path.join(folder, "report.txt")
         with open(report, "wb") as f:
@@ -49,19 +54,27 @@ def main():
                                    plain], check=True, stdout=subprocess.PIPE, text=True)
         results = {r["file"]: r for r in map(json.loads, measured.stdout.splitlines())}
     t, p = results[ours], results[plain]
-    spread = lambda r: f"{min(r['runs']):.0f}-{max(r['runs']):.0f}"
     print(f"page of 50,000 windows, first rows shown, vs a plain page of their tree lines  "
           f"ours={t['median']:.0f}ms ({spread(t)}) {t['bytes'] / 1e6:.1f}MB "
           f"peer={p['median']:.0f}ms ({spread(p)}) {p['bytes'] / 1e6:.1f}MB "
           f"ratio={t['median'] / p['median']:.2f} (ours/peer; goals: 0.5, 30 MB)")
+    print(outputs(t, p))
+
+
+def spread(r):
+    return f"{min(r['runs']):.0f}-{max(r['runs']):.0f}"
+
+
+def outputs(t, p):
+    """Where the page `t` and the plain page `p` differ: the windows counted, the first rows."""
     differences = []
     if t["windows"] != p["windows"]:
         differences.append(f"windows: the page counts {t['windows']}, the tree has "
                            f"{p['windows']} lines")
     if not t["first"] or t["first"] != p["first"]:
         differences.append(f"first rows: {t['first'][:3]} against {p['first'][:3]}")
-    print("outputs: " + ("the same windows, the same first rows" if not differences
-                         else "; ".join(differences)))
+    return "outputs: " + ("the same windows, the same first rows" if not differences
+                          else "; ".join(differences))
 
 
 if __name__ == "__main__":

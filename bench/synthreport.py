@@ -5,6 +5,8 @@
     python3 bench/synthreport.py chain LEVELS > report.txt        # each window the child of the last
     python3 bench/synthreport.py desktop TOP CHILDREN > report.txt  # as wide, windows of a busy desktop
     python3 bench/synthreport.py fan CHILDREN > report.txt        # one such window with CHILDREN
+    python3 bench/synthreport.py noisy TOP LINES > report.txt     # frames and stray lines
+    python3 bench/synthreport.py screens TOP CHILDREN > report.txt  # desktop on two monitors
 
 A window's children block lists all of its descendants, each followed by a children block of
 its own, as the tool's child enumeration does: a window k levels down is listed 2^(k-1) times.
@@ -17,6 +19,12 @@ desktop's: application frames with a title, module and properties, and controls 
 class record and extra bytes, in many processes. Every eighth frame is hidden, and with it every
 window under it, though their own styles say WS_VISIBLE. Handles, pids and titles follow from
 the position alone, so the same arguments give the same bytes.
+
+`screens` is `desktop` with a snapshot section that gives the screen of two monitors, the
+primary one on the left.
+`noisy` is `desktop` without children, every fourth frame parked where Windows puts minimized
+windows (-32000,-32000), and LINES lines that are no line of a report spread between the frames,
+as a damaged report has them: the reader lists each as a problem.
 """
 import io
 import sys
@@ -156,9 +164,11 @@ def units(*values):
 
 
 class desktopwriter:
-    def __init__(self, out):
+    def __init__(self, out, parked=0):
         self.out = out
         self.next_handle = 0x00010020
+        # Every `parked`-th frame stands at -32000,-32000 (none when 0).
+        self.parked = parked
 
     def handle(self):
         self.next_handle += 2
@@ -174,6 +184,8 @@ class desktopwriter:
         visible = parent_visible and not (top and number % 8 == 7)
         lead = f"{ind}win{index:02d}  wnd{handle:08x} : "
         x, y = 10 + (number * 37) % 1500, 10 + (number * 53) % 900
+        if top and self.parked and number % self.parked == self.parked - 1:
+            x, y = -32000, -32000
         if top:
             title = f"Document {number:05d} - Synth Editor"
             w, h = 400 + number % 300, 300 + number % 200
@@ -234,6 +246,25 @@ def desktop(writer, tops, kids):
                 writer.window(1, index, "control", number, visible) for index in range(kids)])
 
 
+def screens(out):
+    out.write("\n\n------------------------snapshot:\n\n")
+    out.write("tool desksnap 1.0.0\ntime 2026-12-21T17:00:00Z\ncomputer \"SYNTH\"\n"
+              "session 00000001\nos 10.0.19045\ncodepages ansi=1252 oem=437\n"
+              "screen 0,0,2560,1200\n"
+              "monitor 00 0,0,1600,1200 work=0,0,1600,1160 primary=1\n"
+              "monitor 01 1600,0,2560,1080 work=1600,0,2560,1040 primary=0\n")
+    out.write("\n\n------------------------end:\n\n")
+
+
+def noisy(writer, tops, lines):
+    for number in range(tops):
+        writer.window(0, number, "frame", number, True)
+        # The stray lines after frame `number`: an even share, the rest after the first ones.
+        share = lines // tops + (1 if number < lines % tops else 0)
+        for k in range(share):
+            writer.out.write(f"stray text {number:05d}.{k} of a damaged report\n")
+
+
 def main():
     out = sys.stdout.buffer
     kind = sys.argv[1] if len(sys.argv) > 1 else ""
@@ -248,6 +279,17 @@ def main():
         tops, kids = (int(sys.argv[2]), int(sys.argv[3])) if kind == "desktop" else \
             (1, int(sys.argv[2]))
         desktop(desktopwriter(text), tops, kids)
+        desktopatoms(text)
+        text.flush()
+    elif kind == "screens" and len(sys.argv) == 4:
+        text = io.TextIOWrapper(out, encoding="latin-1", newline="\n")
+        desktop(desktopwriter(text), int(sys.argv[2]), int(sys.argv[3]))
+        desktopatoms(text)
+        screens(text)
+        text.flush()
+    elif kind == "noisy" and len(sys.argv) == 4:
+        text = io.TextIOWrapper(out, encoding="latin-1", newline="\n")
+        noisy(desktopwriter(text, parked=4), int(sys.argv[2]), int(sys.argv[3]))
         desktopatoms(text)
         text.flush()
     else:

@@ -37,16 +37,17 @@ export async function launch() {
 
 // Opens a page file and records what it does: `requests` holds every request but the page
 // itself (each is refused), `errors` every console error and uncaught exception.
-// The page is open once it has made the performance mark `drawn`.
+// The page is open once it has made the performance mark `drawn`. `hash` goes at the end of
+// the page's address ("#wnd0001004a").
 export async function open(browser, file, viewport = { width: 1400, height: 900 },
-  drawn = 'desksnap-tree-drawn') {
+  drawn = 'desksnap-tree-drawn', hash = '') {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   const url = pathToFileURL(path.resolve(file)).href;
   const record = { page, requests: [], errors: [] };
   await page.setRequestInterception(true);
   page.on('request', (request) => {
-    if (request.url() === url && request.isNavigationRequest()) {
+    if (request.url().split('#')[0] === url && request.isNavigationRequest()) {
       request.continue();
     } else {
       record.requests.push(request.url());
@@ -59,9 +60,10 @@ export async function open(browser, file, viewport = { width: 1400, height: 900 
     }
   });
   page.on('pageerror', (error) => record.errors.push(`page error: ${error.message}`));
-  await page.goto(url, { waitUntil: 'load' });
+  await page.goto(url + hash, { waitUntil: 'load' });
+  // A page of a hundred thousand windows draws its map for seconds on a busy machine.
   await page.waitForFunction(
-    (mark) => performance.getEntriesByName(mark).length > 0, {}, drawn);
+    (mark) => performance.getEntriesByName(mark).length > 0, { timeout: 180000 }, drawn);
   return record;
 }
 

@@ -95,21 +95,27 @@ describe('the page of the extended report of the known states (statedesk)', () =
     async () => {
       const { page } = state;
       // The report lists the top-level windows front first; the map draws them back first.
+      // Hidden windows are left out.
       const expected = facts.tops.filter((w) => !parked(w) && w.rect &&
-        w.rect.right > w.rect.left && w.rect.bottom > w.rect.top).map((w) => w.handle);
+        w.rect.right > w.rect.left && w.rect.bottom > w.rect.top && (w.rect.style & 0x10000000))
+        .map((w) => w.handle);
+      assert.ok(!expected.includes(handle('hidden')));
       const drawn = await handlesOf(page, '#map g.tops rect.top');
       assert.deepEqual(drawn, [...expected].reverse());
       const labels = await page.$$eval('#map g.tops text.label', (texts) =>
         texts.map((t) => [t.dataset.handle, t.textContent]));
       const byHandle = new Map(labels);
       assert.equal(byHandle.get(handle('unicode')), 'snow \u2603 \u0416', 'the Unicode title');
-      assert.equal(byHandle.get(handle('owner')), 'owner');
-      // Each label lies right after its window's rectangle, so that the windows in front of
-      // it cover both.
+      assert.equal(byHandle.get(handle('maximized')), 'maximized');
+      // The maximized window lies in front of the owner and covers it whole, label and all.
+      assert.equal(byHandle.has(handle('owner')), false);
+      // Each label lies right after its window's rectangle and title-bar strip, so that the
+      // windows in front of it cover all three.
       const order = await page.$$eval('#map g.tops > *', (shapes) =>
         shapes.map((s) => s.tagName + ' ' + s.dataset.handle));
       const front = handle('unicode');
-      assert.equal(order.indexOf('text ' + front), order.indexOf('rect ' + front) + 1);
+      assert.equal(order.indexOf('path ' + front), order.indexOf('rect ' + front) + 1);
+      assert.equal(order.indexOf('text ' + front), order.indexOf('rect ' + front) + 2);
       // What lies on top where the maximized window and the one in front of it overlap.
       const topmost = await page.evaluate(([a, b]) => {
         const rect = document.querySelector(`#map rect.top[data-handle="${b}"]`);

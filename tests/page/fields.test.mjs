@@ -247,7 +247,7 @@ describe('the page of a report with every field (fields)', () => {
         used: '5', groups: ['5fields-local-# e.g. fields-local-1creator unknown',
           '1fields-integercreator unknown'] },
     ]);
-    const problems = await page.$$eval('#problems li',
+    const problems = await page.$$eval('#problems [role=listitem]',
       (items) => items.map((li) => li.textContent));
     assert.equal(problems.length, 3);
     assert.match(problems[0], /^line 15: not a line of a report: "x+\\x27"$/);
@@ -268,9 +268,15 @@ describe('the page of a report with every field (fields)', () => {
       [G]: false });
     const shapes = (selector) => page.$$eval(selector, (rects) => rects.map((r) =>
       [r.dataset.handle, r.getAttribute('class')]));
-    // D has no window record, so no rectangle; the topmost window is drawn last.
+    // D has no window record, so no rectangle; a hidden window is drawn only when asked for,
+    // as an outline.
     await clickRow(page, D);
-    assert.deepEqual(await shapes('#screen .tops rect'), [[F, 'top'], [A, 'top invisible']]);
+    assert.deepEqual(await shapes('#screen .tops rect'), [[F, 'top']]);
+    assert.deepEqual(await shapes('#screen .outlines rect'), []);
+    await page.click('#showhidden');
+    assert.deepEqual(await shapes('#screen .outlines rect'), [[A, 'top invisible']]);
+    await page.click('#showhidden');
+    assert.deepEqual(await shapes('#screen .outlines rect'), []);
     assert.deepEqual(await shapes('#screen .inside rect'), []);
     await clickRow(page, A);
     assert.deepEqual(await shapes('#screen .inside rect'),

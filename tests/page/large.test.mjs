@@ -4,7 +4,8 @@
 // the rows near the view are in the document.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { browser, clickRow, count, file, listedHandles, loaded, matchCount, press,
+import fs from 'node:fs';
+import { browser, clickRow, count, file, handlesOf, listedHandles, loaded, matchCount, press,
   rowCount, rowHandles, rowState, searchFor, selectedHandle, total } from './pageview.mjs';
 import { reportFacts } from './reportfacts.mjs';
 
@@ -37,7 +38,12 @@ describe('the page of 130,000 top-level windows (flat)', () => {
       expanded: null, selected: false, invisible: false, match: false, inView: true });
     // Every eighth window of the made-up desktop is hidden.
     assert.equal((await rowState(page, tops[7])).invisible, true);
-    assert.equal(await count(page, '#screen .tops rect'), 130000);
+    // On the map: the windows on screen, and the hidden ones as outlines on request.
+    assert.equal(await count(page, '#screen .tops rect'), 130000 - 130000 / 8);
+    assert.equal(await count(page, '#screen .outlines rect'), 0);
+    await page.click('#showhidden');
+    assert.equal(await count(page, '#screen .outlines rect.invisible'), 130000 / 8);
+    await page.click('#showhidden');
   });
 
   it('goes to the end and back with End, PageUp, PageDown and Home', async () => {
@@ -228,5 +234,77 @@ describe('the page of a chain of 5,000 levels (chain)', () => {
     await searchFor(page, '');
     await page.click('#collapseall');
     assert.deepEqual(await rowHandles(page), [chain[0]]);
+  });
+});
+
+// Scrolls a list of the page to a part of its height and gives the texts of the items that
+// lie in its view.
+const listView = (page, selector, fraction) => page.evaluate(async (s, f) => {
+  const box = document.querySelector(s);
+  box.scrollTop = f * (box.scrollHeight - box.clientHeight);
+  await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  const view = box.getBoundingClientRect();
+  return [...box.querySelectorAll('[role=listitem]')].filter((item) => {
+    const r = item.getBoundingClientRect();
+    return r.top >= view.top - 0.5 && r.bottom <= view.bottom + 0.5;
+  }).map((item) => item.textContent);
+}, selector, fraction);
+
+describe('the page of 25,000 windows with 200,000 stray lines between them (noisy)', () => {
+  const state = loaded(chromium, 'noisy');
+  const facts = reportFacts(file('noisy.txt'));
+  // The report's stray lines with their numbers, as the problems list words them.
+  const stray = [];
+  fs.readFileSync(file('noisy.txt'), 'latin1').split('\n').forEach((line, i) => {
+    if (line.startsWith('stray text ')) {
+      stray.push(`line ${i + 1}: not a line of a report: "${line}"`);
+    }
+  });
+  const parked = facts.tops.filter(({ rect }) => rect.left === -32000).map((w) => w.handle);
+
+  it('lists every problem, drawing only the items near the view', async () => {
+    const { page } = state;
+    assert.equal(stray.length, 200000);
+    assert.equal(await total(page, 'problems'), 200000);
+    assert.ok(await count(page, '#problems *') < NEAR, 'elements of the problems list');
+    // A screen reader hears a short sentence, not the list's count of items alone.
+    assert.equal(await page.$eval('#problems .vlist', (l) => l.getAttribute('aria-label')),
+      '200,000 problems of the report.');
+    assert.equal(await page.$eval('#offmap .vlist', (l) => l.getAttribute('aria-label')),
+      '6,250 windows off the map.');
+    const cases = [[0, 0], [0.5, null], [1, stray.length - 1]];
+    for (const [fraction, first] of cases) {
+      const shown = await listView(page, '#problems .vlist', fraction);
+      assert.ok(shown.length >= 5, `${shown.length} problems in view at ${fraction}`);
+      const at = stray.indexOf(shown[0]);
+      assert.ok(at >= 0, shown[0]);
+      assert.deepEqual(shown, stray.slice(at, at + shown.length), `in order at ${fraction}`);
+      if (first === 0) assert.equal(at, 0);
+      if (first != null && first > 0) assert.equal(at + shown.length - 1, first, 'the last');
+      if (first == null) assert.ok(Math.abs(at - stray.length / 2) < 100, `${at} in the middle`);
+      assert.ok(await count(page, '#problems *') < NEAR);
+    }
+  });
+
+  it('lists the windows off the map, drawing only those near the view', async () => {
+    const { page } = state;
+    assert.equal(parked.length, 6250);
+    assert.equal(await page.$eval('#offmap h3', (h) => h.textContent),
+      'Minimized, off the map (6,250)');
+    assert.ok(await count(page, '#offmap *') < NEAR, 'elements of the list');
+    const shown = await listView(page, '#offmap .vlist', 1);
+    const last = parked[parked.length - 1];
+    assert.match(shown[shown.length - 1], new RegExp(`\\(SynthFrameClass ${last}\\)$`));
+    // The list's last item, drawn at its end, picks its window.
+    await page.click('#offmap button.link:last-child');
+    assert.equal(await selectedHandle(page), last);
+  });
+
+  it('draws the windows on screen on the map, and none of the parked ones', async () => {
+    const { page } = state;
+    const drawn = await handlesOf(page, '#screen .tops rect.top');
+    const onScreen = facts.tops.filter(({ rect }) => rect.left !== -32000 &&
+      (rect.style & 0x10000000)).map((w) => w.handle);
+    assert.deepEqual(drawn, [...onScreen].reverse());
   });
 });

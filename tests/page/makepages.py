@@ -40,6 +40,11 @@ MADEUP = {
     "flat": ("desktop", "130000", "0"),  # 130,000 top-level windows
     "fan": ("fan", "130000"),  # one window with 130,000 children
     "chain": ("chain", "5000"),  # 5,000 levels
+    # busy desktops on two monitors: 240 windows under 60 frames, and 5,040 under 1,260
+    "busy": ("screens", "60", "3"),
+    "busy5000": ("screens", "1260", "3"),
+    # 25,000 frames, a fourth of them parked off the map, with 200,000 stray lines between them
+    "noisy": ("noisy", "25000", "200000"),
 }
 SYNTHREPORT = os.path.join(HERE, "..", "..", "bench", "synthreport.py")
 

@@ -106,7 +106,10 @@ describe('the page of the known desktop (windowdesk)', () => {
 
   it('draws each top-level window with a non-empty rectangle to scale on the map', async () => {
     const { page } = state;
-    const shapes = await page.$$eval('#screen .tops rect', (rects) => Object.fromEntries(rects.map(
+    // The test program's windows are hidden: drawn only when asked for, as outlines.
+    await page.click('#showhidden');
+    const all = '#screen .tops rect, #screen .outlines rect';
+    const shapes = await page.$$eval(all, (rects) => Object.fromEntries(rects.map(
       (r) => [r.dataset.handle, { x: +r.getAttribute('x'), y: +r.getAttribute('y'),
         width: +r.getAttribute('width'), height: +r.getAttribute('height'),
         dim: r.classList.contains('invisible') }])));
@@ -121,11 +124,12 @@ describe('the page of the known desktop (windowdesk)', () => {
 
   it('selects the node of a window clicked on the map, and draws the children inside', async () => {
     const { page } = state;
-    // A point of the top window that no window drawn above it covers.
-    const top = `#screen .tops rect[data-handle="${handle('top')}"]`;
+    // A point of the top window's outline (it is hidden, and the outlines are shown) that no
+    // window drawn above it covers.
+    const top = `#screen rect.top[data-handle="${handle('top')}"]`;
     const corner = await page.$eval(top, (rect) => {
       const box = rect.getBoundingClientRect();
-      const x = box.left + 3, y = box.top + 3;
+      const x = box.left + 0.5, y = box.top + box.height / 2;
       return { x, y, hit: document.elementFromPoint(x, y) === rect };
     });
     assert.ok(corner.hit);

@@ -17,12 +17,12 @@ export function browser() {
   return state;
 }
 
-// Opens a page; when the tests of the page are done, checks that it made no request and
-// logged no error.
-export function loaded(chromium, name) {
+// Opens a page and waits until all of it is drawn, the map too; when the tests of the page are
+// done, checks that it made no request and logged no error.
+export function loaded(chromium, name, hash = '') {
   const state = {};
   before(async () => Object.assign(state, await open(chromium.chromium.browser,
-    file(name + '.html'))));
+    file(name + '.html'), undefined, 'desksnap-page-drawn', hash)));
   after(async () => {
     assert.deepEqual(state.requests, [], 'requests left the page');
     assert.deepEqual(state.errors, [], 'console errors');

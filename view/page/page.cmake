@@ -4,7 +4,7 @@
 find_program(DESKSNAP_PYTHON3 python3 REQUIRED)
 set(page_dir ${CMAKE_CURRENT_SOURCE_DIR}/view/page)
 # The scripts in the order they run: each uses only what the ones before it define.
-set(page_scripts model.js tree.js details.js map.js atoms.js page.js)
+set(page_scripts model.js tree.js vlist.js details.js map.js atoms.js page.js)
 list(TRANSFORM page_scripts PREPEND ${page_dir}/)
 # Every generator writes into a folder that exists: Ninja makes the folders of its outputs,
 # Make does not.

@@ -23,35 +23,87 @@ function showTotals(container, snapshot) {
   container.replaceChildren(...parts);
 }
 
-// The lines the reader could not place, and the error reports that belong to no window.
+// The lines the reader could not place, and the error reports that belong to no window, in a
+// list that draws only the lines near its view: a damaged report can have hundreds of thousands.
 function showProblems(container, problems, errors) {
-  const list = element('ul', 'problems');
-  for (const problem of problems) {
-    addItem(list, element('code', null, `line ${problem.line}: ${problem.text}`));
+  const count = problems.length + errors.length;
+  if (!count) {
+    container.replaceChildren(element('p', 'muted', 'none: every line of the report was read'));
+    return;
   }
-  for (const error of errors) addItem(list, element('code', null, error));
-  container.replaceChildren(list.children.length ? list :
-    element('p', 'muted', 'none: every line of the report was read'));
+  const text = (i) => i < problems.length ?
+    `line ${problems[i].line}: ${problems[i].text}` : errors[i - problems.length];
+  container.replaceChildren();
+  new VirtualList(container, count, (i) => {
+    const item = element('code', 'problem', text(i));
+    item.title = text(i);
+    return item;
+  }, `${count.toLocaleString('en')} ${count === 1 ? 'problem' : 'problems'} of the report.`);
 }
 
 // The top-level windows that the map leaves off (minimized, or parked at -32000,-32000), as
-// links beside it.
+// links beside it, in a list that draws only those near its view.
 function showOffMap(container, snapshot, onPick) {
   const off = snapshot.roots.filter((node) => node.offMap);
   if (!off.length) {
     container.replaceChildren();
     return;
   }
-  const list = element('ul', 'plain');
-  for (const node of off) {
+  const heading = `Minimized, off the map (${off.length.toLocaleString('en')})`;
+  container.replaceChildren(element('h3', null, heading));
+  const label = `${off.length.toLocaleString('en')} ${off.length === 1 ? 'window' : 'windows'} ` +
+    'off the map.';
+  new VirtualList(container, off.length, (i) => {
+    const node = off[i];
     const link = element('button', 'link', `${node.title == null ? '-' : node.title} ` +
       `(${node.className} ${node.handle})`);
     link.type = 'button';
     link.dataset.index = String(node.index);
-    link.addEventListener('click', () => onPick(node));
-    addItem(list, link);
+    return link;
+  }, label);
+  container.onclick = (event) => {
+    const link = event.target.closest('button.link[data-index]');
+    if (link) onPick(snapshot.nodes[Number(link.dataset.index)]);
+  };
+}
+
+// The address of a window: "#wnd" and its handle.
+const HASH = /^#wnd([0-9a-fA-F]{8})$/;
+
+// The scheme the switch chose, or the system's when it says "auto".
+function applyScheme(choice) {
+  if (choice === 'light' || choice === 'dark') document.documentElement.dataset.scheme = choice;
+  else delete document.documentElement.dataset.scheme;
+}
+
+// The rows of a print, the whole tree opened out or, for a large one, the selected
+// window's subtree (the nodes are in tree order, so a subtree is a run of them).
+const PRINT_MOST = 5000;
+
+function printRows(container, snapshot, tree) {
+  const nodes = snapshot.nodes;
+  let from = 0, to = nodes.length;
+  const parts = [];
+  if (nodes.length > PRINT_MOST) {
+    const top = tree.selected;
+    if (top) {
+      from = top.index;
+      for (to = from + 1; to < nodes.length && nodes[to].depth > top.depth; ++to) {}
+      parts.push(element('p', 'muted', `The subtree of ${top.className} ${top.handle}: ` +
+        `${(to - from).toLocaleString('en')} of ${nodes.length.toLocaleString('en')} windows.`));
+    } else {
+      to = 0;
+      parts.push(element('p', 'muted', `${nodes.length.toLocaleString('en')} windows; select ` +
+        'one to print its subtree.'));
+    }
   }
-  container.replaceChildren(element('h3', null, `Minimized, off the map (${off.length})`), list);
+  for (let i = from; i < to; ++i) {
+    const row = tree.makeRow(nodes[i]);
+    row.removeAttribute('id');
+    row.removeAttribute('role');
+    parts.push(row);
+  }
+  container.replaceChildren(...parts);
 }
 
 function start() {
@@ -65,6 +117,8 @@ function start() {
   const tree = new TreeView(document.getElementById('tree'), snapshot, (node) => {
     showDetails(details, snapshot, node, pick);
     if (map) map.select(node);
+    // The address names the window, so that it can be sent as a link; the history stays.
+    history.replaceState(history.state, '', '#wnd' + node.handle);
   });
   // A window picked outside the tree (on the map, or as a parent or child link): a search that
   // hides it gives way.
@@ -74,6 +128,22 @@ function start() {
       runSearch();
       tree.select(node, true);
     }
+  }
+
+  // Selects the window that the address names; a name of no window of the page says so.
+  function follow() {
+    const hash = location.hash;
+    if (!hash) return;
+    const m = HASH.exec(hash);
+    const handle = m ? m[1].toLowerCase() : null;
+    const node = handle && nodes.find((n) => n.handle === handle);
+    if (node) {
+      if (node !== tree.selected) pick(node);
+      return;
+    }
+    details.replaceChildren(element('p', 'muted', m ? `No window ${hash.slice(1)} in this ` +
+      'snapshot.' : `The address ${hash} names no window: a link to a window ends in ` +
+      '#wnd and its 8 hex digits.'));
   }
 
   function runSearch() {
@@ -108,9 +178,15 @@ function start() {
       tree.element.focus();
     }
   });
+  // "/" and Ctrl+F come to the page's search: the browser's own find sees only the rows drawn.
   document.addEventListener('keydown', (event) => {
-    const typing = event.target instanceof HTMLInputElement;
-    if (event.key === '/' && !typing && !event.ctrlKey && !event.metaKey && !event.altKey) {
+    const typing = event.target instanceof HTMLInputElement ||
+      event.target instanceof HTMLSelectElement;
+    const slash = event.key === '/' && !typing && !event.ctrlKey && !event.metaKey &&
+      !event.altKey;
+    const find = (event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey &&
+      event.key.toLowerCase() === 'f';
+    if (slash || find) {
       event.preventDefault();
       search.focus();
       search.select();
@@ -118,17 +194,34 @@ function start() {
   });
   document.getElementById('expandall').addEventListener('click', () => tree.setAllOpen(true));
   document.getElementById('collapseall').addEventListener('click', () => tree.setAllOpen(false));
+  const scheme = document.getElementById('scheme');
+  scheme.addEventListener('change', () => applyScheme(scheme.value));
+  applyScheme(scheme.value);
+
+  const printTree = document.getElementById('printtree');
+  const preparePrint = () => printRows(printTree, snapshot, tree);
+  const clearPrint = () => printTree.replaceChildren();
+  window.addEventListener('beforeprint', preparePrint);
+  window.addEventListener('afterprint', clearPrint);
+  matchMedia('print').addEventListener('change', (event) => {
+    if (event.matches) preparePrint();
+    else clearPrint();
+  });
 
   showTotals(document.getElementById('totals'), snapshot);
   showAtoms(document.getElementById('atoms'), snapshot.doc.atom_summary);
-  showProblems(document.getElementById('problems'), snapshot.doc.problems, snapshot.doc.errors);
+  follow();
+  window.addEventListener('hashchange', follow);
   // The mark after the next frame tells how long the page took from loading to its first rows
-  // shown. The map of thousands of windows comes after them.
+  // shown. The problems, the map and the windows off it come after them, the map a part at a
+  // time; the last mark says that all is drawn.
   requestAnimationFrame(() => setTimeout(() => {
     performance.mark('desksnap-tree-drawn');
-    map = new ScreenMap(document.getElementById('screen'), document.getElementById('mapinfo'),
-      snapshot, pick);
+    showProblems(document.getElementById('problems'), snapshot.doc.problems, snapshot.doc.errors);
     showOffMap(document.getElementById('offmap'), snapshot, pick);
+    map = new ScreenMap(document.getElementById('screen'), document.getElementById('mapinfo'),
+      document.getElementById('showhidden'), snapshot, pick,
+      () => performance.mark('desksnap-page-drawn'));
     if (tree.selected) map.select(tree.selected);
   }));
 }
