@@ -62,6 +62,25 @@ std::string throughplatform(std::string_view bytes, unsigned number) {
     return out;
 }
 
+// UTF-8 back into the bytes of a code page, '?' for a character that it lacks.
+std::string intoplatform(std::string_view utf8, unsigned number) {
+    int size = static_cast<int>(utf8.size());
+    int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, &wide[0], units);
+    BOOL useddefault = FALSE;
+    int length = WideCharToMultiByte(number, WC_NO_BEST_FIT_CHARS, wide.data(), units, nullptr, 0,
+                                     "?", &useddefault);
+    std::string out(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(number, WC_NO_BEST_FIT_CHARS, wide.data(), units, &out[0], length, "?",
+                        &useddefault);
+    return out;
+}
+
+bool platformknows(unsigned number) {
+    return IsValidCodePage(number) != 0;
+}
+
 #else
 
 // One converter per code page and thread: iconv descriptors keep state between calls.
@@ -136,6 +155,42 @@ std::string throughplatform(std::string_view bytes, unsigned number) {
     return out;
 }
 
+// UTF-8 back into the bytes of a code page, '?' for a character that it lacks. ASCII is the
+// same in every page of the list; the other characters go through the converter one by one.
+std::string intoplatform(std::string_view utf8, unsigned number) {
+    iconv_t cd = iconv_open(("CP" + std::to_string(number)).c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::string(utf8);
+    std::unique_ptr<void, int (*)(iconv_t)> closer(cd, iconv_close);
+    std::string out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        auto first = static_cast<unsigned char>(utf8[0]);
+        std::uint32_t code = first;
+        std::size_t used = first < 0x80 ? 1 : utf8sequence(utf8, code);
+        char bytes[8];
+        char* in = const_cast<char*>(utf8.data());
+        char* to = bytes;
+        std::size_t inleft = used, outleft = sizeof bytes;
+        if (first < 0x80)
+            out += utf8[0];
+        else if (used > 0 && iconv(cd, &in, &inleft, &to, &outleft) != static_cast<std::size_t>(-1))
+            out.append(bytes, sizeof bytes - outleft);
+        else
+            out += '?'; // a character that the page lacks, or a byte of no character
+        utf8.remove_prefix(used == 0 ? 1 : used);
+    }
+    return out;
+}
+
+bool platformknows(unsigned number) {
+    iconv_t cd = iconv_open(("CP" + std::to_string(number)).c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    iconv_close(cd);
+    return true;
+}
+
 #endif
 
 } // namespace
@@ -171,7 +226,8 @@ codepage reportcodepage(std::uint32_t snapshotpage) {
 }
 
 codepage textcodepage(const report& model, const codepage* given) {
-    if (model.input != encoding::plain)
+    // A UTF-16 input encoded back through the console's code page holds the original bytes.
+    if (model.input != encoding::plain && model.consolecodepage == 0)
         return codepage::utf8; // the shell that wrote the mark decoded the texts already
     return given != nullptr ? *given : reportcodepage(model.snapshotcodepage);
 }
@@ -230,6 +286,42 @@ std::string quotedtext(std::string_view bytes, codepage page) {
         out += c;
     }
     return out + "'";
+}
+
+} // namespace deskreport
+
+namespace deskreport {
+
+bool consolecodepage(std::uint32_t number) {
+    return number == 65001 || number == 28591 ||
+           (number > 0 && number < 65536 && platformknows(number));
+}
+
+std::string intocodepage(std::string_view utf8, std::uint32_t number, std::size_t& unmapped) {
+    std::string out;
+    if (number == 65001) {
+        out = fromutf8(utf8); // the bytes of no character become U+FFFD
+    } else {
+        bool ascii = true;
+        for (char c : utf8)
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        out = ascii ? std::string(utf8) : intoplatform(utf8, number);
+    }
+    // A character that did not map back is a '?' or a U+FFFD more than the text had.
+    auto count = [](std::string_view text, std::string_view what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string_view::npos;
+             at = text.find(what, at + what.size()))
+            ++n;
+        return n;
+    };
+    if (number == 65001) {
+        unmapped += count(out, "\xef\xbf\xbd");
+    } else {
+        std::size_t before = count(utf8, "?"), after = count(out, "?");
+        unmapped += after > before ? after - before : 0;
+    }
+    return out;
 }
 
 } // namespace deskreport

@@ -31,14 +31,23 @@ window* parserstate::current() {
 }
 
 void parserstate::online(std::string_view line, std::size_t number, bool cut) {
+    if (!next_.empty()) {
+        next_.emplace_back(std::string(line), number);
+        return;
+    }
     number_ = number;
     if (first_ == 0)
         first_ = number;
     if (intitle_) {
         idsline ids;
         window* w = current();
-        if (readidsline(line, ids) && w != nullptr && ids.handle == w->handle) {
+        if (readidsline(line, ids) && w != nullptr && ids.handle == w->handle &&
+            !relistedbehindstart(w->handle)) {
             endtitle(true);
+        } else if (readidsline(line, ids) && w != nullptr && ids.handle == w->handle) {
+            releasetitle(); // the next report, cut into this one's title, listed the window
+            online(line, number, cut);
+            return;
         } else if (titlebytes_ + line.size() + 1 <= titlemost && !cut) {
             titlelines_.emplace_back(std::string(line), number);
             titlebytes_ += line.size() + 1;
@@ -49,15 +58,72 @@ void parserstate::online(std::string_view line, std::size_t number, bool cut) {
             return;
         }
     }
+    std::string time;
+    if (readstartline(line, &time)) {
+        if (number != first_) {
+            next_.emplace_back(std::string(line), number); // a report begins inside this one
+            return;
+        }
+        model_.hasstart = true;
+        model_.starttime = std::move(time);
+        ++model_.placed;
+        return;
+    }
+    // A start line behind a cut text: the text is this report's last line, without its end. A
+    // window line keeps its title until the title is released (see releasetitle), since a
+    // title may hold any text.
+    std::size_t glued = cut ? std::string_view::npos : gluedstart(line);
+    if (glued != std::string_view::npos) {
+        windowlead lead;
+        std::string_view head = line.substr(0, glued);
+        std::string_view body = head.substr(std::min(head.find_first_not_of(' '), head.size()));
+        if (!readwindowlead(body, lead) || !startswith(lead.rest, grammar::tidprefix)) {
+            if (!replay(head, false))
+                place(head, false);
+            nextcut_ = true;
+            next_.emplace_back(std::string(line.substr(glued)), number);
+            return;
+        }
+    }
     if (replay(line, cut))
         return;
     place(line, cut);
 }
 
+bool parserstate::relistedbehindstart(std::uint32_t handle) const {
+    bool started = gluedstart(title_) != std::string::npos;
+    for (const auto& held : titlelines_) {
+        if (!started) {
+            started =
+                readstartline(held.first, nullptr) || gluedstart(held.first) != std::string::npos;
+            continue;
+        }
+        windowlead lead;
+        std::string_view body = held.first;
+        body.remove_prefix(std::min(body.find_first_not_of(' '), body.size()));
+        if (readwindowlead(body, lead) && lead.handle == handle &&
+            startswith(lead.rest, grammar::tidprefix))
+            return true;
+    }
+    return false;
+}
+
 void parserstate::releasetitle() {
-    std::vector<std::pair<std::string, std::size_t>> held;
+    std::vector<numberedline> held;
     held.swap(titlelines_);
+    // A title that no ids line closed and that ends in a start line was cut by the next
+    // report: the rest of the held lines belong to that one.
+    std::size_t glued = gluedstart(title_);
+    std::string next;
+    if (glued != std::string::npos) {
+        next = title_.substr(glued);
+        title_.resize(glued);
+    }
     endtitle(false);
+    if (glued != std::string::npos) {
+        nextcut_ = true;
+        next_.emplace_back(std::move(next), titleline_);
+    }
     for (const auto& [again, number] : held)
         online(again, number, false);
 }
@@ -235,6 +301,10 @@ void parserstate::closeblocks(const char* where) {
 bool parserstate::startsnext(std::string_view line) const {
     if (first_ == 0 || line.empty())
         return false;
+    // A start line begins a report wherever it comes, but inside a title, which may hold any
+    // text: there it begins one only if no ids line closes the title (see releasetitle).
+    if (readstartline(line, nullptr))
+        return !intitle_;
     if (ended_)
         return line.find_first_not_of(' ') != std::string_view::npos;
     if (line == localheader)
@@ -254,6 +324,12 @@ report parserstate::finish(std::size_t lastline, bool lineended) {
     number_ = lastline;
     while (intitle_)
         releasetitle();
+    if (!next_.empty()) {
+        // The report ends where the next one's start line came.
+        lastline = nextcut_ ? next_.front().second : next_.front().second - 1;
+        lineended = !nextcut_;
+        number_ = lastline;
+    }
     if (inerror_) {
         inerror_ = false;
         problem("the report of a failed child enumeration has no text");
@@ -275,6 +351,9 @@ report parserstate::finish(std::size_t lastline, bool lineended) {
         model_.cut = true;
     } else if (extended_ && !ended_) {
         problem("the report is cut: the extended report has no end line");
+        model_.cut = true;
+    } else if (model_.hasstart && !ended_) {
+        problem("the report is cut: it has no end line");
         model_.cut = true;
     } else if (!lineended) {
         problem("the report is cut: its last line has no line end");

@@ -108,6 +108,7 @@ void parserstate::placewindowline(const windowlead& lead, std::size_t indent) {
     digest(lead.rest.substr(0, lead.rest.size() - line.title.size()));
     intitle_ = true;
     title_ = std::string(line.title);
+    titleline_ = number_;
 }
 
 void parserstate::placedescription(std::string_view body) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <vector>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -18,7 +19,46 @@ namespace {
 // The problems told on standard error; all of them stay in the JSON's "problems".
 constexpr std::size_t problemstold = 20;
 
+readoptions inputoptions;
+
+// The reports of a series other than the one read that were cut: each is read apart from the
+// next one, and said so once.
+void tellcutreports(const std::string& name, std::size_t count, std::size_t wanted,
+                    const std::vector<std::size_t>& cut) {
+    if (count < 2)
+        return;
+    for (std::size_t number : cut)
+        if (number != wanted)
+            std::cerr << "desksnap-view: " << name << ": report " << number << " of " << count
+                      << " is cut: its writer stopped before its end; it is read apart from the "
+                         "next one\n";
+}
+
+// What a shell did to the text of the report, once.
+void tellshellchanges(const std::string& name, const report& model) {
+    const char* keep = "; desksnap.exe -o FILE writes the report's own bytes\n";
+    if (model.unmapped > 0) {
+        std::cerr << "desksnap-view: " << name << ": the shell that saved the report changed "
+                  << model.unmapped << " characters that code page " << model.consolecodepage
+                  << " cannot give back; they read as '?'" << keep;
+        return;
+    }
+    if (model.input != encoding::plain)
+        return;
+    codepage page = textcodepage(model, nullptr);
+    std::size_t piped = pipedtitles(model, page);
+    if (piped > 0)
+        std::cerr << "desksnap-view: " << name << ": the shell changed the text: " << piped
+                  << " window titles have '?' for letters of code page "
+                  << static_cast<unsigned>(page)
+                  << " that their Unicode titles hold (a pipe that passes ASCII only)" << keep;
+}
+
 } // namespace
+
+void setinputoptions(const readoptions& options) {
+    inputoptions = options;
+}
 
 codepage modelcodepage(const report& model, const viewsettings& settings) {
     return textcodepage(model, settings.codepagename.empty() ? nullptr : &settings.page);
@@ -96,14 +136,19 @@ bool loadreport(const std::string& path, int index, report& model) {
     std::deque<report> kept;
     std::size_t count = 0;
     bool anylines = false;
-    seriesparser parser([&](report&& each) {
-        ++count;
-        anylines = anylines || each.lines > 0;
-        if (count == first || back > 0)
-            kept.push_back(std::move(each));
-        if (kept.size() > back && back > 0)
-            kept.pop_front();
-    });
+    std::vector<std::size_t> cut;
+    seriesparser parser(
+        [&](report&& each) {
+            ++count;
+            anylines = anylines || each.lines > 0;
+            if (each.cut)
+                cut.push_back(count);
+            if (count == first || back > 0)
+                kept.push_back(std::move(each));
+            if (kept.size() > back && back > 0)
+                kept.pop_front();
+        },
+        inputoptions);
     if (!readseries(in, parser)) {
         std::cerr << "desksnap-view: " << name << ": cannot read the file\n";
         return false;
@@ -135,6 +180,8 @@ bool loadreport(const std::string& path, int index, report& model) {
         std::cerr << "desksnap-view: " << name << ": a series of " << count
                   << " reports; reading report " << wanted << (wanted == count ? " (the last)" : "")
                   << '\n';
+    tellcutreports(name, count, wanted, cut);
+    tellshellchanges(name, model);
     std::size_t told = 0;
     for (const problem& p : model.problems)
         if (told++ < problemstold)
