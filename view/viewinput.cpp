@@ -38,9 +38,11 @@ void tellcutreports(const std::string& name, std::size_t count, std::size_t want
 void tellshellchanges(const std::string& name, const report& model) {
     const char* keep = "; desksnap.exe -o FILE writes the report's own bytes\n";
     if (model.unmapped > 0) {
+        bool one = model.unmapped == 1;
         std::cerr << "desksnap-view: " << name << ": the shell that saved the report changed "
-                  << model.unmapped << " characters that code page " << model.consolecodepage
-                  << " cannot give back; they read as '?'" << keep;
+                  << model.unmapped << (one ? " character" : " characters") << " that code page "
+                  << model.consolecodepage << " cannot give back; "
+                  << (one ? "it reads" : "they read") << " as '?'" << keep;
         return;
     }
     if (model.input != encoding::plain)
@@ -49,9 +51,11 @@ void tellshellchanges(const std::string& name, const report& model) {
     std::size_t piped = pipedtitles(model, page);
     if (piped > 0)
         std::cerr << "desksnap-view: " << name << ": the shell changed the text: " << piped
-                  << " window titles have '?' for letters of code page "
-                  << static_cast<unsigned>(page)
-                  << " that their Unicode titles hold (a pipe that passes ASCII only)" << keep;
+                  << (piped == 1 ? " window title has" : " window titles have")
+                  << " '?' for letters of code page " << static_cast<unsigned>(page)
+                  << (piped == 1 ? " that its Unicode title holds"
+                                 : " that their Unicode titles hold")
+                  << " (a pipe that passes ASCII only)" << keep;
 }
 
 } // namespace

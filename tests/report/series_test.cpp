@@ -58,9 +58,10 @@ std::string handlesof(const report& model) {
 }
 
 // The quoted texts of the extended sections in 7-bit form: every character beyond ASCII as
-// \uXXXX, pairs beyond the BMP, as desksnap.exe writes them.
+// \uXXXX, pairs beyond the BMP, as desksnap.exe writes them. (The user atoms before them hold
+// ANSI bytes.)
 std::string sevenbit(const std::string& text) {
-    std::size_t from = text.find("------------------------user atoms:");
+    std::size_t from = text.find("------------------------processes:");
     std::string out = text.substr(0, from);
     for (std::uint32_t unit : utf16of(text.substr(from))) {
         char escaped[7];
