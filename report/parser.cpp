@@ -314,7 +314,7 @@ bool parserstate::startsnext(std::string_view line) const {
     // chain too deep for the report's indent, as hostile or made-up input holds: the report
     // goes on, and its blocks tell a cut one when the atoms come.
     windowlead lead;
-    if (!startswith(line, "win00  wnd") || !readwindowlead(line, lead) ||
+    if (!startswith(line, grammar::firstwindowlead) || !readwindowlead(line, lead) ||
         !startswith(lead.rest, "tid="))
         return false;
     return section_ != section::tree || (!intitle_ && top_.count > 0 && blocks_.empty());

@@ -14,6 +14,7 @@
 #include "report/report.h"
 #include "text/hexdigits.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -227,14 +228,19 @@ std::size_t parserstate::blockline(const char* body, const char* end, std::uint3
                                    std::size_t indent) {
     // The header and the closing brace of the current window's properties block, as
     // placeheader() and placecloser() take them when nothing is wrong with the blocks.
-    char header[] = "properties of wnd00000000 {";
-    std::string_view form = "}";
-    if (*body == 'p') {
+    constexpr std::size_t headersize =
+        grammar::propertiesprefix.size() + grammar::handledigits + grammar::blockopen.size();
+    char header[headersize];
+    std::string_view form = grammar::blockclose;
+    if (*body == grammar::propertiesprefix[0]) {
         if (!blocks_.empty() && !blocks_.back().children)
             return 0;
-        for (int digit = 0; digit < 8; ++digit)
-            header[17 + digit] = hexdigits[(handle >> (28 - 4 * digit)) & 0xf];
-        form = header;
+        char* at =
+            std::copy(grammar::propertiesprefix.begin(), grammar::propertiesprefix.end(), header);
+        for (std::size_t digit = 0; digit < grammar::handledigits; ++digit)
+            *at++ = hexdigits[(handle >> (4 * (grammar::handledigits - 1 - digit))) & 0xf];
+        std::copy(grammar::blockopen.begin(), grammar::blockopen.end(), at);
+        form = std::string_view(header, headersize);
     } else if (blocks_.empty() || blocks_.back().children) {
         return 0;
     }

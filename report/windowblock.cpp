@@ -68,9 +68,10 @@ void parserstate::placewindowline(const windowlead& lead, std::size_t indent) {
     }
     block& holder = blocks_.empty() ? top_ : blocks_.back();
     std::size_t level = blocks_.size();
-    if (indent != 3 * level)
-        problem("a window line indented for level " + std::to_string(indent / 3) +
-                " in a block of level " + std::to_string(level));
+    if (indent != grammar::indentwidth * level)
+        problem("a window line indented for level " +
+                std::to_string(indent / grammar::indentwidth) + " in a block of level " +
+                std::to_string(level));
     if (lead.index != holder.count)
         problem("window index " + std::to_string(lead.index) + " where " +
                 std::to_string(holder.count) + " was due");
@@ -227,24 +228,30 @@ void parserstate::placeproperty(std::string_view body, bool cut) {
         unplaced(body, "a property out of a properties block");
         return;
     }
-    ++model_.placed;
     block& holder = blocks_.back();
     ++holder.count;
     window* w = current();
-    if (w == nullptr || w->handle != holder.handle)
+    bool own = w != nullptr && w->handle == holder.handle;
+    // Only the first listing of a window is read; a later one is compared by its digest.
+    property prop;
+    bool read = !own || !listing_.first;
+    if (!read) {
+        std::string_view rest = body.substr(grammar::propertyprefix.size());
+        std::size_t digits = rest.find(' ');
+        read = digits >= 2 && digits != std::string_view::npos &&
+               readproperty(rest.substr(digits + 1), cut, prop);
+    }
+    if (read)
+        ++model_.placed;
+    if (!own)
         return;
     digest(body);
-    if (!listing_.first)
-        return;
-    std::string_view rest = body.substr(8);
-    property prop;
-    std::size_t digits = rest.find(' ');
-    if (digits < 2 || digits == std::string_view::npos ||
-        !readproperty(rest.substr(digits + 1), cut, prop)) {
-        --model_.placed;
+    if (!read) {
         unplaced(body, cut ? "a property line cut inside its name" : "not a property line");
         return;
     }
+    if (!listing_.first)
+        return;
     w->properties.push_back(std::move(prop));
 }
 
