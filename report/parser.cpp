@@ -5,6 +5,7 @@
 #include "report/json.h"
 #include "report/report.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace deskreport {
@@ -31,7 +32,13 @@ window* parserstate::current() {
 }
 
 void parserstate::online(std::string_view line, std::size_t number, bool cut) {
-    if (!next_.empty()) {
+    // A line of the next report, or the first one: the owner ends this report and gives the
+    // lines to the next.
+    // Only a line that comes for the first time may begin a report: not the pieces of a line
+    // cut at the limit, nor held lines read again.
+    bool newline = number > seen_;
+    seen_ = std::max(seen_, number);
+    if (!next_.empty() || (newline && startsnext(line))) {
         next_.emplace_back(std::string(line), number);
         return;
     }

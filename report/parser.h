@@ -32,8 +32,6 @@ class parserstate {
     // A line of the input (no line end), its number in the input, and whether the line limit
     // cut it.
     void online(std::string_view line, std::size_t number, bool cut);
-    // The line is the first of the next report of a series.
-    bool startsnext(std::string_view line) const;
     // `lastline` is the number of the report's last line; `lineended` says whether the input
     // ended that line (false only for the last report of an input that was cut).
     report finish(std::size_t lastline, bool lineended);
@@ -51,6 +49,8 @@ class parserstate {
     std::size_t replaylines(std::string_view bytes, std::size_t number, std::size_t& lines);
 
   private:
+    // The line is the first of the next report of a series.
+    bool startsnext(std::string_view line) const;
     enum class section { tree, local, global, useratoms, processes, windows, snapshot };
     struct block {
         bool children;
@@ -107,6 +107,7 @@ class parserstate {
     report model_;
     std::size_t first_ = 0; // the number of the report's first line
     std::size_t number_ = 0;
+    std::size_t seen_ = 0; // the number of the last line that came
     section section_ = section::tree;
     bool extended_ = false, ended_ = false; // an extended section seen; its end line seen
     unsigned sawextended_ = 0;              // bits of the extended sections seen

@@ -226,12 +226,7 @@ class shellstage {
 class seriesstate {
   public:
     seriesstate(seriesparser::sink each, readoptions options)
-        : each_(std::move(each)), options_(options),
-          splitter_([this](std::string_view line, std::size_t number,
-                           bool cut) { online(line, number, cut); },
-                    [this](std::string_view bytes, std::size_t number, std::size_t& lines) {
-                        return run(bytes, number, lines);
-                    }) {}
+        : each_(std::move(each)), options_(options) {}
 
     void feed(std::string_view chunk) {
         if (noreport_ || chunk.empty())
@@ -254,7 +249,7 @@ class seriesstate {
         endsegment();
         bool lineended = last_ == '\n';
         if (!noreport_)
-            splitter_.finish();
+            endlines();
         if (!noreport_ && fewplaced(placedbefore_ + current_.placed(), content_) && content_ > 0)
             noreport_ = true;
         endreport(splitter_.lines(), lineended || noreport_);
@@ -307,7 +302,7 @@ class seriesstate {
         if (segmentbytes_ > 0) {
             endsegment();
             bool lineended = last_ == '\n';
-            splitter_.finish();
+            endlines();
             do
                 endreport(splitter_.lines(), lineended);
             while (current_.started());
@@ -358,6 +353,30 @@ class seriesstate {
         }
         last_ = text.back();
         splitter_.feed(text);
+        takelines();
+    }
+
+    // The lines of the text fed, one pass each; at the start of a line, the lines that repeat
+    // a listing are taken in runs.
+    void takelines() {
+        linesplitter::line line;
+        for (;;) {
+            std::string_view ahead = splitter_.ahead();
+            if (!ahead.empty()) {
+                std::size_t lines = 0;
+                std::size_t took = run(ahead, splitter_.lines() + 1, lines);
+                if (took > 0)
+                    splitter_.skip(took, lines);
+            }
+            if (!splitter_.next(line))
+                return;
+            online(line.text, line.number, line.cut);
+        }
+    }
+
+    void endlines() {
+        splitter_.finish();
+        takelines();
     }
 
     void online(std::string_view line, std::size_t number, bool cut) {
@@ -365,12 +384,9 @@ class seriesstate {
             return;
         bool newline = number != number_;
         number_ = number;
-        if (newline && !line.empty()) {
-            if (++content_ == judgedafter && fewplaced(placedbefore_ + current_.placed(), content_))
-                noreport_ = true;
-            if (current_.startsnext(line))
-                endreport(number - 1, true);
-        }
+        if (newline && !line.empty() && ++content_ == judgedafter &&
+            fewplaced(placedbefore_ + current_.placed(), content_))
+            noreport_ = true;
         current_.online(line, number, cut);
         if (current_.hasnext())
             endreport(number, true);
