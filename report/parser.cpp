@@ -38,7 +38,10 @@ void parserstate::online(std::string_view line, std::size_t number, bool cut) {
     // cut at the limit, nor held lines read again.
     bool newline = number > seen_;
     seen_ = std::max(seen_, number);
-    if (!next_.empty() || (newline && startsnext(line))) {
+    topleadat_ = nullptr;
+    std::string time;
+    bool startline = readstartline(line, &time);
+    if (!next_.empty() || (newline && startsnext(line, startline))) {
         next_.emplace_back(std::string(line), number);
         return;
     }
@@ -65,8 +68,7 @@ void parserstate::online(std::string_view line, std::size_t number, bool cut) {
             return;
         }
     }
-    std::string time;
-    if (readstartline(line, &time)) {
+    if (startline) {
         if (number != first_) {
             next_.emplace_back(std::string(line), number); // a report begins inside this one
             return;
@@ -305,12 +307,12 @@ void parserstate::closeblocks(const char* where) {
     blocks_.clear();
 }
 
-bool parserstate::startsnext(std::string_view line) const {
+bool parserstate::startsnext(std::string_view line, bool startline) {
     if (first_ == 0 || line.empty())
         return false;
     // A start line begins a report wherever it comes, but inside a title, which may hold any
     // text: there it begins one only if no ids line closes the title (see releasetitle).
-    if (readstartline(line, nullptr))
+    if (startline)
         return !intitle_;
     if (ended_)
         return line.find_first_not_of(' ') != std::string_view::npos;
@@ -320,9 +322,10 @@ bool parserstate::startsnext(std::string_view line) const {
     // and not inside a title, begins another report. Inside an open block it is a window of a
     // chain too deep for the report's indent, as hostile or made-up input holds: the report
     // goes on, and its blocks tell a cut one when the atoms come.
-    windowlead lead;
-    if (!startswith(line, grammar::firstwindowlead) || !readwindowlead(line, lead) ||
-        !startswith(lead.rest, "tid="))
+    if (!startswith(line, grammar::firstwindowlead) || !readwindowlead(line, toplead_))
+        return false;
+    topleadat_ = line.data(); // placewindowlead() takes the lead as read here
+    if (!startswith(toplead_.rest, grammar::tidprefix))
         return false;
     return section_ != section::tree || (!intitle_ && top_.count > 0 && blocks_.empty());
 }

@@ -50,7 +50,8 @@ class parserstate {
 
   private:
     // The line is the first of the next report of a series.
-    bool startsnext(std::string_view line) const;
+    // `startline`: the line is a start line. Keeps the lead of a first top-level window line.
+    bool startsnext(std::string_view line, bool startline);
     enum class section { tree, local, global, useratoms, processes, windows, snapshot };
     struct block {
         bool children;
@@ -108,6 +109,9 @@ class parserstate {
     std::size_t first_ = 0; // the number of the report's first line
     std::size_t number_ = 0;
     std::size_t seen_ = 0; // the number of the last line that came
+    // The lead of the current line as startsnext() read it, and where the line begins.
+    windowlead toplead_;
+    const char* topleadat_ = nullptr;
     section section_ = section::tree;
     bool extended_ = false, ended_ = false; // an extended section seen; its end line seen
     unsigned sawextended_ = 0;              // bits of the extended sections seen

@@ -17,7 +17,12 @@ constexpr std::string_view enumwindowsreport =
 
 void parserstate::placewindowlead(std::string_view body, std::size_t indent) {
     windowlead lead;
-    if (!readwindowlead(body, lead)) {
+    bool read = body.data() == topleadat_;
+    if (read)
+        lead = toplead_;
+    else
+        read = readwindowlead(body, lead);
+    if (!read) {
         if (listing_.active)
             placedescription(body);
         else
