@@ -159,11 +159,26 @@ class shellstage {
             return std::string(text);
         if (page_ != 0)
             return intocodepage(text, page_, unmapped);
+        if (firstwide_ == std::string::npos) {
+            std::size_t wide = 0;
+            while (wide < text.size() && static_cast<unsigned char>(text[wide]) < 0x80)
+                ++wide;
+            if (wide < text.size())
+                firstwide_ = waiting_.size() + wide;
+        }
         waiting_.append(text);
         lookforpage();
-        if (page_ == 0 && waiting_.size() < waitingmost)
-            return {};
-        return release();
+        if (page_ != 0 || waiting_.size() >= waitingmost)
+            return release();
+        // ASCII is the same in every console code page: the lines read so far go on up to the
+        // first character beyond it, and only the rest waits for the page.
+        std::size_t ready = std::min(searched_, firstwide_);
+        std::string out = waiting_.substr(0, ready);
+        waiting_.erase(0, ready);
+        searched_ -= ready;
+        if (firstwide_ != std::string::npos)
+            firstwide_ -= ready;
+        return out;
     }
     // Everything that waits: through the page given, else as the shell wrote it.
     std::string release() {
@@ -171,6 +186,8 @@ class shellstage {
             page_ = given_ != 0 ? given_ : notknown;
         std::string text;
         text.swap(waiting_);
+        searched_ = 0;
+        firstwide_ = std::string::npos;
         if (page_ == notknown)
             return text;
         return intocodepage(text, page_, unmapped);
@@ -183,31 +200,33 @@ class shellstage {
     // A report whose snapshot is this far off is read with the page given.
     static constexpr std::size_t waitingmost = std::size_t{64} << 20;
 
+    // Reads the whole lines that wait, up to the snapshot's codepages line. A report with no
+    // snapshot (no extended section behind its global atoms) names no page: the waiting ends.
     void lookforpage() {
-        const std::string_view prefix = grammar::codepagesprefix;
-        for (;;) {
-            std::size_t at = waiting_.find(prefix, searched_);
-            if (at == std::string::npos) {
-                searched_ = waiting_.size() > prefix.size() ? waiting_.size() - prefix.size() : 0;
-                return;
-            }
-            std::size_t end = waiting_.find('\n', at);
-            if (end == std::string::npos) {
-                searched_ = at;
+        while (page_ == 0) {
+            std::size_t end = waiting_.find('\n', searched_);
+            if (end == std::string::npos)
                 return; // the line is not whole yet
-            }
-            searched_ = end;
-            if (at != 0 && waiting_[at - 1] != '\n')
-                continue;
-            std::string_view line(waiting_.data() + at, end - at);
+            std::string_view line(waiting_.data() + searched_, end - searched_);
+            searched_ = end + 1;
             if (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);
-            snapshotinfo snapshot;
-            std::uint32_t ansi = 0;
-            if (readsnapshotline(line, snapshot, ansi) && snapshot.hascodepages &&
-                consolecodepage(snapshot.oemcodepage)) {
-                page_ = snapshot.oemcodepage;
-                return;
+            if (line == grammar::globalatomsline) {
+                inglobal_ = true;
+                continue;
+            }
+            if (startswith(line, grammar::codepagesprefix)) {
+                snapshotinfo snapshot;
+                std::uint32_t ansi = 0;
+                if (readsnapshotline(line, snapshot, ansi) && snapshot.hascodepages &&
+                    consolecodepage(snapshot.oemcodepage))
+                    page_ = snapshot.oemcodepage;
+                continue;
+            }
+            if (inglobal_ && !line.empty() && !startswith(line, grammar::globalatomprefix)) {
+                if (line != grammar::useratomsline)
+                    page_ = given_ != 0 ? given_ : notknown;
+                inglobal_ = false;
             }
         }
     }
@@ -215,7 +234,9 @@ class shellstage {
     std::uint32_t given_;
     std::uint32_t page_ = 0;
     std::string waiting_;
-    std::size_t searched_ = 0;
+    std::size_t searched_ = 0;                  // where the first line not yet read begins
+    bool inglobal_ = false;                     // the lines read last are the global atoms
+    std::size_t firstwide_ = std::string::npos; // the first byte beyond ASCII that waits
 };
 
 } // namespace
