@@ -98,10 +98,10 @@ bool parserstate::replay(std::string_view line, bool cut) {
     switch (body[0]) {
     case 'w': {
         // "winNN  " and the rest of a class or module line, the index left unread.
-        std::size_t at = 3;
+        std::size_t at = grammar::windowprefix.size();
         while (at < body.size() && body[at] >= '0' && body[at] <= '9')
             ++at;
-        if (body.size() < at + 2 || body[1] != 'i' || body[2] != 'n' || at < 5 || at > 12 ||
+        if (body.size() < at + 2 || !startswith(body, grammar::windowprefix) || at < 5 || at > 12 ||
             body[at] != ' ' || body[at + 1] != ' ' || !repeats(body.substr(at + 2)))
             return false;
         break;
@@ -113,7 +113,7 @@ bool parserstate::replay(std::string_view line, bool cut) {
         ++blocks_.back().count;
         break;
     case '-':
-        if ((indent != 0 && body != "- no properties found") || !repeats(body))
+        if ((indent != 0 && body != grammar::noproperties) || !repeats(body))
             return false;
         break;
     case 'E':
@@ -157,15 +157,16 @@ std::size_t parserstate::replaylines(std::string_view bytes, std::size_t number,
         bool property = false;
         switch (*body) {
         case 'w': {
-            if (end - body < 3)
+            constexpr std::size_t lead = grammar::windowprefix.size();
+            if (end - body < static_cast<std::ptrdiff_t>(lead))
                 return taken(start, line, number, lines);
-            if (body[1] != 'i' || body[2] != 'n') {
+            if (std::memcmp(body, grammar::windowprefix.data(), lead) != 0) {
                 // Not a window line: a description line such as the window's extra bytes.
                 if (indent != 0)
                     return taken(start, line, number, lines);
                 break;
             }
-            std::ptrdiff_t at = 3;
+            std::ptrdiff_t at = lead;
             while (body + at < end && *(body + at) >= '0' && *(body + at) <= '9')
                 ++at;
             if (at < 5 || at > 12 || end - body < at + 2 || body[at] != ' ' || body[at + 1] != ' ')

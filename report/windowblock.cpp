@@ -119,14 +119,16 @@ void parserstate::placewindowline(const windowlead& lead, std::size_t indent) {
 
 void parserstate::placedescription(std::string_view body) {
     window& w = model_.windows[listing_.window];
-    ++model_.placed;
     digest(body);
     if (!listing_.first) {
+        ++model_.placed;
         return;
     }
     idsline ids;
     std::uint32_t units[20];
     std::size_t count = 0;
+    // The form is told first, so that the line is counted once.
+    bool known = true;
     if (readidsline(body, ids)) {
         if (ids.handle != w.handle)
             unplaced(body, "the ids of another window");
@@ -143,9 +145,12 @@ void parserstate::placedescription(std::string_view body) {
         if (!readextra(body, grammar::clsextraprefix, w.clsextra))
             unplaced(body, "not a class extra line");
     } else {
-        --model_.placed;
-        unplaced(body, "not a line of a report");
+        known = false;
     }
+    if (known)
+        ++model_.placed;
+    else
+        unplaced(body, "not a line of a report");
 }
 
 void parserstate::placeerror(std::string_view body) {
