@@ -72,6 +72,21 @@ void linesplitter::finish() {
 }
 
 bool linesplitter::next(line& out) {
+    // The common line: whole in the chunk, shorter than the limit, nothing held before it.
+    if (ready_.empty() && partial_.empty() && !chunk_.empty()) {
+        const void* found = std::memchr(chunk_.data(), '\n', std::min(chunk_.size(), linelimit));
+        if (found != nullptr) {
+            auto end = static_cast<std::size_t>(static_cast<const char*>(found) - chunk_.data());
+            std::string_view text = chunk_.substr(0, end);
+            chunk_.remove_prefix(end + 1);
+            if (!text.empty() && text.back() == '\r')
+                text.remove_suffix(1);
+            out.text = text;
+            out.number = ++number_;
+            out.cut = false;
+            return true;
+        }
+    }
     while (ready_.empty()) {
         if (chunk_.empty())
             return false;

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <istream>
 
 namespace deskreport {
@@ -50,6 +53,31 @@ bool markbyte(char c) {
     return c == '\xef' || c == '\xff' || c == '\xfe';
 }
 
+// The first byte from `from` on that is beyond ASCII, or the size: sixteen bytes at a time
+// where the processor has SSE2, eight elsewhere.
+std::size_t beyondascii(std::string_view bytes, std::size_t from) {
+#ifdef __SSE2__
+    while (from + 16 <= bytes.size()) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + from));
+        int high = _mm_movemask_epi8(block);
+        if (high != 0)
+            return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+        from += 16;
+    }
+#endif
+    constexpr std::uint64_t high = 0x8080808080808080u;
+    while (from + 8 <= bytes.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + from, 8);
+        if ((word & high) != 0)
+            break;
+        from += 8;
+    }
+    while (from < bytes.size() && static_cast<unsigned char>(bytes[from]) < 0x80)
+        ++from;
+    return from;
+}
+
 // A mark followed by the start of a start line, in the mark's encoding: a file joined to one
 // that a killed writer cut mid-line begins there.
 const std::string& markedstart(encoding form) {
@@ -86,10 +114,10 @@ bool markedstartat(std::string_view bytes, std::size_t at, bool& partial) {
     return false;
 }
 
-// The next place after which a mark may begin: behind a line end where the next byte may be
-// the first of a mark (or the bytes end there), or mid-line where a mark and a start line
-// follow. npos when there is none; `held` is where the bytes end in what may be such a mark
-// and a start line, to be judged with the next chunk (npos when they do not).
+// The next place where a mark may begin: behind a line end where the next byte may be the
+// first of a mark (or the bytes end there), or mid-line where a mark and a start line follow. npos
+// when there is none; `held` is where the bytes end in what may be such a mark and a start line, to
+// be judged with the next chunk (npos when they do not).
 std::size_t nextmarkplace(std::string_view bytes, encoding form, std::size_t& held) {
     held = std::string_view::npos;
     bool partial = false;
@@ -108,43 +136,21 @@ std::size_t nextmarkplace(std::string_view bytes, encoding form, std::size_t& he
         }
         return std::string_view::npos;
     }
-    std::size_t lineplace = std::string_view::npos;
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        const void* found = std::memchr(bytes.data() + at, '\n', bytes.size() - at);
-        if (found == nullptr)
-            break;
-        at = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
-        if (at + 1 == bytes.size() || markbyte(bytes[at + 1])) {
-            lineplace = at + 1;
-            break;
-        }
-    }
-    // A mark mid-line: the marks' first bytes are no ASCII, so the search is short in a
-    // report of ASCII lines.
-    std::string_view before = bytes.substr(0, lineplace);
-    const char firsts[3] = {'\xef', '\xff', '\xfe'};
-    auto find = [&](int k, std::size_t from) {
-        const void* found = from < before.size()
-                                ? std::memchr(before.data() + from, firsts[k], before.size() - from)
-                                : nullptr;
-        return found == nullptr
-                   ? std::string_view::npos
-                   : static_cast<std::size_t>(static_cast<const char*>(found) - before.data());
-    };
-    std::size_t next[3] = {find(0, 0), find(1, 0), find(2, 0)}; // each first byte's next place
-    for (;;) {
-        std::size_t at = std::min({next[0], next[1], next[2]});
-        if (at == std::string_view::npos)
-            break;
-        if (markedstartat(bytes, at, partial))
+    // A mark begins with a byte beyond ASCII: only where one is can a mark begin, at the start
+    // of a line or before a start line. A report is mostly ASCII, so the search is short.
+    for (std::size_t at = beyondascii(bytes, 0); at < bytes.size();
+         at = beyondascii(bytes, at + 1)) {
+        if (!markbyte(bytes[at]))
+            continue;
+        if ((at > 0 && bytes[at - 1] == '\n') || markedstartat(bytes, at, partial))
             return at;
-        if (partial && held == std::string_view::npos && lineplace == std::string_view::npos)
+        if (partial && held == std::string_view::npos)
             held = at;
-        for (int k = 0; k < 3; ++k)
-            if (next[k] == at)
-                next[k] = find(k, at + 1);
     }
-    return lineplace;
+    // The bytes end at the end of a line: the next chunk may begin with a mark.
+    if (!bytes.empty() && bytes.back() == '\n')
+        return bytes.size();
+    return std::string_view::npos;
 }
 
 // Text of a UTF-16 input, in UTF-8, on its way back to the bytes that the program wrote: the
