@@ -68,12 +68,18 @@ std::string intoplatform(std::string_view utf8, unsigned number) {
     int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(units), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, &wide[0], units);
-    BOOL useddefault = FALSE;
-    int length = WideCharToMultiByte(number, WC_NO_BEST_FIT_CHARS, wide.data(), units, nullptr, 0,
-                                     "?", &useddefault);
+    // Some code pages take neither the flag nor a default character: they convert without.
+    DWORD flags = WC_NO_BEST_FIT_CHARS;
+    const char* fallback = "?";
+    int length =
+        WideCharToMultiByte(number, flags, wide.data(), units, nullptr, 0, fallback, nullptr);
+    if (length == 0 && units > 0) {
+        flags = 0;
+        fallback = nullptr;
+        length = WideCharToMultiByte(number, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+    }
     std::string out(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(number, WC_NO_BEST_FIT_CHARS, wide.data(), units, &out[0], length, "?",
-                        &useddefault);
+    WideCharToMultiByte(number, flags, wide.data(), units, &out[0], length, fallback, nullptr);
     return out;
 }
 
