@@ -360,6 +360,29 @@ TEST(ReportSeries, TheConsoleCodePageGivenServesAReportWithoutASnapshot) {
     EXPECT_EQ(readall(snap, snap.size(), readoptions{850}).at(0).consolecodepage, 437u);
 }
 
+TEST(ReportSeries, AReportWithoutASnapshotTakesTheCodePageGivenNotALaterReports) {
+    // One file of two reports that PowerShell saved with `>>` on a console of code page 850:
+    // a plain one, then an extended one whose snapshot names 850.
+    const std::string plain = fixturetext("windowdesk.report");
+    std::string extendedbytes = extended();
+    std::size_t at = extendedbytes.find("oem=437");
+    ASSERT_NE(at, std::string::npos);
+    extendedbytes.replace(at, 7, "oem=850");
+    std::string text = toutf8(plain + extendedbytes, static_cast<codepage>(850));
+    std::string saved = "\xff\xfe" + utf16units(text, false);
+    for (std::uint32_t given : {0u, 850u}) {
+        std::vector<report> all = readall(saved, saved.size(), readoptions{given});
+        ASSERT_EQ(all.size(), 2u);
+        // The first is read before the second's snapshot: with the page given, or as the shell
+        // wrote it.
+        EXPECT_EQ(all[0].consolecodepage, given);
+        EXPECT_EQ(all[0].windows.size(), readall(plain, plain.size())[0].windows.size());
+        if (given != 0) {
+            EXPECT_EQ(windowsof(all[0]), windowsof(readall(plain, plain.size())[0]));
+        }
+    }
+}
+
 TEST(ReportSeries, CharactersThatDoNotMapBackAreCounted) {
     // A console of code page 65001 gave U+FFFD for the 1252 bytes that are no UTF-8.
     const std::string bytes = extended();
