@@ -32,10 +32,9 @@ window* parserstate::current() {
 }
 
 void parserstate::online(std::string_view line, std::size_t number, bool cut) {
-    // A line of the next report, or the first one: the owner ends this report and gives the
-    // lines to the next.
-    // Only a line that comes for the first time may begin a report: not the pieces of a line
-    // cut at the limit, nor held lines read again.
+    // A line of the next report, or its first one: the owner ends this report and gives the
+    // lines to the next. Only a line that comes for the first time may begin a report: not the
+    // pieces of a line cut at the limit, nor held lines read again.
     bool newline = number > seen_;
     seen_ = std::max(seen_, number);
     topleadat_ = nullptr;
@@ -51,14 +50,12 @@ void parserstate::online(std::string_view line, std::size_t number, bool cut) {
     if (intitle_) {
         idsline ids;
         window* w = current();
-        if (readidsline(line, ids) && w != nullptr && ids.handle == w->handle &&
-            !relistedbehindstart(w->handle)) {
+        bool closes = readidsline(line, ids) && w != nullptr && ids.handle == w->handle;
+        // A title that the next report, cut into it, ran on into with its listing of the same
+        // window is released, not closed.
+        if (closes && !relistedbehindstart(w->handle)) {
             endtitle(true);
-        } else if (readidsline(line, ids) && w != nullptr && ids.handle == w->handle) {
-            releasetitle(); // the next report, cut into this one's title, listed the window
-            online(line, number, cut);
-            return;
-        } else if (titlebytes_ + line.size() + 1 <= titlemost && !cut) {
+        } else if (!closes && titlebytes_ + line.size() + 1 <= titlemost && !cut) {
             titlelines_.emplace_back(std::string(line), number);
             titlebytes_ += line.size() + 1;
             return;
