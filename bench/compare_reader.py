@@ -7,7 +7,10 @@ and peak resident memory.
   against `tree` of the same report (goals: json within 3 times tree, under 64 MiB);
 - `json` of a report of a 12-level tree, about 185 MB, each window listed up to 2^11 times,
   against `wc -l` of the same file (goal: within 5 times);
-- `json` of a chain of 100,000 windows against `tree` of it.
+- `json` of a chain of 100,000 windows against `tree` of it;
+- `json` of the 50,000-window report as Windows PowerShell 5.1 saves it (decoded with the console's
+  code page 437, written as UTF-16LE, read back with `--console-codepage 437`) against `json` of
+  the report itself (goal: within 2 times, the same document).
 
 Says where the outputs differ: the windows that json and tree count, the lines that json and
 wc count.
@@ -54,6 +57,11 @@ def main():
         wide = synth(folder, "wide", "wide", "12500", "3")
         deep = synth(folder, "deep", "deep", "53")
         chain = synth(folder, "chain", "chain", "100000")
+        # Made by a process of its own, so that this one stays small for the peaks below.
+        shell = out("wide.utf16")
+        subprocess.run([sys.executable, "-c", "import sys; d = open(sys.argv[1], 'rb').read(); "
+                        "open(sys.argv[2], 'wb').write(b'\\xff\\xfe' + "
+                        "d.decode('cp437').encode('utf-16-le'))", wide, shell], check=True)
         # Every run before any output is read here: a child's peak counts this process's own
         # memory at the fork.
         widetree = best([view, "tree", wide], out("wide.tree"))
@@ -63,6 +71,7 @@ def main():
         deepwc = best(["wc", "-l", deep], out("deep.wc"))
         chaintree = best([view, "tree", chain], out("chain.tree"))
         chainjson = best([view, "json", chain], out("chain.json"))
+        shelljson = best([view, "--console-codepage", "437", "json", shell], out("shell.json"))
 
         with open(out("wide.json")) as f:
             doc = json.load(f)
@@ -95,6 +104,12 @@ def main():
         if not handles == treelines == 100000:
             differences.append(f"chain: json {handles}, tree {treelines} windows")
         row("desksnap-view json of a chain of 100,000 windows vs tree", chainjson, chaintree)
+
+        with open(out("wide.json"), "rb") as f, open(out("shell.json"), "rb") as g:
+            if f.read() != g.read():
+                differences.append("the report saved by PowerShell gives another document")
+        row("desksnap-view json of the same 50,000 windows saved by PowerShell 5.1 (UTF-16) vs "
+            "json of the report", shelljson, widejson, "2")
     print("outputs: " + ("the same windows and lines" if not differences
                          else "; ".join(differences)))
 

@@ -1,5 +1,6 @@
 // Error reports with the system's message text; the caller's last-error value survives them.
 #include "diag/diag.h"
+#include "grammar/grammar.h"
 
 void debugverrorcode(DWORD code, const char* format, va_list args) {
     char* systemtext = nullptr;
@@ -8,11 +9,10 @@ void debugverrorcode(DWORD code, const char* format, va_list args) {
         nullptr, code, 0, reinterpret_cast<LPSTR>(&systemtext), 0, nullptr);
     std::string context = debugvformat(format, args);
     if (length != 0 && systemtext != nullptr) {
-        debugprint("ERROR: %hs - %hs\n", context.c_str(), systemtext);
+        debugprint(grammar::errorlineformat, context.c_str(), systemtext);
         LocalFree(systemtext);
     } else {
-        debugprint("ERROR: %hs - UNKNOWNERROR: 0x%08lx\n", context.c_str(),
-                   static_cast<unsigned long>(code));
+        debugprint(grammar::unknownerrorformat, context.c_str(), static_cast<unsigned long>(code));
     }
 }
 

@@ -90,6 +90,8 @@ inline constexpr const char* blockcloseformat =
 // The lead of a window's three lines: "winNN  wndXXXXXXXX : ", then "tid=... pid=... TITLE",
 // "class CLASSTEXT" or "module MODULETEXT".
 inline constexpr std::string_view windowprefix = "win";
+// The index of a block's first window, as `indexfield` writes 0.
+inline constexpr std::string_view firstindex = "00";
 inline constexpr std::string_view windowhandleprefix = "  wnd";
 inline constexpr std::string_view windowleadend = " : ";
 inline constexpr std::string_view tidprefix = "tid=";
@@ -97,6 +99,10 @@ inline constexpr std::string_view pidprefix = " pid=";
 inline constexpr std::string_view titleseparator = " ";
 inline constexpr std::string_view classprefix = "class ";
 inline constexpr std::string_view moduleprefix = "module ";
+
+// A block's first window line begins "win00  wnd".
+inline constexpr std::string_view firstwindowlead =
+    joined<windowprefix, firstindex, windowhandleprefix>::view;
 
 namespace detail {
 inline constexpr std::string_view windowlead =
@@ -190,6 +196,15 @@ inline constexpr std::size_t valuesamplelimit = 16;
 // "\r\n" on Windows). A context that ends in a line break puts " - TEXT" on the next line.
 inline constexpr std::string_view errorlead = "ERROR: ";
 inline constexpr std::string_view errortextlead = " - ";
+// The line itself: the context and the system's text, or "UNKNOWNERROR: 0x" and the code in
+// hex when the system has no text for it.
+inline constexpr std::string_view narrowtextfield = "%hs";
+inline constexpr std::string_view unknownerror = "UNKNOWNERROR: 0x";
+inline constexpr const char* errorlineformat =
+    joined<errorlead, narrowtextfield, errortextlead, narrowtextfield, lineend>::text.data();
+inline constexpr const char* unknownerrorformat =
+    joined<errorlead, narrowtextfield, errortextlead, unknownerror, handlefield, lineend>::text
+        .data();
 inline constexpr std::string_view enumwindowscontext = "EnumWindows";
 inline constexpr std::string_view enumchildprefix = "EnumChildWindows(";
 inline constexpr std::string_view windowinfocontext = "GetWindowInfo(wnd";

@@ -2,6 +2,7 @@
 // text mode, there is no console of characters, and iconv converts code pages.
 #include "hostio/hostio.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <iconv.h>
@@ -155,6 +156,49 @@ bool encodeutf8(std::u16string_view units, std::string& out) {
     if (!convertall(cache().get("UTF-8", "UTF-16LE"), bytes, converted))
         return false;
     out += converted;
+    return true;
+}
+
+std::string encodepage(unsigned page, std::string_view utf8) {
+    iconv_t cd = iconv_open(("CP" + std::to_string(page)).c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::string(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    // One character at a time, so that one the page lacks is one '?' and the rest goes on.
+    while (!utf8.empty()) {
+        auto first = static_cast<unsigned char>(utf8[0]);
+        if (first < 0x80) {
+            out += utf8[0];
+            utf8.remove_prefix(1);
+            continue;
+        }
+        std::size_t used = first >= 0xf0 && first < 0xf8   ? 4
+                           : first >= 0xe0 && first < 0xf0 ? 3
+                           : first >= 0xc0 && first < 0xe0 ? 2
+                                                           : 1;
+        used = std::min(used, utf8.size());
+        char bytes[8];
+        char* in = const_cast<char*>(utf8.data());
+        char* to = bytes;
+        std::size_t inleft = used, outleft = sizeof bytes;
+        if (used > 1 && iconv(cd, &in, &inleft, &to, &outleft) != static_cast<std::size_t>(-1) &&
+            inleft == 0)
+            out.append(bytes, sizeof bytes - outleft);
+        else
+            out += '?'; // a character that the page lacks, or a byte of no character
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        utf8.remove_prefix(used);
+    }
+    iconv_close(cd);
+    return out;
+}
+
+bool knowspage(unsigned page) {
+    iconv_t cd = iconv_open(("CP" + std::to_string(page)).c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    iconv_close(cd);
     return true;
 }
 

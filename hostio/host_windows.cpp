@@ -179,4 +179,28 @@ bool encodeutf8(std::u16string_view units, std::string& out) {
     return true;
 }
 
+std::string encodepage(unsigned page, std::string_view utf8) {
+    int size = static_cast<int>(utf8.size());
+    int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, &wide[0], units);
+    // Some code pages take neither the flag nor a default character: they convert without.
+    DWORD flags = WC_NO_BEST_FIT_CHARS;
+    const char* fallback = "?";
+    int length =
+        WideCharToMultiByte(page, flags, wide.data(), units, nullptr, 0, fallback, nullptr);
+    if (length == 0 && units > 0) {
+        flags = 0;
+        fallback = nullptr;
+        length = WideCharToMultiByte(page, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+    }
+    std::string out(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(page, flags, wide.data(), units, &out[0], length, fallback, nullptr);
+    return out;
+}
+
+bool knowspage(unsigned page) {
+    return IsValidCodePage(page) != 0;
+}
+
 } // namespace hostio

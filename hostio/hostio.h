@@ -58,5 +58,10 @@ void oninterrupt(void (*handler)());
 bool decodepage(unsigned page, std::string_view bytes, std::u16string& units);
 // UTF-16 units to UTF-8, strictly: false, with `out` left as it was, for a lone surrogate.
 bool encodeutf8(std::u16string_view units, std::string& out);
+// UTF-8 into the bytes of Windows code page `page`, '?' for a character that the page lacks
+// (and for a byte of no character), never a best-fit look-alike.
+std::string encodepage(unsigned page, std::string_view utf8);
+// Whether the system converts Windows code page `page`.
+bool knowspage(unsigned page);
 
 } // namespace hostio

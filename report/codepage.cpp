@@ -113,7 +113,15 @@ const upperhalf& upperhalfof(unsigned number) {
             made.emplace(number, makeupperhalf(number));
         return made;
     }();
-    return pages.at(number);
+    if (auto found = pages.find(number); found != pages.end())
+        return found->second;
+    // A page outside the list (an OEM page, as a shell decoded with): made on first use, once
+    // per thread, so that no lock is needed.
+    thread_local std::unordered_map<unsigned, upperhalf> others;
+    auto [at, added] = others.try_emplace(number);
+    if (added)
+        at->second = makeupperhalf(number);
+    return at->second;
 }
 
 std::string singlebyte(std::string_view bytes, unsigned number) {
@@ -197,7 +205,8 @@ codepage reportcodepage(std::uint32_t snapshotpage) {
 }
 
 codepage textcodepage(const report& model, const codepage* given) {
-    if (model.input != encoding::plain)
+    // A UTF-16 input encoded back through the console's code page holds the original bytes.
+    if (model.input != encoding::plain && model.consolecodepage == 0)
         return codepage::utf8; // the shell that wrote the mark decoded the texts already
     return given != nullptr ? *given : reportcodepage(model.snapshotcodepage);
 }
@@ -213,6 +222,42 @@ std::string toutf8(std::string_view bytes, codepage page) {
     if (page == codepage::latin1)
         return fromlatin1(bytes);
     return throughplatform(bytes, static_cast<unsigned>(page));
+}
+
+} // namespace deskreport
+
+namespace deskreport {
+
+bool consolecodepage(std::uint32_t number) {
+    return number == 65001 || number == 28591 ||
+           (number > 0 && number < 65536 && hostio::knowspage(number));
+}
+
+std::string intocodepage(std::string_view utf8, std::uint32_t number, std::size_t& unmapped) {
+    std::string out;
+    if (number == 65001) {
+        out = fromutf8(utf8); // the bytes of no character become U+FFFD
+    } else {
+        bool ascii = true;
+        for (char c : utf8)
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        out = ascii ? std::string(utf8) : hostio::encodepage(number, utf8);
+    }
+    // A character that did not map back is a '?' or a U+FFFD more than the text had.
+    auto count = [](std::string_view text, std::string_view what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string_view::npos;
+             at = text.find(what, at + what.size()))
+            ++n;
+        return n;
+    };
+    if (number == 65001) {
+        unmapped += count(out, "\xef\xbf\xbd");
+    } else {
+        std::size_t before = count(utf8, "?"), after = count(out, "?");
+        unmapped += after > before ? after - before : 0;
+    }
+    return out;
 }
 
 } // namespace deskreport

@@ -12,15 +12,15 @@ namespace {
 
 struct extendedsection {
     std::string_view line;
-    const char* name;
+    std::string_view name;
     bool report::*has; // the model's mark of the section, if it has one
 };
 // In the order the report writes them; each one's place is its bit in `sawextended_`.
 constexpr extendedsection extendedsections[] = {
-    {grammar::useratomsline, "user atoms", &report::hasuseratoms},
-    {grammar::processesline, "processes", &report::hasprocesses},
-    {grammar::windowsline, "windows", &report::haswindowsection},
-    {grammar::snapshotline, "snapshot", &report::hassnapshot}};
+    {grammar::useratomsline, grammar::useratomsname, &report::hasuseratoms},
+    {grammar::processesline, grammar::processesname, &report::hasprocesses},
+    {grammar::windowsline, grammar::windowsname, &report::haswindowsection},
+    {grammar::snapshotline, grammar::snapshotname, &report::hassnapshot}};
 
 } // namespace
 
@@ -35,7 +35,7 @@ bool parserstate::placeextended(std::string_view body) {
             continue;
         ++model_.placed;
         if (sawextended_ >> i != 0)
-            problem(std::string("the ") + extendedsections[i].name +
+            problem("the " + std::string(extendedsections[i].name) +
                     " section again or after a later one");
         sawextended_ |= 1u << i;
         extended_ = true;
@@ -107,7 +107,7 @@ void parserstate::placeextendedline(std::string_view body) {
     std::size_t i =
         static_cast<std::size_t>(section_) - static_cast<std::size_t>(section::useratoms);
     unplaced(body,
-             (std::string("not a line of the ") + extendedsections[i].name + " section").c_str());
+             ("not a line of the " + std::string(extendedsections[i].name) + " section").c_str());
 }
 
 } // namespace deskreport

@@ -230,6 +230,12 @@ struct report {
     bool hasstart = false; // it began with a start line (`grammar::startlineformat`)
     std::string starttime; // the start line's time, "2027-01-04T14:00:00Z"
     encoding input = encoding::plain;
+    // A UTF-16 input encoded back through this console code page (the snapshot's `oem=`, or as
+    // the reader was told): its texts are the program's bytes again. 0 when it was not.
+    std::uint32_t consolecodepage = 0;
+    // Characters of a UTF-16 input that did not map back into that code page: the shell that
+    // saved the report changed them, and they read as '?'.
+    std::size_t unmapped = 0;
     // The system's ANSI code page as the report's snapshot section gives it; 0 without one.
     // The extended sections' narrow texts (the user atoms) are in it, as the others are.
     std::uint32_t snapshotcodepage = 0;

@@ -5,6 +5,7 @@
 #include "report/json.h"
 #include "report/report.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace deskreport {
@@ -31,15 +32,30 @@ window* parserstate::current() {
 }
 
 void parserstate::online(std::string_view line, std::size_t number, bool cut) {
+    // A line of the next report, or its first one: the owner ends this report and gives the
+    // lines to the next. Only a line that comes for the first time may begin a report: not the
+    // pieces of a line cut at the limit, nor held lines read again.
+    bool newline = number > seen_;
+    seen_ = std::max(seen_, number);
+    topleadat_ = nullptr;
+    std::string time;
+    bool startline = readstartline(line, &time);
+    if (!next_.empty() || (newline && startsnext(line, startline))) {
+        next_.emplace_back(std::string(line), number);
+        return;
+    }
     number_ = number;
     if (first_ == 0)
         first_ = number;
     if (intitle_) {
         idsline ids;
         window* w = current();
-        if (readidsline(line, ids) && w != nullptr && ids.handle == w->handle) {
+        bool closes = readidsline(line, ids) && w != nullptr && ids.handle == w->handle;
+        // A title that the next report, cut into it, ran on into with its listing of the same
+        // window is released, not closed.
+        if (closes && !relistedbehindstart(w->handle)) {
             endtitle(true);
-        } else if (titlebytes_ + line.size() + 1 <= titlemost && !cut) {
+        } else if (!closes && titlebytes_ + line.size() + 1 <= titlemost && !cut) {
             titlelines_.emplace_back(std::string(line), number);
             titlebytes_ += line.size() + 1;
             return;
@@ -49,15 +65,71 @@ void parserstate::online(std::string_view line, std::size_t number, bool cut) {
             return;
         }
     }
+    if (startline) {
+        if (number != first_) {
+            next_.emplace_back(std::string(line), number); // a report begins inside this one
+            return;
+        }
+        model_.hasstart = true;
+        model_.starttime = std::move(time);
+        ++model_.placed;
+        return;
+    }
+    // A start line behind a cut text: the text is this report's last line, without its end. A
+    // window line keeps its title until the title is released (see releasetitle), since a
+    // title may hold any text.
+    std::size_t glued = cut ? std::string_view::npos : gluedstart(line);
+    if (glued != std::string_view::npos) {
+        windowlead lead;
+        std::string_view head = line.substr(0, glued);
+        std::string_view body = head.substr(std::min(head.find_first_not_of(' '), head.size()));
+        if (!readwindowlead(body, lead) || !startswith(lead.rest, grammar::tidprefix)) {
+            if (!replay(head, false))
+                place(head, false);
+            nextcut_ = true;
+            next_.emplace_back(std::string(line.substr(glued)), number);
+            return;
+        }
+    }
     if (replay(line, cut))
         return;
     place(line, cut);
 }
 
+bool parserstate::relistedbehindstart(std::uint32_t handle) const {
+    bool started = gluedstart(title_) != std::string::npos;
+    for (const auto& held : titlelines_) {
+        if (!started) {
+            started =
+                readstartline(held.first, nullptr) || gluedstart(held.first) != std::string::npos;
+            continue;
+        }
+        windowlead lead;
+        std::string_view body = held.first;
+        body.remove_prefix(std::min(body.find_first_not_of(' '), body.size()));
+        if (readwindowlead(body, lead) && lead.handle == handle &&
+            startswith(lead.rest, grammar::tidprefix))
+            return true;
+    }
+    return false;
+}
+
 void parserstate::releasetitle() {
-    std::vector<std::pair<std::string, std::size_t>> held;
+    std::vector<numberedline> held;
     held.swap(titlelines_);
+    // A title that no ids line closed and that ends in a start line was cut by the next
+    // report: the rest of the held lines belong to that one.
+    std::size_t glued = gluedstart(title_);
+    std::string next;
+    if (glued != std::string::npos) {
+        next = title_.substr(glued);
+        title_.resize(glued);
+    }
     endtitle(false);
+    if (glued != std::string::npos) {
+        nextcut_ = true;
+        next_.emplace_back(std::move(next), titleline_);
+    }
     for (const auto& [again, number] : held)
         online(again, number, false);
 }
@@ -232,9 +304,13 @@ void parserstate::closeblocks(const char* where) {
     blocks_.clear();
 }
 
-bool parserstate::startsnext(std::string_view line) const {
+bool parserstate::startsnext(std::string_view line, bool startline) {
     if (first_ == 0 || line.empty())
         return false;
+    // A start line begins a report wherever it comes, but inside a title, which may hold any
+    // text: there it begins one only if no ids line closes the title (see releasetitle).
+    if (startline)
+        return !intitle_;
     if (ended_)
         return line.find_first_not_of(' ') != std::string_view::npos;
     if (line == localheader)
@@ -243,9 +319,10 @@ bool parserstate::startsnext(std::string_view line) const {
     // and not inside a title, begins another report. Inside an open block it is a window of a
     // chain too deep for the report's indent, as hostile or made-up input holds: the report
     // goes on, and its blocks tell a cut one when the atoms come.
-    windowlead lead;
-    if (!startswith(line, "win00  wnd") || !readwindowlead(line, lead) ||
-        !startswith(lead.rest, "tid="))
+    if (!startswith(line, grammar::firstwindowlead) || !readwindowlead(line, toplead_))
+        return false;
+    topleadat_ = line.data(); // placewindowlead() takes the lead as read here
+    if (!startswith(toplead_.rest, grammar::tidprefix))
         return false;
     return section_ != section::tree || (!intitle_ && top_.count > 0 && blocks_.empty());
 }
@@ -254,6 +331,12 @@ report parserstate::finish(std::size_t lastline, bool lineended) {
     number_ = lastline;
     while (intitle_)
         releasetitle();
+    if (!next_.empty()) {
+        // The report ends where the next one's start line came.
+        lastline = nextcut_ ? next_.front().second : next_.front().second - 1;
+        lineended = !nextcut_;
+        number_ = lastline;
+    }
     if (inerror_) {
         inerror_ = false;
         problem("the report of a failed child enumeration has no text");
@@ -275,6 +358,9 @@ report parserstate::finish(std::size_t lastline, bool lineended) {
         model_.cut = true;
     } else if (extended_ && !ended_) {
         problem("the report is cut: the extended report has no end line");
+        model_.cut = true;
+    } else if (model_.hasstart && !ended_) {
+        problem("the report is cut: it has no end line");
         model_.cut = true;
     } else if (!lineended) {
         problem("the report is cut: its last line has no line end");

@@ -12,9 +12,19 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace deskreport {
+
+// A report's start line (`grammar::startlineformat` without its line end); gives its time.
+bool readstartline(std::string_view line, std::string* time);
+// Where a start line begins that a cut text runs into on the same line (a killed writer
+// stopped mid-line and the next run went on behind it); npos when the line ends in none.
+std::size_t gluedstart(std::string_view line);
+
+// A line of the input and its number.
+using numberedline = std::pair<std::string, std::size_t>;
 
 class parserstate {
   public:
@@ -22,18 +32,26 @@ class parserstate {
     // A line of the input (no line end), its number in the input, and whether the line limit
     // cut it.
     void online(std::string_view line, std::size_t number, bool cut);
-    // The line is the first of the next report of a series.
-    bool startsnext(std::string_view line) const;
     // `lastline` is the number of the report's last line; `lineended` says whether the input
     // ended that line (false only for the last report of an input that was cut).
     report finish(std::size_t lastline, bool lineended);
     std::size_t placed() const { return model_.placed; }
+    // The lines that belong to the next report: from a start line that came inside this one
+    // (behind a cut text, or among the lines of a title that no ids line closed) on. Whoever
+    // feeds the lines ends this report and gives them to the next one.
+    bool hasnext() const { return !next_.empty(); }
+    bool intitle() const { return intitle_; }    // inside a title that may run over lines
+    bool started() const { return first_ != 0; } // a line of the report has come
+    std::vector<numberedline> takenext() { return std::move(next_); }
     // Takes the whole lines at the start of `bytes` that repeat the current listing, as
     // online() would; gives the bytes taken and (in `lines`) how many lines. `number` is the
     // number of the first line.
     std::size_t replaylines(std::string_view bytes, std::size_t number, std::size_t& lines);
 
   private:
+    // The line is the first of the next report of a series.
+    // `startline`: the line is a start line. Keeps the lead of a first top-level window line.
+    bool startsnext(std::string_view line, bool startline);
     enum class section { tree, local, global, useratoms, processes, windows, snapshot };
     struct block {
         bool children;
@@ -68,6 +86,9 @@ class parserstate {
     void placecloser();
     void endtitle(bool closed);
     void releasetitle(); // no ids line in reach: the held lines are read again as what they are
+    // A line of the title ends in a start line, and a later one is a window line of `handle`:
+    // the next report's listing of the window, which a killed writer cut into the title.
+    bool relistedbehindstart(std::uint32_t handle) const;
     void endlisting();
     void closeblocks(const char* where);
     void attacherror(std::size_t window, std::string text, bool fromlisting);
@@ -87,6 +108,10 @@ class parserstate {
     report model_;
     std::size_t first_ = 0; // the number of the report's first line
     std::size_t number_ = 0;
+    std::size_t seen_ = 0; // the number of the last line that came
+    // The lead of the current line as startsnext() read it, and where the line begins.
+    windowlead toplead_;
+    const char* topleadat_ = nullptr;
     section section_ = section::tree;
     bool extended_ = false, ended_ = false; // an extended section seen; its end line seen
     unsigned sawextended_ = 0;              // bits of the extended sections seen
@@ -104,12 +129,16 @@ class parserstate {
     // A title with line breaks runs on until the ids line of its window.
     bool intitle_ = false;
     std::string title_;
-    std::vector<std::pair<std::string, std::size_t>> titlelines_; // lines and their numbers
+    std::vector<numberedline> titlelines_; // lines and their numbers
+    std::size_t titleline_ = 0;            // the number of the window line
     std::size_t titlebytes_ = 0;
     // The error report of a child enumeration runs over two lines.
     bool inerror_ = false;
     std::string errorhead_;
     std::uint32_t errorhandle_ = 0;
+    // The next report's lines, and whether this one's last line was cut by its start line.
+    std::vector<numberedline> next_;
+    bool nextcut_ = false;
 };
 
 } // namespace deskreport

@@ -14,6 +14,7 @@
 #include "report/report.h"
 #include "text/hexdigits.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -97,10 +98,10 @@ bool parserstate::replay(std::string_view line, bool cut) {
     switch (body[0]) {
     case 'w': {
         // "winNN  " and the rest of a class or module line, the index left unread.
-        std::size_t at = 3;
+        std::size_t at = grammar::windowprefix.size();
         while (at < body.size() && body[at] >= '0' && body[at] <= '9')
             ++at;
-        if (body.size() < at + 2 || body[1] != 'i' || body[2] != 'n' || at < 5 || at > 12 ||
+        if (body.size() < at + 2 || !startswith(body, grammar::windowprefix) || at < 5 || at > 12 ||
             body[at] != ' ' || body[at + 1] != ' ' || !repeats(body.substr(at + 2)))
             return false;
         break;
@@ -112,7 +113,7 @@ bool parserstate::replay(std::string_view line, bool cut) {
         ++blocks_.back().count;
         break;
     case '-':
-        if ((indent != 0 && body != "- no properties found") || !repeats(body))
+        if ((indent != 0 && body != grammar::noproperties) || !repeats(body))
             return false;
         break;
     case 'E':
@@ -156,15 +157,16 @@ std::size_t parserstate::replaylines(std::string_view bytes, std::size_t number,
         bool property = false;
         switch (*body) {
         case 'w': {
-            if (end - body < 3)
+            constexpr std::size_t lead = grammar::windowprefix.size();
+            if (end - body < static_cast<std::ptrdiff_t>(lead))
                 return taken(start, line, number, lines);
-            if (body[1] != 'i' || body[2] != 'n') {
+            if (std::memcmp(body, grammar::windowprefix.data(), lead) != 0) {
                 // Not a window line: a description line such as the window's extra bytes.
                 if (indent != 0)
                     return taken(start, line, number, lines);
                 break;
             }
-            std::ptrdiff_t at = 3;
+            std::ptrdiff_t at = lead;
             while (body + at < end && *(body + at) >= '0' && *(body + at) <= '9')
                 ++at;
             if (at < 5 || at > 12 || end - body < at + 2 || body[at] != ' ' || body[at + 1] != ' ')
@@ -227,14 +229,19 @@ std::size_t parserstate::blockline(const char* body, const char* end, std::uint3
                                    std::size_t indent) {
     // The header and the closing brace of the current window's properties block, as
     // placeheader() and placecloser() take them when nothing is wrong with the blocks.
-    char header[] = "properties of wnd00000000 {";
-    std::string_view form = "}";
-    if (*body == 'p') {
+    constexpr std::size_t headersize =
+        grammar::propertiesprefix.size() + grammar::handledigits + grammar::blockopen.size();
+    char header[headersize];
+    std::string_view form = grammar::blockclose;
+    if (*body == grammar::propertiesprefix[0]) {
         if (!blocks_.empty() && !blocks_.back().children)
             return 0;
-        for (int digit = 0; digit < 8; ++digit)
-            header[17 + digit] = hexdigits[(handle >> (28 - 4 * digit)) & 0xf];
-        form = header;
+        char* at =
+            std::copy(grammar::propertiesprefix.begin(), grammar::propertiesprefix.end(), header);
+        for (std::size_t digit = 0; digit < grammar::handledigits; ++digit)
+            *at++ = hexdigits[(handle >> (4 * (grammar::handledigits - 1 - digit))) & 0xf];
+        std::copy(grammar::blockopen.begin(), grammar::blockopen.end(), at);
+        form = std::string_view(header, headersize);
     } else if (blocks_.empty() || blocks_.back().children) {
         return 0;
     }

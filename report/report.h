@@ -21,6 +21,13 @@ namespace deskreport {
 
 class seriesstate;
 
+// How a series is read. `consolecodepage`: the code page that a shell decoded the program's
+// output with before it saved it as UTF-16 (PowerShell 5.1's `>`, with the console's OEM code
+// page), for a report whose snapshot does not name it; 0 for none.
+struct readoptions {
+    std::uint32_t consolecodepage = 0;
+};
+
 // Reading. The parser takes the input in chunks of any size and keeps only what the model
 // needs: memory grows with the number of distinct windows, not with the size of the report.
 // The input is a series: one report or several one after another (`desksnap >> log`). A
@@ -28,7 +35,8 @@ class seriesstate;
 class seriesparser {
   public:
     using sink = std::function<void(report&& model)>;
-    explicit seriesparser(sink each); // called with each report of the series as it ends
+    // `each` is called with each report of the series as it ends.
+    explicit seriesparser(sink each, readoptions options = {});
     ~seriesparser();
     void feed(std::string_view chunk);
     void finish();               // once, after the last chunk
@@ -83,6 +91,15 @@ codepage reportcodepage(std::uint32_t snapshotpage);
 // else `given` when the command line named one, else the report's own.
 codepage textcodepage(const report& model, const codepage* given);
 std::string toutf8(std::string_view bytes, codepage page); // always valid UTF-8
+// A console code page that text can be encoded back into (437, 850, 866, 932, 65001, ...).
+bool consolecodepage(std::uint32_t number);
+// UTF-8 text encoded into code page `number`: '?' for each character that the page lacks, and
+// U+FFFD kept where the page is UTF-8; `unmapped` grows by the characters that did not map back
+// (a U+FFFD counts as one).
+std::string intocodepage(std::string_view utf8, std::uint32_t number, std::size_t& unmapped);
+// The windows whose ANSI title has '?' where its Unicode title, encoded in `page`, has letters
+// beyond ASCII: a shell's pipe that passes ASCII only changed the report.
+std::size_t pipedtitles(const report& model, codepage page);
 // For terminal output: a backslash as \\, control characters as \n, \r, \t, \xNN, \u00NN.
 std::string printabletext(std::string_view bytes, codepage page);
 // A text in single quotes, printable, a quote inside it as \'.

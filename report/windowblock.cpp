@@ -17,7 +17,12 @@ constexpr std::string_view enumwindowsreport =
 
 void parserstate::placewindowlead(std::string_view body, std::size_t indent) {
     windowlead lead;
-    if (!readwindowlead(body, lead)) {
+    bool read = body.data() == topleadat_;
+    if (read)
+        lead = toplead_;
+    else
+        read = readwindowlead(body, lead);
+    if (!read) {
         if (listing_.active)
             placedescription(body);
         else
@@ -68,9 +73,10 @@ void parserstate::placewindowline(const windowlead& lead, std::size_t indent) {
     }
     block& holder = blocks_.empty() ? top_ : blocks_.back();
     std::size_t level = blocks_.size();
-    if (indent != 3 * level)
-        problem("a window line indented for level " + std::to_string(indent / 3) +
-                " in a block of level " + std::to_string(level));
+    if (indent != grammar::indentwidth * level)
+        problem("a window line indented for level " +
+                std::to_string(indent / grammar::indentwidth) + " in a block of level " +
+                std::to_string(level));
     if (lead.index != holder.count)
         problem("window index " + std::to_string(lead.index) + " where " +
                 std::to_string(holder.count) + " was due");
@@ -108,18 +114,21 @@ void parserstate::placewindowline(const windowlead& lead, std::size_t indent) {
     digest(lead.rest.substr(0, lead.rest.size() - line.title.size()));
     intitle_ = true;
     title_ = std::string(line.title);
+    titleline_ = number_;
 }
 
 void parserstate::placedescription(std::string_view body) {
     window& w = model_.windows[listing_.window];
-    ++model_.placed;
     digest(body);
     if (!listing_.first) {
+        ++model_.placed;
         return;
     }
     idsline ids;
     std::uint32_t units[20];
     std::size_t count = 0;
+    // The form is told first, so that the line is counted once.
+    bool known = true;
     if (readidsline(body, ids)) {
         if (ids.handle != w.handle)
             unplaced(body, "the ids of another window");
@@ -136,9 +145,12 @@ void parserstate::placedescription(std::string_view body) {
         if (!readextra(body, grammar::clsextraprefix, w.clsextra))
             unplaced(body, "not a class extra line");
     } else {
-        --model_.placed;
-        unplaced(body, "not a line of a report");
+        known = false;
     }
+    if (known)
+        ++model_.placed;
+    else
+        unplaced(body, "not a line of a report");
 }
 
 void parserstate::placeerror(std::string_view body) {
@@ -226,24 +238,30 @@ void parserstate::placeproperty(std::string_view body, bool cut) {
         unplaced(body, "a property out of a properties block");
         return;
     }
-    ++model_.placed;
     block& holder = blocks_.back();
     ++holder.count;
     window* w = current();
-    if (w == nullptr || w->handle != holder.handle)
+    bool own = w != nullptr && w->handle == holder.handle;
+    // Only the first listing of a window is read; a later one is compared by its digest.
+    property prop;
+    bool read = !own || !listing_.first;
+    if (!read) {
+        std::string_view rest = body.substr(grammar::propertyprefix.size());
+        std::size_t digits = rest.find(' ');
+        read = digits >= 2 && digits != std::string_view::npos &&
+               readproperty(rest.substr(digits + 1), cut, prop);
+    }
+    if (read)
+        ++model_.placed;
+    if (!own)
         return;
     digest(body);
-    if (!listing_.first)
-        return;
-    std::string_view rest = body.substr(8);
-    property prop;
-    std::size_t digits = rest.find(' ');
-    if (digits < 2 || digits == std::string_view::npos ||
-        !readproperty(rest.substr(digits + 1), cut, prop)) {
-        --model_.placed;
+    if (!read) {
         unplaced(body, cut ? "a property line cut inside its name" : "not a property line");
         return;
     }
+    if (!listing_.first)
+        return;
     w->properties.push_back(std::move(prop));
 }
 

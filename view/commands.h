@@ -15,10 +15,11 @@
 namespace deskreport {
 
 struct viewsettings {
-    std::string codepagename;         // as --codepage gave it; empty without it
-    codepage page = codepage::cp1252; // the code page of the texts of the report being written
-    int status = 0;                   // the exit code that the subcommand that ran chose
-    std::string input;                // the REPORT being written, as messages name it
+    std::string codepagename;          // as --codepage gave it; empty without it
+    codepage page = codepage::cp1252;  // the code page of the texts of the report being written
+    int status = 0;                    // the exit code that the subcommand that ran chose
+    std::uint32_t consolecodepage = 0; // as --console-codepage gave it; 0 without it
+    std::string input;                 // the REPORT being written, as messages name it
 };
 
 // The code page in which to read the texts of `model`: UTF-8 for an input with a byte-order
@@ -30,6 +31,8 @@ codepage modelcodepage(const report& model, const viewsettings& settings);
 // report as "desksnap-view: FILE:LINE: what" (the first 20, then their count). False, after one
 // line that says why, when there is no report to read.
 bool loadreport(const std::string& path, int index, report& model);
+// How loadreport reads every report from here on (--console-codepage).
+void setinputoptions(const readoptions& options);
 
 // The stream of REPORT: standard input for "-" or nothing, else `file` opened on the path.
 // Null, after "desksnap-view: FILE: why" on `messages`, when it does not open (a folder, a

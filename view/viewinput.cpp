@@ -12,6 +12,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace deskreport {
 
@@ -20,7 +21,49 @@ namespace {
 // The problems told on standard error; all of them stay in the JSON's "problems".
 constexpr std::size_t problemstold = 20;
 
+readoptions inputoptions;
+
+// The reports of a series other than the one read that were cut: each is read apart from the
+// next one, and said so once.
+void tellcutreports(const std::string& name, std::size_t count, std::size_t wanted,
+                    const std::vector<std::size_t>& cut) {
+    if (count < 2)
+        return;
+    for (std::size_t number : cut)
+        if (number != wanted)
+            tell() << name << ": report " << number << " of " << count
+                   << " is cut: its writer stopped before its end; it is read apart from the "
+                      "next one\n";
+}
+
+// What a shell did to the text of the report, once.
+void tellshellchanges(const std::string& name, const report& model) {
+    const char* keep = "; desksnap.exe -o FILE writes the report's own bytes\n";
+    if (model.unmapped > 0) {
+        bool one = model.unmapped == 1;
+        tell() << name << ": the shell that saved the report changed " << model.unmapped
+               << (one ? " character" : " characters") << " that code page "
+               << model.consolecodepage << " cannot give back; " << (one ? "it reads" : "they read")
+               << " as '?'" << keep;
+        return;
+    }
+    if (model.input != encoding::plain)
+        return;
+    codepage page = textcodepage(model, nullptr);
+    std::size_t piped = pipedtitles(model, page);
+    if (piped > 0)
+        tell() << name << ": the shell changed the text: " << piped
+               << (piped == 1 ? " window title has" : " window titles have")
+               << " '?' for letters of code page " << static_cast<unsigned>(page)
+               << (piped == 1 ? " that its Unicode title holds" : " that their Unicode titles hold")
+               << " (a pipe that passes ASCII only)" << keep;
+}
+
 } // namespace
+
+void setinputoptions(const readoptions& options) {
+    inputoptions = options;
+}
 
 codepage modelcodepage(const report& model, const viewsettings& settings) {
     return textcodepage(model, settings.codepagename.empty() ? nullptr : &settings.page);
@@ -128,14 +171,19 @@ bool loadreport(const std::string& path, int index, report& model) {
     std::deque<report> kept;
     std::size_t count = 0;
     bool anylines = false;
-    seriesparser parser([&](report&& each) {
-        ++count;
-        anylines = anylines || each.lines > 0;
-        if (count == first || back > 0)
-            kept.push_back(std::move(each));
-        if (kept.size() > back && back > 0)
-            kept.pop_front();
-    });
+    std::vector<std::size_t> cut;
+    seriesparser parser(
+        [&](report&& each) {
+            ++count;
+            anylines = anylines || each.lines > 0;
+            if (each.cut)
+                cut.push_back(count);
+            if (count == first || back > 0)
+                kept.push_back(std::move(each));
+            if (kept.size() > back && back > 0)
+                kept.pop_front();
+        },
+        inputoptions);
     errno = 0;
     if (!readseries(in, parser)) {
         int error = errno;
@@ -169,6 +217,8 @@ bool loadreport(const std::string& path, int index, report& model) {
     if (count > 1)
         tell() << name << ": a series of " << count << " reports; reading report " << wanted
                << (wanted == count ? " (the last)" : "") << '\n';
+    tellcutreports(name, count, wanted, cut);
+    tellshellchanges(name, model);
     std::size_t told = 0;
     for (const problem& p : model.problems)
         if (told++ < problemstold)

@@ -10,7 +10,7 @@ namespace {
 const char* subcommandword(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string word = argv[i];
-        if (word == "--codepage") {
+        if (word == "--codepage" || word == "--console-codepage") {
             ++i;
             continue;
         }
@@ -49,6 +49,10 @@ int main(int count, char** given) {
                    "932, 936, 949, 950, 1250 to 1258, utf-8 or latin-1, in any case and "
                    "by the usual names (cp1252, windows-1252, iso-8859-1, shift_jis, big5); "
                    "without it, the one that the report names, else 1252");
+    app.add_option("--console-codepage", settings.consolecodepage,
+                   "the console's code page (as chcp shows it) that PowerShell 5.1 decoded "
+                   "desksnap's output with before it saved the report as UTF-16; the report's "
+                   "snapshot names it where the report has one");
     app.require_subcommand(1);
     // A mistake on the command line is one line that names the program and where to look.
     app.failure_message([](const CLI::App*, const CLI::Error& error) {
@@ -80,6 +84,11 @@ int main(int count, char** given) {
     app.parse_complete_callback([&] {
         if (!settings.codepagename.empty() && !codepagebyname(settings.codepagename, settings.page))
             throw CLI::ValidationError("--codepage", "unknown code page " + settings.codepagename);
+        if (settings.consolecodepage != 0 && !consolecodepage(settings.consolecodepage))
+            throw CLI::ValidationError("--console-codepage",
+                                       "unknown code page " +
+                                           std::to_string(settings.consolecodepage));
+        setinputoptions(readoptions{settings.consolecodepage});
     });
     try {
         app.parse(argc, argv);

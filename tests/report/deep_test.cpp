@@ -197,14 +197,19 @@ TEST(LineSplitter, CutsAtTheLimitWhateverTheChunks) {
                                   limit + 1, c.input.size()}) {
             SCOPED_TRACE(std::string(c.what) + ", chunks of " + std::to_string(chunk));
             std::vector<piece> got;
-            linesplitter splitter([&](std::string_view line, std::size_t number, bool cut) {
-                got.push_back({std::string(line), number, cut});
-            });
+            linesplitter splitter;
+            auto take = [&] {
+                linesplitter::line line;
+                while (splitter.next(line))
+                    got.push_back({std::string(line.text), line.number, line.cut});
+            };
             for (std::size_t at = 0; at < c.input.size(); at += chunk) {
                 splitter.feed(std::string_view(c.input).substr(at, chunk));
+                take();
                 ASSERT_LE(splitter.held(), limit);
             }
             splitter.finish();
+            take();
             EXPECT_EQ(got, c.want);
         }
     }
@@ -214,18 +219,25 @@ TEST(LineSplitter, ALineWithoutAnEndIsHeldNoLongerThanTheLimit) {
     // 64 MiB of one line in chunks of 1 MiB: each limit's worth goes out as it is complete.
     const std::string chunk(1 << 20, 'x');
     std::size_t pieces = 0, cut = 0, most = 0, wrong = 0;
-    linesplitter splitter([&](std::string_view line, std::size_t number, bool wascut) {
-        ++pieces;
-        cut += wascut;
-        wrong += number != 1 || (wascut ? line.size() != linelimit : !line.empty());
-    });
+    linesplitter splitter;
+    auto take = [&] {
+        linesplitter::line line;
+        while (splitter.next(line)) {
+            ++pieces;
+            cut += line.cut;
+            wrong +=
+                line.number != 1 || (line.cut ? line.text.size() != linelimit : !line.text.empty());
+        }
+    };
     for (int i = 0; i < 64; ++i) {
         splitter.feed(chunk);
+        take();
         most = std::max(most, splitter.held());
     }
     EXPECT_LE(most, linelimit);
     EXPECT_EQ(cut, (std::size_t{64} << 20) / linelimit - 1); // the last waits for the end
     splitter.finish();
+    take();
     EXPECT_EQ(cut, (std::size_t{64} << 20) / linelimit);
     EXPECT_EQ(pieces, cut + 1);
     EXPECT_EQ(wrong, 0u);

@@ -16,29 +16,8 @@ using namespace deskreport;
 
 namespace {
 
-// UTF-8 to UTF-16 units in the byte order asked for: what a shell writes.
 std::string utf16(const std::string& utf8, bool bigendian) {
-    std::string out;
-    auto unit = [&](std::uint32_t u) {
-        char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xff);
-        out += bigendian ? high : low;
-        out += bigendian ? low : high;
-    };
-    for (std::size_t i = 0; i < utf8.size();) {
-        auto c = static_cast<unsigned char>(utf8[i]);
-        std::size_t length = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
-        std::uint32_t code = length == 1 ? c : c & (0x7f >> length);
-        for (std::size_t k = 1; k < length; ++k)
-            code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3f);
-        i += length;
-        if (code >= 0x10000) {
-            unit(0xd800 + ((code - 0x10000) >> 10));
-            unit(0xdc00 + ((code - 0x10000) & 0x3ff));
-        } else {
-            unit(code);
-        }
-    }
-    return out;
+    return utf16units(utf8, bigendian);
 }
 
 // Reads `text` in chunks of `size` bytes.

@@ -401,6 +401,57 @@ with tempfile.TemporaryDirectory() as folder:
                           ("UTF-8", b"\xef\xbb\xbf" + text.encode("utf-8"))):
         expect(f"json of {what} with a mark", run("json", file(what, content)), (0, plain, ""))
 
+    # A series whose writer was killed: each report begins with a start line, the cut one is
+    # read apart from the next and named on standard error.
+    extended = open(os.path.join(FIXTURES, "statedesk-extended.report"), "rb").read()
+    start = b"desksnap report 2 2027-01-04T14:0%d:00Z\r\n"
+    whole = run("tree", file("whole", start % 1 + extended))[1]
+    for where, marker, into in (("in its window tree", b"hw=00010092", 5),
+                                ("in its atoms", b"globalatom c005", 7)):
+        cut = extended[:extended.index(marker) + into]
+        killed = file("killed", start % 0 + cut + start % 1 + extended)
+        for args in ((), ("--index", "2")):
+            code, out, err = run("tree", *args, killed)
+            expect(f"a series cut {where}, tree {' '.join(args)}", (code, out, err),
+                   (0, whole, f"desksnap-view: {killed}: a series of 2 reports; reading report 2 "
+                              "(the last)\n"
+                              f"desksnap-view: {killed}: report 1 of 2 is cut: its writer stopped "
+                              "before its end; it is read apart from the next one\n"))
+    # Two files joined, each with its mark: the second's windows.
+    joined = file("joined", b"\xef\xbb\xbf" + report.decode("cp1252").encode("utf-8") +
+                  b"\xff\xfe" + report.decode("cp1252").encode("utf-16-le"))
+    code, out, err = run("tree", "--index", "2", joined)
+    expect("tree --index 2 of two joined files", (code, out), (0, run("tree", REPORT)[1]))
+
+    # PowerShell 5.1's `>`: decoded with the console's code page, saved as UTF-16. The
+    # snapshot names the code page; a plain report needs --console-codepage.
+    shell = file("shell", b"\xff\xfe" + extended.decode("cp437").encode("utf-16-le"))
+    expect("a report saved by PowerShell", run("tree", shell),
+           (0, run("tree", file("alone", extended))[1], ""))
+    oem = file("oem", b"\xff\xfe" + report.decode("cp850").encode("utf-16-le"))
+    expect("a plain report saved by PowerShell, with --console-codepage",
+           run("--console-codepage", "850", "json", oem), (0, plain, ""))
+    expect("an unknown console code page", run("--console-codepage", "70000", "tree", oem)[0], 2)
+    lost = file("lost", b"\xff\xfe" + extended.decode("cp437").replace(
+        "disabled", "dis\ufffdbled", 1).encode("utf-16-le"))
+    code, out, err = run("json", lost)
+    expect("characters that do not map back", (code, '"dis?bled"' in out, err),
+           (0, True, f"desksnap-view: {lost}: the shell that saved the report changed 1 "
+                     "character that code page 437 cannot give back; it reads as '?'; "
+                     "desksnap.exe -o FILE writes the report's own bytes\n"))
+    # Its pipe to a program passes ASCII only; the Unicode titles of the 7-bit extended sections
+    # tell what was lost.
+    head, rest = extended.split(b"------------------------processes:")
+    sevenbit = head + b"------------------------processes:" + rest.decode("utf-8").encode(
+        "ascii", "backslashreplace").replace(b"\\x", b"\\u00")
+    piped = file("piped", bytes(c if c < 0x80 else 0x3f for c in sevenbit))
+    code, out, err = run("tree", piped)
+    expect("a report through an ASCII pipe", (code, err),
+           (0, f"desksnap-view: {piped}: the shell changed the text: 1 window title has '?' "
+               "for letters of code page 1252 that its Unicode title holds (a pipe that passes "
+               "ASCII only); desksnap.exe -o FILE writes the report's own bytes\n"))
+    expect("the 7-bit report as written", run("tree", file("sevenbit", sevenbit))[::2], (0, ""))
+
     # find: filters that combine with AND, one line each in the tree's form, exit 0 or 1.
     tree = run("tree", REPORT)[1].splitlines()
     line = {l.split()[0]: l.strip() for l in tree}
