@@ -1,7 +1,10 @@
 // The packer: one field per format character, appended to the caller's buffer. Each field is
-// appended on its own by the buffer's inlined fast path for a short append of a known size, so
-// that a record costs no call per field, and the buffer holds exactly the bytes packed so far
-// at every point: before a message, before raw bytes, and when an allocation fails.
+// appended on its own by the buffer's fast path for a short append of a known size, which the
+// release build inlines, so that a record costs no call per field; and the buffer holds
+// exactly the bytes packed so far at every point: before a message, before raw bytes, and when
+// an allocation fails. A string of variable length appended in one piece takes the buffer's
+// general append, out of line, which made the record half as fast again; short strings are
+// appended byte by byte.
 #include "codec/codec.h"
 #include "diag/diag.h"
 
