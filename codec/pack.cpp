@@ -3,7 +3,7 @@
 // release build inlines, so that a record costs no call per field; and the buffer holds
 // exactly the bytes packed so far at every point: before a message, before raw bytes, and when
 // an allocation fails. A string of variable length appended in one piece takes the buffer's
-// general append, out of line, which made the record half as fast again; short strings are
+// general append, out of line, which made the record twice as slow; short strings are
 // appended byte by byte.
 #include "codec/codec.h"
 #include "diag/diag.h"

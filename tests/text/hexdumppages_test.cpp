@@ -21,11 +21,13 @@ std::vector<unsigned char> pattern(std::size_t size) {
     return data;
 }
 
-// Well beyond the size from which the pages are readied, with a short last line.
+// Beyond the size from which the pages of a text are readied (8 MiB).
 constexpr std::size_t largesize = (std::size_t(9) << 20) + 5;
+// Input whose text (75 characters per 16 bytes) is that large, with a short last line.
+constexpr std::size_t largeinput = (std::size_t(2) << 20) + 5;
 
 TEST(HexDumpPages, ALargeTextIsItsLinesMadeApartEveryTime) {
-    const std::vector<unsigned char> data = pattern(largesize);
+    const std::vector<unsigned char> data = pattern(largeinput);
     const std::uint32_t address = 0x7ffffff0;
     std::string apart;
     for (std::size_t at = 0; at < data.size(); at += 16) {
