@@ -3,12 +3,12 @@
 // same reads and writes with the rendering replaced by filling as much plain text into a new
 // string. It prints the seconds of the render (or the fill) alone on standard error, for
 // bench/compare_colddump.py, which runs each side in many separate processes.
+#include "dumpbytes.h"
 #include "text/text.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,14 +18,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool limit = std::strcmp(argv[1], "limit") == 0;
-    constexpr std::size_t size = std::size_t(64) << 20;
-    // The same bytes on every run.
-    std::vector<unsigned char> data(size);
-    std::mt19937 random(1);
-    for (std::size_t i = 0; i < size; i += 4) {
-        std::uint32_t word = random();
-        std::memcpy(&data[i], &word, 4);
-    }
+    constexpr std::size_t size = dumpbytesize;
+    const std::vector<unsigned char> data = dumpbytes();
     // A 16-byte line of one-byte units: address, 16 " xx", two blanks, 16 characters, "\n".
     constexpr std::size_t textsize = size / 16 * 75;
     auto started = std::chrono::steady_clock::now();

@@ -1,5 +1,6 @@
 // The hex dump block: lines of address, hex units and character column. Whole lines are
 // built in a stack block and appended to the result in large pieces.
+#include "text/hexdumppages.h"
 #include "text/hexunits.h"
 #include "text/text.h"
 
@@ -71,9 +72,8 @@ std::string hexdumpblock(std::uint32_t address, const void* data, int count, int
                                 (rest > 0 ? linelength(l, rest) : 0);
     if (total > out.max_size())
         throw std::length_error("hexdumpblock: the text is too large for a string");
-    // A plain reserve: large pages on request made a cold call in a fresh process slower (about
-    // 0.6 s against 0.17 s for 64 MiB), as the kernel zeroes and compacts them at the first touch.
     out.reserve(static_cast<std::size_t>(total));
+    readydumppages(&out[0], out.capacity());
     char block[blocksize];
     std::size_t used = 0;
     while (b > 0) {

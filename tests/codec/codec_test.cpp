@@ -53,7 +53,8 @@ class Codec : public ::testing::Test {
 };
 
 TEST_F(Codec, PackAppendsTheFieldsOfItsFormat) {
-    const std::string ab = "ab", empty, nul("a\0b", 3), longest(255, 'x');
+    const std::string ab = "ab", empty, nul("a\0b", 3), longest(255, 'x'), eight = "abcdefgh",
+                      nine = "ABCDEFGHI";
     const bytevector tail = {7, 8};
     struct {
         const char* what;
@@ -89,6 +90,12 @@ TEST_F(Codec, PackAppendsTheFieldsOfItsFormat) {
              want.insert(want.end(), 255, 'x');
              return want;
          }(),
+         0},
+        {"strings of 8 and 9 bytes",
+         {},
+         [&](bytevector& b) { bufpack(b, "SS", &eight, &nine); },
+         {8, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 9, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H',
+          'I'},
          0},
         {"B anywhere",
          {},

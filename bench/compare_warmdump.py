@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""hexdumpblock of 64 MiB written to a file in a warm process, against writing as much plain
+text, in one run.
+
+    python3 bench/compare_warmdump.py build/release
+
+Both sides run in one desksnap_warmdump process, in alternating rounds after a first render
+that warms the process: "dump" renders the 64 MiB of fixed random bytes in 16-byte lines and
+writes the text to a file; "text" writes the finished text of the first render to the same
+file. The program checks every rendered text against the finished one, so both sides write the
+same bytes; it fails when they differ. The median round of each side counts; the slowest dump
+round is shown too, as the first request for large pages in a process may wait for the kernel.
+"""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+ROUNDS = 9
+TEXTSIZE = (64 << 20) // 16 * 75
+
+
+def main():
+    builddir = sys.argv[1] if len(sys.argv) > 1 else "build/release"
+    program = os.path.join(builddir, "bench", "desksnap_warmdump")
+    with tempfile.TemporaryDirectory(prefix="desksnap-warmdump-") as folder:
+        output = os.path.join(folder, "out.txt")
+        result = subprocess.run([program, str(ROUNDS), output], capture_output=True, text=True)
+        if result.returncode != 0:
+            sys.exit(f"desksnap_warmdump failed: {result.stderr.strip()}")
+        size = os.path.getsize(output)
+    rounds = {}
+    for line in result.stdout.splitlines():
+        what, *values = line.split()
+        rounds[what] = [float(v) for v in values]
+    if int(rounds["size"][0]) != TEXTSIZE or size != TEXTSIZE:
+        sys.exit(f"the text has {size} bytes, not {TEXTSIZE}")
+    ours, peer = statistics.median(rounds["dump"]), statistics.median(rounds["text"])
+    print(f"hexdumpblock 64 MiB, warm process, to a file, vs writing the same text  "
+          f"ours={ours:.3f}s peer={peer:.3f}s ratio={ours / peer:.2f} (ours/peer; median of "
+          f"{ROUNDS} alternating rounds; slowest dump round {max(rounds['dump']):.3f}s; "
+          f"outputs identical)")
+
+
+if __name__ == "__main__":
+    main()
