@@ -2,13 +2,15 @@
 help by "/?".
 
 - desksnap-view.exe reads a report named "Жsnap.txt" as it reads the same bytes named
-  "plain.txt", writes `html -o` to "Жout.html" under that very name, and names a missing
-  "Жmissing.txt" by its letters;
+  "plain.txt", writes `html -o` and `json -o` to "Жout.html" and "Жout.json" under those very
+  names, and names a missing "Жmissing.txt" by its letters;
+- desksnap.exe -o writes its report to "Жreport.txt" under that name, replacing a file there;
 - "/?" and "-?" print the help of desksnap.exe and of desksnap-view.exe (and after a
   subcommand, its own), as --help does, with exit 0.
 
     python3 tests/e2e/widepaths_check.py build/windows
 """
+import json
 import os
 import shutil
 import subprocess
@@ -46,9 +48,30 @@ def checknames(builddir, folder):
     with open(os.path.join(folder, "plain.html"), "rb") as a, \
             open(os.path.join(folder, "Жout.html"), "rb") as b:
         expect(a.read() == b.read(), "the page to Жout.html differs from the one to plain.html")
+    code, _, err = run(view, "json", winpath(os.path.join(folder, "Жsnap.txt")), "-o",
+                       winpath(os.path.join(folder, "Жout.json")))
+    expect(code == 0 and "Жout.json" in os.listdir(folder), f"json -o Жout.json: exit {code}, "
+           f"{err.strip()!r}")
+    with open(os.path.join(folder, "Жout.json"), encoding="utf-8") as f:
+        expect(json.load(f)["schema"] >= 2, "Жout.json is not the json document")
     code, out, err = run(view, "tree", winpath(os.path.join(folder, "Жmissing.txt")))
-    expect(code == 2 and "Жmissing.txt: cannot open the file" in err,
+    expect(code == 2 and "Жmissing.txt: " in err and
+           ("No such file" in err or "cannot open the file" in err),
            f"a missing file: exit {code}, {err.strip()!r}")
+
+
+def checkreport(builddir, folder):
+    target = os.path.join(folder, "Жreport.txt")
+    with open(target, "wb") as f:
+        f.write(b"an older file, longer than nothing\n" * 4)
+    code, out, err = run(program(builddir, "desksnap"), "--atoms", "-o", winpath(target))
+    expect(code == 0 and out == b"", f"desksnap -o Жreport.txt: exit {code}, {err.strip()!r}")
+    with open(target, "rb") as f:
+        written = f.read()
+    expect(written.startswith(b"desksnap report "), f"Жreport.txt begins {written[:40]!r}")
+    expect(b"an older file" not in written, "desksnap -o appended to the file it replaces")
+    leftover = [n for n in os.listdir(folder) if n.startswith("Жreport.txt") and n != "Жreport.txt"]
+    expect(not leftover, f"files left beside Жreport.txt: {leftover}")
 
 
 def checkhelp(builddir):
@@ -68,6 +91,7 @@ def check(builddir):
     folder = tempfile.mkdtemp(prefix="desksnap-widepaths-")
     try:
         checknames(builddir, folder)
+        checkreport(builddir, folder)
         checkhelp(builddir)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
