@@ -195,10 +195,9 @@ std::vector<std::uint32_t> idsinname(std::string_view name) {
                 ++k;
                 continue;
             }
-            if (word[k] == '0' && k + 1 < word.size() && (word[k + 1] | 0x20) == 'x') {
+            // The digits after "0x" are a run of their own, a letter first as well (0xdeadbeef).
+            if (word[k] == '0' && k + 1 < word.size() && (word[k + 1] | 0x20) == 'x')
                 k += 2;
-                continue; // the digits after "0x" start a run of their own
-            }
             std::size_t run = k;
             while (run < word.size() && ishex(word[run]))
                 ++run;

@@ -135,6 +135,8 @@ TEST(AtomSurvey, IdsInNames) {
         {"Mode000002a4", {0x2a4}},
         {"0x000002a8", {0x2a8}},
         {"Thread0x000002A8", {0x2a8}},
+        {"Thread0xDEADBEEF", {0xdeadbeef}}, // hex after "0x" that begins with a letter
+        {"name_0xabcdef12", {0xabcdef12}},
         {"x0x1f", {}},
         {"pid676", {}},
         {"leak.32", {}},
