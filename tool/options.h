@@ -44,3 +44,6 @@ FILE* openoutputfile(const std::string& path, const char* mode);
 // reason in `why`.
 bool replaceoutputfile(const std::string& from, const std::string& to, std::string& why);
 void removeoutputfile(const std::string& path);
+// Whether `path` names something that is there and is no plain file (a device such as
+// /dev/null or /dev/stdout, a pipe): it is written in place, never replaced by a file.
+bool isspecialfile(const std::string& path);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 FILE* openoutputfile(const std::string& path, const char* mode) {
     return hostio::openfile(path, mode);
@@ -22,4 +23,12 @@ bool replaceoutputfile(const std::string& from, const std::string& to, std::stri
 
 void removeoutputfile(const std::string& path) {
     hostio::removefile(path);
+}
+
+bool isspecialfile(const std::string& path) {
+    std::error_code error;
+    std::filesystem::file_status status =
+        std::filesystem::status(std::filesystem::u8path(path), error);
+    return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+           !std::filesystem::is_directory(status);
 }

@@ -69,8 +69,13 @@ int runinto(const tooloptions& options, const char* version, reportsink& sink) {
 
 // One report to a file: written under a name of its own beside it, then renamed over it, so
 // that the file is whole or as it was, never half a report.
+int seriestofile(const tooloptions& options, const char* version, const char* mode = "a");
+
 int reporttofile(const tooloptions& options, const char* version) {
     const std::string& path = options.output;
+    // A device or a pipe is written as it is: a file renamed over it would take its place.
+    if (isspecialfile(path))
+        return seriestofile(options, version, "w");
     std::string partial =
         path + "." + std::to_string(static_cast<unsigned long>(GetCurrentProcessId())) + ".part";
     FILE* out = openoutputfile(partial, "w");
@@ -94,9 +99,10 @@ int reporttofile(const tooloptions& options, const char* version) {
     return 0;
 }
 
-// A series to a file: each whole report appended and flushed.
-int seriestofile(const tooloptions& options, const char* version) {
-    FILE* out = openoutputfile(options.output, "a");
+// A series to a file: each whole report appended and flushed (written from its start with
+// `mode` "w", as to a device).
+int seriestofile(const tooloptions& options, const char* version, const char* mode) {
+    FILE* out = openoutputfile(options.output, mode);
     if (out == nullptr)
         return outputfailed(options.output, errno, false);
     reportsink sink(out, true);

@@ -7,6 +7,7 @@ series that Ctrl+C (SIGINT) ends after a whole report, and output that fails.
 import os
 import re
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -121,6 +122,17 @@ with tempfile.TemporaryDirectory() as folder:
                code == 2 and out == b"" and err.startswith(b"desksnap: ") and
                b"No such file or directory" in err and err.count(b"\n") == 1)
     expect("a failed -o leaves the folder as it was", os.listdir(folder) == ["snap.txt"])
+    # A named pipe (as a device) is written in place: a file renamed over it would take its place.
+    fifo = os.path.join(folder, "pipe")
+    os.mkfifo(fifo)
+    reader = subprocess.Popen(["cat", fifo], stdout=subprocess.PIPE)
+    code, out, err = run("--atoms", "-o", fifo)
+    piped = reader.communicate(timeout=20)[0]
+    expect(f"-o into a named pipe: exit {code}, {err!r}, {len(piped)} bytes through it",
+           code == 0 and piped.startswith(b"desksnap report ") and END in piped)
+    expect("-o leaves a named pipe a pipe, and nothing beside it",
+           stat.S_ISFIFO(os.stat(fifo).st_mode) and sorted(os.listdir(folder)) == ["pipe",
+                                                                                   "snap.txt"])
 
 # A failed write ends the run: a full disk with a message and exit 2, in a single report and
 # in a series; a reader that has gone, quietly and at once.
