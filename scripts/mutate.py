@@ -537,13 +537,34 @@ def build(builddir, jobs):
                 "desksnap", "-j", str(jobs)])
 
 
+def keepdevices():
+    """Puts /dev/full back when a fault let a test replace it with a file.
+
+    The tests write to /dev/full to see a full disk. A fault in how an output is written in
+    place may rename a file over it, and as root that replaces the device for every later test
+    and program of the machine. A killed fault of that kind is still killed.
+    """
+    import stat
+    try:
+        if stat.S_ISCHR(os.stat("/dev/full").st_mode):
+            return
+        if os.geteuid() == 0:
+            os.remove("/dev/full")
+            os.mknod("/dev/full", 0o666 | stat.S_IFCHR, os.makedev(1, 7))
+            os.chmod("/dev/full", 0o666)
+    except OSError:
+        pass
+
+
 def runtests(builddir, jobs):
     """(passed, names of failed tests)."""
     try:
         result = run(["ctest", "--test-dir", builddir, "-j", str(jobs), "--timeout", "60"],
                      timeout=1800)
     except subprocess.TimeoutExpired:
+        keepdevices()
         return False, ["(ctest timed out)"]
+    keepdevices()
     # Only the list of failures names failed tests; a skipped one is listed apart.
     failures = result.stdout.partition("The following tests FAILED:")[2]
     failed = re.findall(r"^\s*\d+ - (\S+) \((?!Skipped)", failures, re.M)
