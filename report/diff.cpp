@@ -85,10 +85,17 @@ struct snapshot {
     std::string text(std::string_view bytes) const { return toutf8(bytes, page); }
 };
 
+// Whether the report names the window's class at all: without its record (which gives the
+// atom) it does not, and the class then tells nothing against the other snapshot's.
+bool classknown(const window& w) {
+    return w.classname.hasname || w.classname.hasatom;
+}
+
 // The same window in both snapshots: a handle that now names a window of another class or
 // process was reused for a new window.
 bool samewindow(const snapshot& before, const window& a, const snapshot& after, const window& b) {
-    return a.pid == b.pid && before.classkey(a) == after.classkey(b);
+    return a.pid == b.pid &&
+           (!classknown(a) || !classknown(b) || before.classkey(a) == after.classkey(b));
 }
 
 // The windows that changed their place among their siblings: both snapshots' sibling lists

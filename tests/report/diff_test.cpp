@@ -265,6 +265,46 @@ TEST(ReportDiff, OneLinePerChangedWindow) {
 
 namespace {
 
+// A top-level window with its children listed from the top of their Z-order down, by the last
+// digit of their handles: "246" is wnd00010022, then wnd00010024, then wnd00010026.
+std::string stacked(const std::string& order) {
+    std::string text =
+        placed(0, 0, "00010020", "top", 10, 10, 15, 30, "10cf0000") + "children of wnd00010020 {\n";
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        std::string handle = std::string("0001002") + order[i];
+        text += placed(1, static_cast<int>(i), handle.c_str(), "child", 30, 50, 30, 50, "50000000");
+    }
+    return text + "}\n\n\n------------------------local atoms:\n\n"
+                  "\n\n------------------------global atoms:\n\n"
+                  "globalatom c02a : DeskClass\n";
+}
+
+} // namespace
+
+TEST(ReportDiff, AChildThatChangedItsPlaceAmongItsSiblingsShowsItsZOrder) {
+    ASSERT_EQ(parsereport(stacked("246")).problems.size(), 0u);
+    struct {
+        const char* before;
+        const char* after;
+        const char* want;
+    } const cases[] = {
+        {"246", "246", ""},
+        {"24", "42", "~ wnd00010024 z-order: 2 -> 1\n"},
+        {"42", "24", "~ wnd00010022 z-order: 2 -> 1\n"},
+        {"246", "426", "~ wnd00010024 z-order: 2 -> 1\n"},
+        {"246", "624", "~ wnd00010026 z-order: 3 -> 1\n"},
+        {"246", "462", "~ wnd00010022 z-order: 1 -> 3\n"},
+        // A sibling gone is no move of the others.
+        {"246", "46", "- wnd00010022 DeskClass 'child' parent wnd00010020\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " -> " + c.after);
+        EXPECT_EQ(difftext(stacked(c.before), stacked(c.after)), c.want);
+    }
+}
+
+namespace {
+
 // `base` with the extended report's sections: the top window and its child in the windows
 // section, one process, one user atom.
 const std::string extended =
@@ -337,6 +377,15 @@ TEST(ReportDiff, EveryFactOfTheExtendedSections) {
          "~ wnd00010020 owner: none -> wnd10000000\n"},
         {"the process's name for the pid",
          edited(extended, "exe=\"notepad.exe\"", "exe=\"other.exe\""),
+         "~ wnd00010020 process: 'notepad.exe' -> 'other.exe'\n"
+         "~ wnd00010022 process: 'notepad.exe' -> 'other.exe'\n"
+         "~ process 00000020 name: 'notepad.exe' -> 'other.exe'\n"},
+        {"a pid listed twice, its first line of another name: the windows and the process "
+         "agree",
+         edited(extended, "exe=\"notepad.exe\" image=\"C:\\\\windows\\\\notepad.exe\"\n",
+                "exe=\"other.exe\" image=-\n"
+                "process 00000020 : parent=00000008 threads=0003 session=00000001 bits=32 "
+                "exe=\"notepad.exe\" image=-\n"),
          "~ wnd00010020 process: 'notepad.exe' -> 'other.exe'\n"
          "~ wnd00010022 process: 'notepad.exe' -> 'other.exe'\n"
          "~ process 00000020 name: 'notepad.exe' -> 'other.exe'\n"},
@@ -574,4 +623,72 @@ TEST(ReportDiff, RectanglesAtTheEndsOfTheirRange) {
               "0; client: 2147483647,2147483647 0\xc3\x97"
               "0 -> -2147483648,-2147483648 0\xc3\x97"
               "0\n");
+}
+
+TEST(ReportDiff, AClassNamedBeyondAsciiIsTheSameClassInAUtf8CopyOfTheReport) {
+    // The class of the top window named by the global atom table and by its class line, in
+    // 1252 as the system wrote it and in a UTF-8 copy with a byte-order mark.
+    struct {
+        const char* what;
+        const char* from;
+        const char* ansi;
+        const char* utf8;
+    } const cases[] = {
+        {"named by the atom table", "globalatom c02a : DeskClass", "globalatom c02a : D\xc4sk\xe9",
+         "globalatom c02a : D\xc3\x84sk\xc3\xa9"},
+        {"named by its class line", "win00  wnd00010020 : class -noclassinfo-",
+         "win00  wnd00010020 : class c02a: 'Kl\xe4sse'",
+         "win00  wnd00010020 : class c02a: 'Kl\xc3\xa4sse'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        report before = parsereport(changed(c.from, c.ansi));
+        report after = parsereport("\xef\xbb\xbf" + changed(c.from, c.utf8));
+        ASSERT_EQ(before.problems.size(), 0u);
+        ASSERT_EQ(after.problems.size(), 0u);
+        std::ostringstream out;
+        writediff(out, diffreports(before, after, textcodepage(before, nullptr),
+                                   textcodepage(after, nullptr)));
+        EXPECT_EQ(out.str(), "");
+        // Read in one code page, the names differ: the window is another one.
+        std::ostringstream onepage;
+        writediff(onepage, diffreports(before, after, codepage::cp1252, codepage::cp1252));
+        EXPECT_NE(onepage.str().find("- wnd00010020 "), std::string::npos) << onepage.str();
+        EXPECT_NE(onepage.str().find("+ wnd00010020 "), std::string::npos) << onepage.str();
+    }
+}
+
+TEST(ReportDiff, AWindowWhoseRecordOneSnapshotCouldNotReadShowsItsRectangleChange) {
+    // The child's record read in one snapshot and not in the other: the same window, of the
+    // same pid, whose place one side does not know.
+    const std::string unread = "hw=00010022: pid=00000020 tid=00000024\n"
+                               "   win00  wnd00010022 : class -nowindowinfo-\n";
+    const std::string read = "hw=00010022: pid=00000020 tid=00000024\n"
+                             "wi:  0000003c 00000014 0000001e 00000064 00000050 00000014 "
+                             "0000001e 00000064 00000050 50000000 00000000 00000000 00000000 "
+                             "00000000 0400c02a\n"
+                             "   win00  wnd00010022 : class -noclassinfo-\n";
+    std::string withrecord = changed(unread, read);
+    ASSERT_EQ(parsereport(withrecord).problems.size(), 0u);
+    struct {
+        const char* what;
+        std::string before, after, want;
+    } const cases[] = {
+        {"the record lost", withrecord, base,
+         "~ wnd00010022 rectangle: 20,30 80\xc3\x97"
+         "50 -> -; style: 0x50000000 WS_CHILD|WS_VISIBLE -> -; ex_style: 0x00000000 -> -\n"},
+        {"the record read", base, withrecord,
+         "~ wnd00010022 rectangle: - -> 20,30 80\xc3\x97"
+         "50; style: - -> 0x50000000 WS_CHILD|WS_VISIBLE; ex_style: - -> 0x00000000\n"},
+        {"the record lost and the pid another: a new window", withrecord,
+         changed("pid=00000020 'child'\n" + unread,
+                 "pid=00000030 'child'\nhw=00010022: pid=00000030 tid=00000024\n"
+                 "   win00  wnd00010022 : class -nowindowinfo-\n"),
+         "- wnd00010022 DeskClass 'child' parent wnd00010020\n"
+         "+ wnd00010022 ? 'child' parent wnd00010020\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(difftext(c.before, c.after), c.want);
+    }
 }

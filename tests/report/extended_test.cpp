@@ -217,6 +217,34 @@ TEST(ExtendedReport, APlainReportInfersWhatIsOnScreenFromTheStyles) {
               std::string::npos);
 }
 
+TEST(ExtendedReport, TheJsonNamesOfAClassAreNullWhereNothingNamesIt) {
+    // Classes of a plain report: one named by the global atom table, a built-in one known by
+    // its number, and a string atom that no table names.
+    std::string plain =
+        listing("00010050", 0, 0, "00000020", visiblerect, "14cf0000", "named") +
+        listing("00010052", 0, 1, "00000020", visiblerect, "14cf0000", "number", "04008002") +
+        listing("00010054", 0, 2, "00000020", visiblerect, "14cf0000", "unnamed", "0400c0ff");
+    report model = parsereport(plain + atoms);
+    ASSERT_EQ(problemlines(model), "");
+    jsondoc j = reportjson(model, codepage::cp1252);
+    struct {
+        const char* handle;
+        jsondoc atom, name, plain, common;
+    } const cases[] = {
+        {"00010050", 0xc02a, "6.0.2600.2982!Edit", "Edit", nullptr},
+        {"00010052", 0x8002, nullptr, "#32770", "dialog"},
+        {"00010054", 0xc0ff, nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handle);
+        jsondoc cls = windowjson(j, c.handle)["class"];
+        EXPECT_EQ(cls["atom"], c.atom);
+        EXPECT_EQ(cls["name"], c.name);
+        EXPECT_EQ(cls["plain_name"], c.plain);
+        EXPECT_EQ(cls["common_name"], c.common);
+    }
+}
+
 TEST(ExtendedReport, PlainNamesDropOnlyAVersionInFront) {
     struct {
         const char* name;

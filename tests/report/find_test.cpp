@@ -124,6 +124,16 @@ TEST(FindWindows, AProcessIsItsNameInTheProcessesSection) {
                     {"exe", false, {0x10020, 0x10022, 0x10030}},
                     {"wordpad", false, {}},
                 });
+    // A window whose pid has no line in the section has no process to match, whatever the
+    // processes of the others are named.
+    std::string onlynotepad = processes.substr(0, processes.find("process 00000040"));
+    expectfound(parsereport(plain + onlynotepad + windows + end), &windowfilter::process,
+                {
+                    {"exe", false, {0x10020, 0x10022}},
+                    {"", false, {0x10020, 0x10022}},
+                    {".*", true, {0x10020, 0x10022}},
+                    {"\xd0\x96", false, {}},
+                });
     windowfilter shown;
     shown.visible = true;
     EXPECT_EQ(found(model, shown), (handles{0x10020, 0x10030}));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -89,6 +90,14 @@ TEST(PageDocument, HoldsTheWindowsOfTheStreamedJsonAndTheAtomTablesAsTheAtomsCom
     EXPECT_EQ(document["atom_summary"]["global"]["string_atoms"], 50);
 }
 
+namespace {
+
+// The atom sections of a report with no atoms.
+const std::string noatoms = "\n\n------------------------local atoms:\n\n"
+                            "\n\n------------------------global atoms:\n\n";
+
+} // namespace
+
 TEST(PageDocument, AClassRecordFieldHasEightHexDigitsUnlessItNeedsMore) {
     // The menu name of a 32-bit writer's record (12 units) and of a 64-bit one's (20 units,
     // each pointer-sized field as its low and high unit).
@@ -123,9 +132,8 @@ TEST(PageDocument, AClassRecordFieldHasEightHexDigitsUnlessItNeedsMore) {
                            c.units +
                            "\nwin00  wnd00000001 : class -nowindowinfo-\n"
                            "win00  wnd00000001 : module -nomoduleinfo-\n"
-                           "- no properties found\n"
-                           "\n\n------------------------local atoms:\n\n"
-                           "\n\n------------------------global atoms:\n\n";
+                           "- no properties found\n" +
+                           noatoms;
         report model = parsereport(text);
         ASSERT_TRUE(model.problems.empty()) << model.problems.front().text;
         jsondoc document = jsondoc::parse(pagedocument(model, codepage::cp1252));
@@ -135,5 +143,51 @@ TEST(PageDocument, AClassRecordFieldHasEightHexDigitsUnlessItNeedsMore) {
         // The class name's pointer: in the 64-bit record above 32 bits.
         bool wide = std::string(c.units).size() > 12 * 9;
         EXPECT_EQ(record["class_name"], wide ? "00007ff700423020" : "00423000");
+    }
+}
+
+TEST(PageDocument, TheAnsiTitleIsTheOneTheListingWrote) {
+    // The ANSI title lost a character beyond its code page that the Unicode title keeps; the
+    // second window's listing has no title, its windows section line one.
+    auto listed = [](const std::string& index, const std::string& handle,
+                     const std::string& title) {
+        std::string lead = "win" + index + "  wnd" + handle + " : ";
+        return lead + "tid=00000001 pid=00000002 " + title + "\nhw=" + handle +
+               ": pid=00000002 tid=00000001\n" + lead + "class -nowindowinfo-\n" + lead +
+               "module -nomoduleinfo-\n- no properties found\n";
+    };
+    std::string text = listed("00", "00000001", "'snow ?'") + listed("01", "00000002", "-") +
+                       noatoms +
+                       "\n\n------------------------windows:\n\n"
+                       "window 00000001 : owner=00000000 visible=1 minimized=0 maximized=0 "
+                       "enabled=1 normal=- class=- title=\"snow \xe2\x98\x83\"\n"
+                       "window 00000002 : owner=00000000 visible=1 minimized=0 maximized=0 "
+                       "enabled=1 normal=- class=- title=\"only wide\"\n"
+                       "\n\n------------------------end:\n\n";
+    report model = parsereport(text);
+    ASSERT_TRUE(model.problems.empty()) << model.problems.front().text;
+    jsondoc document = jsondoc::parse(pagedocument(model, codepage::cp1252));
+    const jsondoc& fields = document["window_fields"];
+    auto field = [&](const jsondoc& window, const char* name) {
+        auto at = std::find(fields.begin(), fields.end(), jsondoc(name));
+        EXPECT_NE(at, fields.end()) << name;
+        return window[static_cast<std::size_t>(at - fields.begin())];
+    };
+    struct {
+        std::size_t window;
+        jsondoc title, unicode, display;
+    } const cases[] = {
+        {0, "snow ?", "snow \xe2\x98\x83", "snow \xe2\x98\x83"},
+        {1, nullptr, "only wide", "only wide"},
+    };
+    jsondoc json = reportjson(model, codepage::cp1252);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        const jsondoc& w = document["windows"][c.window];
+        EXPECT_EQ(field(w, "title"), c.title);
+        EXPECT_EQ(field(w, "unicode_title"), c.unicode);
+        EXPECT_EQ(field(w, "display_title"), c.display);
+        // As `desksnap-view json` gives them.
+        EXPECT_EQ(field(w, "title"), json["windows"][c.window]["title"]);
     }
 }
