@@ -103,10 +103,19 @@ TEST(ConsoleText, WithoutAConsoleACutCharacterWaitsAndTheEndGivesAReplacement) {
 
 #ifdef _WIN32
 TEST(ConsoleText, AConsoleShowsEveryCharacterWholeHoweverItIsCut) {
-    AllocConsole(); // fails when the test has one already, which serves as well
-    HANDLE buffer =
-        CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    auto screen = [] {
+        return CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         CONSOLE_TEXTMODE_BUFFER, nullptr);
+    };
+    // A screen buffer of the test's console, or of a console of its own when it has none that
+    // serves (one of Wine's that shows no text).
+    HANDLE buffer = screen();
+    if (buffer == INVALID_HANDLE_VALUE) {
+        FreeConsole();
+        AllocConsole();
+        buffer = screen();
+    }
     ASSERT_NE(buffer, INVALID_HANDLE_VALUE) << GetLastError();
     int fd = _open_osfhandle(reinterpret_cast<intptr_t>(buffer), _O_WRONLY);
     ASSERT_NE(fd, -1);
