@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace deskreport {
 
@@ -221,13 +223,33 @@ bool readsnapshotline(std::string_view line, snapshotinfo& snap, std::uint32_t& 
     }
     if (readliteral(line, grammar::timeprefix))
         return (snap.hastime = readtime(line, snap.time));
-    if (readliteral(line, grammar::computerprefix))
-        return readoptionalquoted(line, snap.hashost, snap.host) && line.empty();
-    if (readliteral(line, grammar::sessionprefix))
-        return readoptionalhex(line, snap.hassession, snap.session) && line.empty();
+    // A line out of its form keeps nothing: each value is read aside and kept when whole.
+    if (readliteral(line, grammar::computerprefix)) {
+        bool has;
+        quotedwide host;
+        if (!(readoptionalquoted(line, has, host) && line.empty()))
+            return false;
+        snap.hashost = has;
+        snap.host = std::move(host);
+        return true;
+    }
+    if (readliteral(line, grammar::sessionprefix)) {
+        bool has;
+        std::uint32_t session = 0;
+        if (!(readoptionalhex(line, has, session) && line.empty()))
+            return false;
+        snap.hassession = has;
+        snap.session = session;
+        return true;
+    }
     if (readliteral(line, grammar::osprefix)) {
-        snap.hasos = line != grammar::failedvalue;
-        return !snap.hasos || readversion(line, snap.os);
+        bool has = line != grammar::failedvalue;
+        std::string os;
+        if (has && !readversion(line, os))
+            return false;
+        snap.hasos = has;
+        snap.os = std::move(os);
+        return true;
     }
     if (readliteral(line, grammar::codepagesprefix)) {
         std::uint32_t ansi, oem;

@@ -34,6 +34,8 @@ HANDMADE = {
     "fields": os.path.join(HERE, "..", "fixtures", "fields.report"),
     # windows of the built-in dialog and menu classes, named by number, and a versioned class
     "builtin": os.path.join(HERE, "builtin-report.txt"),
+    # top-level windows at each coordinate of the map's rule: parked on x, on y, on both
+    "mapcoords": os.path.join(HERE, "mapcoords-report.txt"),
 }
 # name: the arguments of bench/synthreport.py
 MADEUP = {
