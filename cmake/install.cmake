@@ -9,7 +9,8 @@ include(CMakePackageConfigHelpers)
 set(desksnap_libraries desksnap_platform desksnap_grammar desksnap_text desksnap_hostio
     desksnap_diag desksnap_codec desksnap_inspector)
 # Each umbrella header and the headers it includes; everything else in the folders is internal.
-set(desksnap_public_headers platform/platform.h text/text.h text/format.h hostio/hostio.h
+set(desksnap_public_headers platform/platform.h text/text.h text/format.h text/hexdigits.h
+    text/unicode.h hostio/hostio.h
     diag/diag.h codec/codec.h inspector/inspector.h)
 set(desksnap_config_dependencies "")
 if(TARGET Threads::Threads)

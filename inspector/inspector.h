@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../platform/platform.h"
+#include "../text/text.h"
 
 #include <cstdint>
 #include <optional>
@@ -100,12 +101,7 @@ std::uint32_t readablecount(const void* address, std::uint32_t limit);
 int inspectormain();
 
 // The extended report's sections (their forms in grammar/grammar.h).
-// A wide text of `count` UTF-16 units as a quoted text with escapes that lose no character.
-std::string quotewide(const wchar_t* text, std::size_t count);
-// The longest start of the quoted text `quoted` (as quotewide writes it) that takes at most
-// `room` bytes with its quotes, cut between two characters: never inside an escape nor
-// between the halves of a surrogate pair. At least its two quotes.
-std::string cutquotedwide(std::string_view quoted, std::size_t room);
+// Wide texts are written in the quoted wide form of text/text.h (quotewide, cutquotedwide).
 // "useratom" lines: every index from 0xC000 to 0xFFFF that GetClipboardFormatNameA names.
 void listuseratoms();
 // The same lines of names already known, as where the user atom table is the global one.

@@ -15,15 +15,10 @@ namespace {
 
 using namespace namechars;
 
-unsigned hexvalue(char c) {
-    return isdigit(c) ? static_cast<unsigned>(c - '0')
-                      : static_cast<unsigned>((c | 0x20) - 'a' + 10);
-}
-
 std::uint32_t readhexdigits(std::string_view digits) {
     std::uint32_t value = 0;
     for (char c : digits)
-        value = value << 4 | hexvalue(c);
+        value = value << 4 | static_cast<std::uint32_t>(::hexvalue(c, true));
     return value;
 }
 

@@ -2,7 +2,6 @@
 // their definitions, every other code page through the system's converter (iconv, or
 // MultiByteToWideChar on Windows), by one rule on every target for the bytes it does not map.
 #include "report/report.h"
-#include "report/utf8.h"
 
 #include "hostio/hostio.h"
 #include "text/text.h"
@@ -13,30 +12,6 @@
 namespace deskreport {
 
 namespace {
-
-std::string fromutf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    while (!bytes.empty()) {
-        std::uint32_t code = static_cast<unsigned char>(bytes[0]);
-        std::size_t used = code < 0x80 ? 1 : utf8sequence(bytes, code);
-        if (used == 0) {
-            code = 0xfffd; // one replacement character per byte that starts no sequence
-            used = 1;
-        }
-        appendutf8(out, code);
-        bytes.remove_prefix(used);
-    }
-    return out;
-}
-
-std::string fromlatin1(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (char c : bytes)
-        appendutf8(out, static_cast<unsigned char>(c));
-    return out;
-}
 
 // The ANSI code pages of Windows besides UTF-8 and Latin-1.
 bool ansipage(unsigned number) {
@@ -218,9 +193,9 @@ std::string toutf8(std::string_view bytes, codepage page) {
     if (ascii) // every code page of the list is ASCII below 0x80
         return std::string(bytes);
     if (page == codepage::utf8)
-        return fromutf8(bytes);
+        return repairutf8(bytes);
     if (page == codepage::latin1)
-        return fromlatin1(bytes);
+        return latin1toutf8(bytes);
     return throughplatform(bytes, static_cast<unsigned>(page));
 }
 
@@ -236,7 +211,7 @@ bool consolecodepage(std::uint32_t number) {
 std::string intocodepage(std::string_view utf8, std::uint32_t number, std::size_t& unmapped) {
     std::string out;
     if (number == 65001) {
-        out = fromutf8(utf8); // the bytes of no character become U+FFFD
+        out = repairutf8(utf8); // the bytes of no character become U+FFFD
     } else {
         bool ascii = true;
         for (char c : utf8)

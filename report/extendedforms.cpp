@@ -1,7 +1,7 @@
 // Recognising the line forms of the extended report's sections.
 #include "report/lineforms.h"
 
-#include "report/utf8.h"
+#include "text/text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,10 +12,6 @@
 namespace deskreport {
 
 namespace {
-
-bool ishex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-}
 
 bool readflag(std::string_view& text, bool& flag) {
     if (text.empty() || (text[0] != '0' && text[0] != '1'))
@@ -115,41 +111,12 @@ bool readmonitor(std::string_view line, monitor& m) {
 } // namespace
 
 bool readquotedwide(std::string_view& text, quotedwide& value) {
-    if (text.empty() || text[0] != grammar::widequote)
+    std::size_t length = quotedwidelength(text);
+    if (length == 0)
         return false;
-    std::size_t at = 1;
-    while (at < text.size()) {
-        unsigned char c = static_cast<unsigned char>(text[at]);
-        if (c == grammar::widequote) {
-            value = std::string(text.substr(0, at + 1));
-            text.remove_prefix(at + 1);
-            return true;
-        }
-        if (c == grammar::wideescape) {
-            std::string_view escape = text.substr(at);
-            if (escape.size() >= 2 &&
-                (escape[1] == grammar::widequote || escape[1] == grammar::wideescape)) {
-                at += 2;
-                continue;
-            }
-            constexpr std::size_t length = grammar::wideunitescape.size() + grammar::wideunitdigits;
-            if (!startswith(escape, grammar::wideunitescape) || escape.size() < length)
-                return false;
-            for (std::size_t i = grammar::wideunitescape.size(); i < length; ++i)
-                if (!ishex(escape[i]))
-                    return false;
-            at += length;
-        } else if (c >= 0x20 && c < 0x7f) {
-            ++at;
-        } else {
-            std::uint32_t code;
-            std::size_t used = c < 0x80 ? 0 : utf8sequence(text.substr(at), code);
-            if (used == 0)
-                return false; // a control character, 0x7F, or no UTF-8
-            at += used;
-        }
-    }
-    return false; // no closing quote
+    value = std::string(text.substr(0, length));
+    text.remove_prefix(length);
+    return true;
 }
 
 bool readrect(std::string_view& text, rectangle& r) {

@@ -2,6 +2,7 @@
 #include "report/lineforms.h"
 
 #include "grammar/grammar.h"
+#include "text/hexdigits.h"
 
 namespace deskreport {
 
@@ -11,14 +12,6 @@ namespace {
 constexpr std::string_view widequote = grammar::joined<grammar::wideprefix, grammar::quote>::view;
 // The end of a quoted property name and the equals sign behind it.
 constexpr std::string_view nameend = grammar::joined<grammar::quote, grammar::propertyequals>::view;
-
-int hexdigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 bool printable(char c) {
     return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) <= 0x7e;
@@ -90,8 +83,8 @@ bool readhex(std::string_view& text, std::size_t digits, std::uint32_t& value, b
     std::size_t n = 0;
     value = 0;
     std::size_t most = atleast ? 8 : digits;
-    while (n < text.size() && n < most && hexdigit(text[n]) >= 0)
-        value = value << 4 | static_cast<std::uint32_t>(hexdigit(text[n++]));
+    while (n < text.size() && n < most && hexvalue(text[n]) >= 0)
+        value = value << 4 | static_cast<std::uint32_t>(hexvalue(text[n++]));
     if (n < digits)
         return false;
     text.remove_prefix(n);

@@ -2,13 +2,15 @@
 // hex digits and letters, whatever the code page.
 #pragma once
 
+#include "text/hexdigits.h"
+
 namespace deskreport::namechars {
 
 inline bool isdigit(char c) {
     return c >= '0' && c <= '9';
 }
 inline bool ishex(char c) {
-    return isdigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return ::hexvalue(c, true) >= 0;
 }
 inline bool isletter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

@@ -5,7 +5,7 @@
 #include "report/linesplitter.h"
 #include "report/parser.h"
 #include "report/report.h"
-#include "report/utf16.h"
+#include "text/text.h"
 
 #include <algorithm>
 #include <cstring>

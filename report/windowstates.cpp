@@ -1,7 +1,8 @@
 // What is on screen and who belongs to whom: the show state of each window, its owner's
 // windows and its process, from the extended report's sections or inferred from a plain one.
 #include "report/report.h"
-#include "report/utf8.h"
+
+#include "text/text.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -14,48 +15,10 @@ const std::uint32_t wsminimize = 0x20000000, wsmaximize = 0x01000000, wsdisabled
 // Where Windows parks a minimized top-level window.
 const std::int32_t parked = -32000;
 
-// The unit of a "\uXXXX" escape at `at`, if one stands there.
-bool readunit(std::string_view text, std::size_t at, std::uint32_t& value) {
-    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u')
-        return false;
-    value = 0;
-    for (std::size_t i = at + 2; i < at + 6; ++i) {
-        char c = text[i];
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (digit < 0)
-            return false;
-        value = value << 4 | static_cast<std::uint32_t>(digit);
-    }
-    return true;
-}
-
 } // namespace
 
 std::string widetext(std::string_view quoted) {
-    std::string_view text = quoted;
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
-        text = text.substr(1, text.size() - 2);
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        std::uint32_t code;
-        if (readunit(text, at, code)) {
-            at += 6;
-            std::uint32_t low;
-            if (code >= 0xd800 && code < 0xdc00 && readunit(text, at, low) && low >= 0xdc00 &&
-                low < 0xe000) {
-                code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00);
-                at += 6;
-            }
-            appendutf8(out, code >= 0xd800 && code < 0xe000 ? 0xfffd : code);
-        } else if (text[at] == '\\' && at + 1 < text.size()) {
-            out += text[at + 1]; // an escaped quote or backslash
-            at += 2;
-        } else {
-            out += text[at++];
-        }
-    }
-    return out;
+    return unquotewide(quoted);
 }
 
 std::vector<showstate> showstates(const report& model) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "format.h"
+#include "hexdigits.h"
+#include "unicode.h"
 
 #include <cstdarg>
 #include <cstdint>

@@ -2,24 +2,9 @@
 #include "view/console.h"
 
 #include "hostio/hostio.h"
+#include "text/text.h"
 
 namespace deskreport {
-
-namespace {
-
-// Where the last sequence of `text` starts when it is not whole yet, else its size.
-std::size_t wholeprefix(std::string_view text) {
-    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-        auto c = static_cast<unsigned char>(text[text.size() - back]);
-        if ((c & 0xc0) == 0x80)
-            continue; // a continuation byte: look further back for its lead
-        std::size_t length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
-        return length > back ? text.size() - back : text.size();
-    }
-    return text.size();
-}
-
-} // namespace
 
 consoletext::consoletext(std::FILE* file) : handle_(hostio::consoleof(file)) {}
 
@@ -27,7 +12,7 @@ bool consoletext::put(std::string_view utf8) {
     // Pieces that every console takes in one call.
     constexpr std::size_t piece = 8192;
     while (!utf8.empty()) {
-        std::string_view part = utf8.substr(0, wholeprefix(utf8.substr(0, piece)));
+        std::string_view part = utf8.substr(0, utf8wholeprefix(utf8.substr(0, piece)));
         if (part.empty())
             part = utf8.substr(0, piece);
         if (!hostio::writeconsole(handle_, part))
@@ -39,7 +24,7 @@ bool consoletext::put(std::string_view utf8) {
 
 bool consoletext::write(std::string_view utf8) {
     held_.append(utf8);
-    std::size_t whole = wholeprefix(held_);
+    std::size_t whole = utf8wholeprefix(held_);
     bool done = put(std::string_view(held_).substr(0, whole));
     held_.erase(0, whole);
     return done;

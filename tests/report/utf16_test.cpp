@@ -1,12 +1,10 @@
 // UTF-16 input of any chunking to UTF-8, with the same replacement on every target.
-#include "report/utf16.h"
+#include "text/text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-using namespace deskreport;
 
 namespace {
 

@@ -1,12 +1,8 @@
 // UTF-16 to UTF-8 through the system's converter (iconv, or WideCharToMultiByte on Windows),
 // with one rule on every target for a lone surrogate.
-#include "report/utf16.h"
+#include "text/text.h"
 
 #include "hostio/hostio.h"
-
-#include <string>
-
-namespace deskreport {
 
 namespace {
 
@@ -20,9 +16,10 @@ bool lowsurrogate(char16_t unit) {
     return unit >= 0xdc00 && unit < 0xe000;
 }
 
-// The units in one call when they are well formed, else in runs between the lone surrogates,
-// each of which is U+FFFD.
-std::string toutf8(std::u16string_view units) {
+} // namespace
+
+// The units in one call when they are well formed, else in runs between the lone surrogates.
+std::string utf16toutf8(std::u16string_view units) {
     std::string out;
     if (hostio::encodeutf8(units, out))
         return out;
@@ -39,8 +36,6 @@ std::string toutf8(std::u16string_view units) {
     hostio::encodeutf8(units.substr(run), out);
     return out;
 }
-
-} // namespace
 
 struct utf16decoder::state {
     bool bigendian;
@@ -65,7 +60,7 @@ std::string utf16decoder::feed(std::string_view bytes) {
     if (count > 0 && highsurrogate(units[count - 1]))
         units.pop_back();
     held.erase(0, 2 * units.size());
-    return toutf8(units);
+    return utf16toutf8(units);
 }
 
 std::string utf16decoder::finish() {
@@ -73,5 +68,3 @@ std::string utf16decoder::finish() {
     state_->held.clear();
     return cut ? replacement : "";
 }
-
-} // namespace deskreport

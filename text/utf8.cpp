@@ -1,7 +1,5 @@
 // UTF-8 sequences, one character at a time.
-#include "report/utf8.h"
-
-namespace deskreport {
+#include "text/text.h"
 
 void appendutf8(std::string& out, std::uint32_t code) {
     if (code < 0x80) {
@@ -21,7 +19,6 @@ void appendutf8(std::string& out, std::uint32_t code) {
     }
 }
 
-// The length of the valid UTF-8 sequence at the start of `bytes`, or 0.
 std::size_t utf8sequence(std::string_view bytes, std::uint32_t& code) {
     auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     unsigned char lead = at(0);
@@ -44,4 +41,37 @@ std::size_t utf8sequence(std::string_view bytes, std::uint32_t& code) {
     return length;
 }
 
-} // namespace deskreport
+std::string repairutf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        std::uint32_t code = static_cast<unsigned char>(bytes[0]);
+        std::size_t used = code < 0x80 ? 1 : utf8sequence(bytes, code);
+        if (used == 0) {
+            code = 0xfffd; // one replacement character per byte that starts no sequence
+            used = 1;
+        }
+        appendutf8(out, code);
+        bytes.remove_prefix(used);
+    }
+    return out;
+}
+
+std::string latin1toutf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes)
+        appendutf8(out, static_cast<unsigned char>(c));
+    return out;
+}
+
+std::size_t utf8wholeprefix(std::string_view text) {
+    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        auto c = static_cast<unsigned char>(text[text.size() - back]);
+        if ((c & 0xc0) == 0x80)
+            continue; // a continuation byte: look further back for its lead
+        std::size_t length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+        return length > back ? text.size() - back : text.size();
+    }
+    return text.size();
+}
