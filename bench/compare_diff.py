@@ -4,13 +4,16 @@ resident memory,
 
 - against `tree` of both reports, one after the other: the same reads, with the comparison
   replaced by writing each tree (the limit);
-- against GNU diff of the two report files: a peer that compares lines, not windows.
+- against GNU diff of the two report files: a peer that compares lines, not windows;
+- and `diff --json` against the text `diff`: the same reads and comparison, the changes
+  written through the JSON stream instead of as lines.
 
     python3 bench/compare_diff.py build/release
 
 Says where the outputs differ: the windows whose title our diff names against those changed,
 and the changed lines of GNU diff (by design: each listing of a window is a line of its own).
 """
+import json
 import os
 import re
 import subprocess
@@ -74,6 +77,11 @@ def main():
         ours = best([[view, "diff", before, after]], out, codes=(1,))
         with open(out, encoding="utf-8") as f:
             named = {line.split()[1][3:].encode() for line in f if " title: " in line}
+        asjson = best([[view, "diff", "--json", before, after]], out, codes=(1,))
+        with open(out, encoding="utf-8") as f:
+            document = json.load(f)
+        injson = {c["handle"].encode() for c in document["changes"]
+                  if any(f["field"] == "title" for f in c.get("fields", []))}
         trees = best([[view, "tree", before], [view, "tree", after]], out)
         gnu = best([["diff", before, after]], out, codes=(1,))
         with open(out, "rb") as f:
@@ -81,10 +89,13 @@ def main():
     row("desksnap-view diff of two reports of 50,000 windows vs tree of both (the limit)", ours,
         trees)
     row("the same vs GNU diff of the two files", ours, gnu)
+    row("desksnap-view diff --json of the same vs the text diff", asjson, ours)
     print("outputs: " + ("our diff names exactly the %d retitled windows" % len(changed)
                          if named == changed else
                          f"our diff names {len(named ^ changed)} windows amiss") +
-          f"; GNU diff: {lines} changed lines (a line per listing, by design)")
+          f"; GNU diff: {lines} changed lines (a line per listing, by design)" +
+          ("; --json names the same windows" if injson == named else
+           f"; --json names {len(injson ^ named)} windows otherwise than the text"))
 
 
 if __name__ == "__main__":

@@ -29,12 +29,8 @@ if(TARGET desksnap_report)
   list(APPEND desksnap_public_headers report/report.h report/model.h report/json.h
        report/diff.h report/pagedocument.h report/atoms.h report/trend.h
        report/pattern.h)
-  # json.h includes <nlohmann/json.hpp>. On Linux the installed package finds it as the
-  # system's nlohmann_json package; a Windows consumer puts those headers on its path itself,
-  # as this tree's own Windows build does.
-  if(NOT WIN32)
-    string(APPEND desksnap_config_dependencies "find_dependency(nlohmann_json 3)\n")
-  endif()
+  # The JSON documents are written inside the library: no public header includes a JSON
+  # library, so the package depends on none.
 endif()
 
 set(desksnap_config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/desksnap)

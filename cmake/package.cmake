@@ -29,8 +29,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION devel)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   if(TARGET desksnap_report)
-    # nlohmann's headers are included by report/json.h; the reader's library links RE2.
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "nlohmann-json3-dev, libre2-dev")
+    # The reader's library links RE2; its JSON writer is inside it, its headers include none.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libre2-dev")
   endif()
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
       "desksnap-view reads a desksnap report back: the window tree, JSON, the\ndifference of two snapshots and the atom tables. The static libraries and\ntheir headers come with a CMake package: find_package(desksnap CONFIG).")

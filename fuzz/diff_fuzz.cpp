@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<deskreport::change> changes =
             deskreport::diffreports(before, after, p.old, p.now);
         deskreport::writediff(out, changes);
-        deskreport::writejson(out, deskreport::diffjson(changes));
+        deskreport::writediffjson(out, changes);
         deskreport::writediff(out, deskreport::diffreports(after, before, p.now, p.old));
     }
     return 0;

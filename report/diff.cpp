@@ -17,8 +17,6 @@ namespace deskreport {
 
 namespace {
 
-using json = jsondoc;
-
 std::string parenttext(const window& w) {
     return w.parent ? "parent wnd" + handletext(w.parent) : "top-level";
 }
@@ -42,12 +40,6 @@ struct span {
 span shifted(const rectangle& r, std::int64_t x, std::int64_t y) {
     return {r.left - x, r.top - y, r.right - x, r.bottom - y};
 }
-
-// A field of a window that changed, as the line and the JSON show it.
-struct fieldchange {
-    const char* name;
-    std::string old, now;
-};
 
 // One snapshot: its windows by handle, their facts, and its texts decoded in its code page.
 struct snapshot {
@@ -159,8 +151,8 @@ struct differ {
     const snapshot& after;
     std::vector<change> out;
 
-    void add(char mark, const char* what, std::string text, const json& fields) {
-        addchange(out, mark, what, std::move(text), fields);
+    void add(char mark, const char* what, std::string text, changefacts facts) {
+        addchange(out, mark, what, std::move(text), std::move(facts));
     }
 
     void window(char mark, const snapshot& side, const struct window& w) {
@@ -169,10 +161,9 @@ struct differ {
             "wnd" + handletext(w.handle) + " " +
                 (f.hasclassname ? printabletext(f.classname, codepage::utf8) : "?") + " " +
                 quoted(f.hastitle, f.title) + " " + parenttext(w),
-            {{"handle", handletext(w.handle)},
-             {"class", f.hasclassname ? json(f.classname) : json(nullptr)},
-             {"title", f.hastitle ? json(f.title) : json(nullptr)},
-             {"parent", w.parent ? json(handletext(w.parent)) : json(nullptr)}});
+            windowseen{w.handle,
+                       f.hasclassname ? std::optional<std::string>(f.classname) : std::nullopt,
+                       f.hastitle ? std::optional<std::string>(f.title) : std::nullopt, w.parent});
     }
 
     static std::string propertytext(const property& p, const std::string& name) {
@@ -186,13 +177,13 @@ struct differ {
         add(mark, "property",
             "wnd" + handletext(w.handle) + " property " + propertytext(p, name) + "=" +
                 printabletext(value, codepage::utf8),
-            {{"handle", handletext(w.handle)}, {"name", name}, {"value", value}});
+            propertyseen{w.handle, name, value});
     }
 
     // The place and size of a window in both snapshots. A child that moved with its parent
     // keeps its place in the parent's client area: its rectangles did not change.
     void rectangles(const struct window& a, const struct window& b,
-                    std::vector<fieldchange>& changed) {
+                    std::vector<changedfield>& changed) {
         if (!a.haswindowinfo || !b.haswindowinfo) {
             if (a.haswindowinfo != b.haswindowinfo)
                 changed.push_back({"rectangle", a.haswindowinfo ? recttext(a.info.window) : "-",
@@ -210,10 +201,10 @@ struct differ {
             changed.push_back({"client", recttext(a.info.client), recttext(b.info.client)});
     }
 
-    std::vector<fieldchange> fields(const struct window& a, const struct window& b, bool moved) {
+    std::vector<changedfield> fields(const struct window& a, const struct window& b, bool moved) {
         const windowfacts& fa = before.facts(a);
         const windowfacts& fb = after.facts(b);
-        std::vector<fieldchange> changed;
+        std::vector<changedfield> changed;
         auto check = [&](const char* name, std::string old, std::string now) {
             if (old != now)
                 changed.push_back({name, std::move(old), std::move(now)});
@@ -263,17 +254,14 @@ struct differ {
 
     void compare(const struct window& a, const struct window& b, bool moved) {
         std::string handle = "wnd" + handletext(b.handle);
-        std::vector<fieldchange> changed = fields(a, b, moved);
+        std::vector<changedfield> changed = fields(a, b, moved);
         if (!changed.empty()) {
             std::string text = handle;
-            json list = json::array();
             for (std::size_t i = 0; i < changed.size(); ++i) {
-                const fieldchange& f = changed[i];
-                text += (i ? "; " : " ") + std::string(f.name) + ": " + f.old + " -> " + f.now;
-                list.push_back({{"field", f.name}, {"old", f.old}, {"new", f.now}});
+                const changedfield& f = changed[i];
+                text += (i ? "; " : " ") + f.field + ": " + f.old + " -> " + f.now;
             }
-            add('~', "window", std::move(text),
-                {{"handle", handletext(b.handle)}, {"fields", std::move(list)}});
+            add('~', "window", std::move(text), windowchanged{b.handle, std::move(changed)});
         }
         properties(a, b);
     }
@@ -304,10 +292,7 @@ struct differ {
                     "wnd" + handletext(b.handle) + " property " + propertytext(p, name.second) +
                         ": " + printabletext(from, codepage::utf8) + " -> " +
                         printabletext(to, codepage::utf8),
-                    {{"handle", handletext(b.handle)},
-                     {"name", name.second},
-                     {"old", from},
-                     {"new", to}});
+                    propertychanged{b.handle, name.second, from, to});
         }
         for (const struct property& p : a.properties) {
             key name = keyof(before, p);
@@ -365,13 +350,6 @@ std::vector<change> diffreports(const report& before, const report& after, codep
 void writediff(std::ostream& out, const std::vector<change>& changes) {
     for (const change& c : changes)
         out << c.mark << ' ' << c.text << '\n';
-}
-
-jsondoc diffjson(const std::vector<change>& changes) {
-    json list = json::array();
-    for (const change& c : changes)
-        list.push_back(c.detail);
-    return {{"schema", diffschema}, {"changes", std::move(list)}};
 }
 
 } // namespace deskreport

@@ -8,9 +8,9 @@
 
 namespace deskreport {
 
-// Appends a change: its line after the mark, and its JSON form, the mark and the kind first.
+// Appends a change: its line after the mark, and the facts of its JSON form.
 void addchange(std::vector<change>& out, char mark, const char* what, std::string text,
-               const jsondoc& fields);
+               changefacts facts);
 
 // The atoms that one table lost and gained, each model's names read in its own code page.
 // Atoms of one shape (`atomshape`) that went, or came, are one change with their count and

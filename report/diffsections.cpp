@@ -10,10 +10,8 @@
 namespace deskreport {
 
 void addchange(std::vector<change>& out, char mark, const char* what, std::string text,
-               const jsondoc& fields) {
-    jsondoc detail = {{"mark", std::string(1, mark)}, {"what", what}};
-    detail.update(fields);
-    out.push_back({mark, what, std::move(text), std::move(detail)});
+               changefacts facts) {
+    out.push_back({mark, what, std::move(text), std::move(facts)});
 }
 
 namespace {
@@ -66,7 +64,7 @@ void grouped(std::vector<change>& out, char mark, const char* table,
     }
     for (const auto& [shape, members] : groups) {
         const namedatom& first = *members.front();
-        jsondoc example = {{"index", first.index}, {"name", first.name}};
+        atomseen example{first.index, first.name};
         if (members.size() == 1) {
             addchange(out, mark, table,
                       std::string(table) + " " + indextext(first.index) + " " +
@@ -78,7 +76,7 @@ void grouped(std::vector<change>& out, char mark, const char* table,
                   std::string(table) + " " + std::to_string(members.size()) + " atoms " +
                       printabletext(shape, codepage::utf8) + " e.g. " +
                       printabletext(first.name, codepage::utf8),
-                  {{"shape", shape}, {"count", members.size()}, {"example", example}});
+                  atomgroup{shape, members.size(), std::move(example)});
     }
 }
 
@@ -104,7 +102,7 @@ std::unordered_map<std::uint32_t, std::string> names(const report& model) {
 void process(std::vector<change>& out, char mark, std::uint32_t pid, const std::string& name) {
     addchange(out, mark, "process",
               "process " + handletext(pid) + " " + quotedtext(name, codepage::utf8),
-              {{"pid", pid}, {"name", name}});
+              processseen{pid, name});
 }
 
 } // namespace
@@ -132,8 +130,7 @@ void diffprocesses(std::vector<change>& out, const report& before, const report&
         std::string to = quotedtext(name, codepage::utf8);
         addchange(out, '~', "process",
                   "process " + handletext(p.pid) + " name: " + from + " -> " + to,
-                  {{"pid", p.pid},
-                   {"fields", jsondoc::array({{{"field", "name"}, {"old", from}, {"new", to}}})}});
+                  processchanged{p.pid, {{"name", from, to}}});
     }
 }
 

@@ -46,7 +46,7 @@ template <class writer> class reportwriter {
     reportwriter(writer& w, jsonstream& stream, const report& model, codepage page)
         : w_(w), stream_(stream), model_(model), page_(page) {}
 
-    void document(const jsondoc& more) {
+    void document() {
         w_.StartObject();
         key("schema");
         w_.Uint(jsonschema);
@@ -92,13 +92,6 @@ template <class writer> class reportwriter {
         w_.Uint64(model_.windows.size());
         key("lines");
         w_.Uint64(model_.lines);
-        if (more.is_object()) {
-            for (const auto& [name, value] : more.items()) {
-                key(name.c_str());
-                std::string raw = value.dump(-1, ' ', false, jsondoc::error_handler_t::replace);
-                w_.RawValue(raw.data(), raw.size(), rapidjson::kObjectType);
-            }
-        }
         w_.EndObject();
     }
 
@@ -370,16 +363,15 @@ std::vector<std::string> toolprocessfields(const window& w) {
     return fields;
 }
 
-void writereportjson(std::ostream& out, const report& model, codepage page, jsonlayout layout,
-                     const jsondoc& more) {
+void writereportjson(std::ostream& out, const report& model, codepage page, jsonlayout layout) {
     jsonstream stream(out);
     if (layout == jsonlayout::compact) {
         rapidjson::Writer<jsonstream> w(stream);
-        reportwriter<rapidjson::Writer<jsonstream>>(w, stream, model, page).document(more);
+        reportwriter<rapidjson::Writer<jsonstream>>(w, stream, model, page).document();
     } else {
         rapidjson::PrettyWriter<jsonstream> w(stream);
         w.SetIndent(' ', 1);
-        reportwriter<rapidjson::PrettyWriter<jsonstream>>(w, stream, model, page).document(more);
+        reportwriter<rapidjson::PrettyWriter<jsonstream>>(w, stream, model, page).document();
     }
 }
 

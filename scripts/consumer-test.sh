@@ -60,11 +60,12 @@ echo "installs into scratch prefixes"
 cmake --install build/package/linux --prefix "$scratch/linux" >/dev/null
 cmake --install build/package/windows --prefix "$scratch/windows" >/dev/null
 check_headers g++ "$scratch/linux/include"
-# The reader's JSON headers include nlohmann/json, which a Windows consumer brings itself: here
-# Debian's, and none of the host's other headers.
-mkdir "$scratch/json"
-ln -s /usr/include/nlohmann "$scratch/json/nlohmann"
-check_headers i686-w64-mingw32-g++-posix "$scratch/windows/include" -isystem "$scratch/json"
+# The installed headers stand on the C++ library alone: the Windows compiler sees none of the
+# host's headers, and no header names a JSON library.
+check_headers i686-w64-mingw32-g++-posix "$scratch/windows/include"
+if grep -rlE '#include <(nlohmann|rapidjson)/' "$scratch/linux/include" "$scratch/windows/include"; then
+  fail "installed headers include a JSON library"
+fi
 echo "headers: each compiles alone, exactly those the umbrella headers need"
 
 echo "Linux .deb: lintian, dpkg -i into a scratch root"
@@ -97,7 +98,7 @@ done
 echo "consumer: built against the prefix, the .deb and the .tar.gz, runs"
 
 build_consumer "$scratch/windows" "$scratch/wine-consumer" \
-  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" -DJSON_INCLUDE_DIR="$scratch/json"
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake"
 zip="build/dist/desksnap-${version}-win32.zip"
 unzip -q "$zip" -d "$scratch/zip"
 listing=$(cd "$scratch/zip" && find . -type f | sort)

@@ -36,7 +36,7 @@ void adddiffcommand(CLI::App& app, viewsettings& settings) {
         std::vector<change> changes = diffreports(before, after, beforepage, afterpage);
         return writeoutput(given->target, [&](std::ostream& out) {
             if (given->json)
-                writejson(out, diffjson(changes));
+                writediffjson(out, changes);
             else
                 writediff(out, changes);
             return changes.empty() ? 0 : 1;

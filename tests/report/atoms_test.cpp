@@ -3,6 +3,7 @@
 #include "report/atoms.h"
 #include "report/json.h"
 #include "report/trend.h"
+#include "support/jsondoc.h"
 
 #include <gtest/gtest.h>
 

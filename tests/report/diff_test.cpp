@@ -1,6 +1,7 @@
 // The difference of two snapshots and the atom summary, on small hand-made reports that differ
 // in one thing each.
 #include "report/diff.h"
+#include "support/diffjson.h"
 #include "text/text.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +118,7 @@ TEST(ReportDiff, Json) {
     std::vector<change> changes =
         diffreports(parsereport(base), parsereport(changed("'top'", "'new'")), codepage::cp1252);
     EXPECT_EQ(
-        diffjson(changes),
+        diffdocument(changes),
         jsondoc::parse(R"({"schema":2,"changes":[{"mark":"~","what":"window","handle":"00010020",
                                  "fields":[{"field":"title","old":"'top'","new":"'new'"}]}]})"));
 }
@@ -259,7 +260,8 @@ TEST(ReportDiff, OneLinePerChangedWindow) {
     std::vector<change> changes =
         diffreports(parsereport(desk(before)), parsereport(desk(restacked)), codepage::cp1252);
     ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0].detail, jsondoc::parse(R"({"mark":"~","what":"window","handle":"00010030",
+    EXPECT_EQ(diffdocument(changes)["changes"][0],
+              jsondoc::parse(R"({"mark":"~","what":"window","handle":"00010030",
                                  "fields":[{"field":"z-order","old":"2","new":"1"}]})"));
 }
 
@@ -495,7 +497,7 @@ TEST(ReportDiff, AtomsOfOneShapeAreOneLine) {
               "- globalatom c041 n.2\n+ globalatom c042 n.3\n");
     std::vector<change> changes =
         diffreports(parsereport(extended), parsereport(with("global", leak)), codepage::cp1252);
-    EXPECT_EQ(diffjson(changes), jsondoc::parse(R"({"schema":2,"changes":[{"mark":"+",
+    EXPECT_EQ(diffdocument(changes), jsondoc::parse(R"({"schema":2,"changes":[{"mark":"+",
         "what":"globalatom","shape":"desksnap.leak.#","count":12,
         "example":{"index":49200,"name":"desksnap.leak.0000"}}]})"));
 }
@@ -507,7 +509,7 @@ TEST(ReportDiff, JsonOfTheFacts) {
                "useratom c0f0 : WM_DESKSNAP\n", "");
     std::vector<change> changes =
         diffreports(parsereport(extended), parsereport(after), codepage::cp1252);
-    EXPECT_EQ(diffjson(changes), jsondoc::parse(R"({"schema":2,"changes":[
+    EXPECT_EQ(diffdocument(changes), jsondoc::parse(R"({"schema":2,"changes":[
         {"mark":"~","what":"window","handle":"00010020","fields":[
             {"field":"unicode_title","old":"'top'","new":"'top \u2603'"},
             {"field":"process","old":"'notepad.exe'","new":"'other.exe'"}]},
@@ -523,7 +525,7 @@ TEST(ReportDiff, JsonOfTheFacts) {
                "");
     changes = diffreports(parsereport(gone), parsereport(extended), codepage::cp1252);
     ASSERT_FALSE(changes.empty());
-    EXPECT_EQ(changes.back().detail,
+    EXPECT_EQ(diffdocument({changes.back()})["changes"][0],
               jsondoc::parse(R"({"mark":"+","what":"process","pid":32,"name":"notepad.exe"})"));
 }
 
@@ -691,4 +693,120 @@ TEST(ReportDiff, AWindowWhoseRecordOneSnapshotCouldNotReadShowsItsRectangleChang
         SCOPED_TRACE(c.what);
         EXPECT_EQ(difftext(c.before, c.after), c.want);
     }
+}
+
+namespace {
+
+// The diff's JSON byte for byte: its layout, the order of each kind's members, and the
+// escapes of its texts (control characters in lower-case hex, UTF-8 as it is).
+// The document of changes whose entries are `entries`, each already indented.
+std::string document(const std::string& entries) {
+    return "{\n \"schema\": 2,\n \"changes\": [\n" + entries + "\n ]\n}\n";
+}
+
+} // namespace
+
+TEST(ReportDiffJson, TheDocumentByteForByte) {
+    // Titles of 1252 bytes with control characters, a quote, a backslash and letters beyond
+    // ASCII; a new atom whose name holds a control character.
+    std::string after = edited(
+        edited(edited(edited(base, "'top'", "'t\x1f\xe9\"\\'"), "'a'=00000001", "'a'=0000000b"),
+               "'child'", "'\x7f\x01\xfc'"),
+        "atom c000 : mine\n", "atom c000 : mine\natom c001 : n\xe9\x1a\n");
+    EXPECT_EQ(diffjsontext(diffreports(parsereport(base), parsereport(after), codepage::cp1252)),
+              document("  {\n"
+                       "   \"mark\": \"~\",\n"
+                       "   \"what\": \"window\",\n"
+                       "   \"handle\": \"00010020\",\n"
+                       "   \"fields\": [\n"
+                       "    {\n"
+                       "     \"field\": \"title\",\n"
+                       "     \"old\": \"'top'\",\n"
+                       "     \"new\": \"'t\\\\x1f\xc3\xa9\\\"\\\\\\\\'\"\n"
+                       "    }\n"
+                       "   ]\n"
+                       "  },\n"
+                       "  {\n"
+                       "   \"mark\": \"~\",\n"
+                       "   \"what\": \"property\",\n"
+                       "   \"handle\": \"00010020\",\n"
+                       "   \"name\": \"a\",\n"
+                       "   \"old\": \"00000001\",\n"
+                       "   \"new\": \"0000000b\"\n"
+                       "  },\n"
+                       "  {\n"
+                       "   \"mark\": \"~\",\n"
+                       "   \"what\": \"window\",\n"
+                       "   \"handle\": \"00010022\",\n"
+                       "   \"fields\": [\n"
+                       "    {\n"
+                       "     \"field\": \"title\",\n"
+                       "     \"old\": \"'child'\",\n"
+                       "     \"new\": \"'\\\\x7f\\\\x01\xc3\xbc'\"\n"
+                       "    }\n"
+                       "   ]\n"
+                       "  },\n"
+                       "  {\n"
+                       "   \"mark\": \"+\",\n"
+                       "   \"what\": \"atom\",\n"
+                       "   \"index\": 49153,\n"
+                       "   \"name\": \"n\xc3\xa9\\u001a\"\n"
+                       "  }"));
+    // The same snapshot twice: no change, an empty list on the line of its key.
+    EXPECT_EQ(diffjsontext(diffreports(parsereport(base), parsereport(base), codepage::cp1252)),
+              "{\n \"schema\": 2,\n \"changes\": []\n}\n");
+}
+
+TEST(ReportDiffJson, EachKindWritesItsMembersInOrder) {
+    struct {
+        const char* kind;
+        change record;
+        std::string entry;
+    } const cases[] = {
+        {"a window that went, all known",
+         {'-', "window", "", windowseen{0x10020, "Desk", "top", 0x10010}},
+         "  {\n   \"mark\": \"-\",\n   \"what\": \"window\",\n   \"handle\": \"00010020\",\n"
+         "   \"class\": \"Desk\",\n   \"title\": \"top\",\n   \"parent\": \"00010010\"\n  }"},
+        {"a top-level window of no class and no title",
+         {'+', "window", "", windowseen{0xabcdef01, std::nullopt, std::nullopt, 0}},
+         "  {\n   \"mark\": \"+\",\n   \"what\": \"window\",\n   \"handle\": \"abcdef01\",\n"
+         "   \"class\": null,\n   \"title\": null,\n   \"parent\": null\n  }"},
+        {"a window's fields",
+         {'~', "window", "",
+          windowchanged{0x10020, {{"visible", "yes", "no"}, {"z-order", "2", "0"}}}},
+         "  {\n   \"mark\": \"~\",\n   \"what\": \"window\",\n   \"handle\": \"00010020\",\n"
+         "   \"fields\": [\n    {\n     \"field\": \"visible\",\n     \"old\": \"yes\",\n"
+         "     \"new\": \"no\"\n    },\n    {\n     \"field\": \"z-order\",\n     \"old\": \"2\",\n"
+         "     \"new\": \"0\"\n    }\n   ]\n  }"},
+        // A backslash and "u" of the text itself stay as they are; only the escape's digits
+        // are lower case.
+        {"a property, its value a backslash-u text and an escape",
+         {'+', "property", "", propertyseen{0x10020, "p\xe2\x98\x83", "\\u00AB\x1b\x7f"}},
+         "  {\n   \"mark\": \"+\",\n   \"what\": \"property\",\n   \"handle\": \"00010020\",\n"
+         "   \"name\": \"p\xe2\x98\x83\",\n   \"value\": \"\\\\u00AB\\u001b\x7f\"\n  }"},
+        {"a property's value",
+         {'~', "property", "", propertychanged{0x10020, "a", "\t\n", "\r\b\f"}},
+         "  {\n   \"mark\": \"~\",\n   \"what\": \"property\",\n   \"handle\": \"00010020\",\n"
+         "   \"name\": \"a\",\n   \"old\": \"\\t\\n\",\n   \"new\": \"\\r\\b\\f\"\n  }"},
+        {"a process that came",
+         {'+', "process", "", processseen{4294967295u, "n\xc3\xa9.exe"}},
+         "  {\n   \"mark\": \"+\",\n   \"what\": \"process\",\n   \"pid\": 4294967295,\n"
+         "   \"name\": \"n\xc3\xa9.exe\"\n  }"},
+        {"a process's name",
+         {'~', "process", "", processchanged{32, {{"name", "'a.exe'", "'b.exe'"}}}},
+         "  {\n   \"mark\": \"~\",\n   \"what\": \"process\",\n   \"pid\": 32,\n"
+         "   \"fields\": [\n    {\n     \"field\": \"name\",\n     \"old\": \"'a.exe'\",\n"
+         "     \"new\": \"'b.exe'\"\n    }\n   ]\n  }"},
+        {"one atom",
+         {'-', "useratom", "", atomseen{65535, "WM_\"X\""}},
+         "  {\n   \"mark\": \"-\",\n   \"what\": \"useratom\",\n   \"index\": 65535,\n"
+         "   \"name\": \"WM_\\\"X\\\"\"\n  }"},
+        {"atoms of one shape",
+         {'+', "globalatom", "", atomgroup{"leak.#", 664, atomseen{49200, "leak.0"}}},
+         "  {\n   \"mark\": \"+\",\n   \"what\": \"globalatom\",\n   \"shape\": \"leak.#\",\n"
+         "   \"count\": 664,\n   \"example\": {\n    \"index\": 49200,\n    \"name\": \"leak.0\"\n"
+         "   }\n  }"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(diffjsontext({c.record}), document(c.entry)) << c.kind;
 }

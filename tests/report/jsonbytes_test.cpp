@@ -93,8 +93,7 @@ TEST(JsonBytes, EachWriterEscapesTheSameTextsTheSameWay) {
         {"diff --json",
          [&before](const report& model) {
              return written([&](std::ostream& out) {
-                 writejson(out,
-                           diffjson(diffreports(parsereport(before), model, codepage::cp1252)));
+                 writediffjson(out, diffreports(parsereport(before), model, codepage::cp1252));
              });
          },
          // A field's old and new values are the tree's quoted texts, escaped as the tree

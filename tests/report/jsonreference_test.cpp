@@ -5,6 +5,7 @@
 #include "report/diff.h"
 #include "report/json.h"
 #include "report/trend.h"
+#include "support/jsondoc.h"
 #include "support/reporttext.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +117,7 @@ std::vector<writer> writers() {
             std::string then = other;
             all.push_back({name, "diff --json", "", [file, then](std::ostream& out) {
                                report before = fixture(file), after = fixture(then);
-                               writejson(out, diffjson(diffreports(before, after, pageof(after))));
+                               writediffjson(out, diffreports(before, after, pageof(after)));
                            }});
         }
     }

@@ -1,5 +1,6 @@
 #include "report/json.h"
 #include "report/pagedocument.h"
+#include "support/jsondoc.h"
 #include "support/reporttext.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // the text's order and the hosts; small made-up atom-only reports.
 #include "report/json.h"
 #include "report/trend.h"
+#include "support/jsondoc.h"
 
 #include <gtest/gtest.h>
 

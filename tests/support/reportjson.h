@@ -2,6 +2,7 @@
 #pragma once
 
 #include "report/json.h"
+#include "support/jsondoc.h"
 
 #include <string>
 
