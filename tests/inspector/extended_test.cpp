@@ -201,6 +201,56 @@ TEST_F(Extended, TitlesAreWholeWhereTheirLineFitsAndMarkedCutBeyond) {
     }
 }
 
+// The line limit counts the line's end too: a line of exactly the limit is written whole, one
+// character more and the title is cut so that the line fills the limit, and says so.
+TEST_F(Extended, ALineOfExactlyTheLimitKeepsItsTitleWhole) {
+    registerclass("extendedclass");
+    HWND window = top("", WS_OVERLAPPEDWINDOW);
+    const std::vector<std::string> empty = statelines({window});
+    ASSERT_EQ(empty.size(), 1u);
+    // The line without its title's characters, with its line end.
+    const std::size_t rest = empty[0].size() + 1;
+    const std::wstring snowman = units({0x2603});
+    struct example {
+        long beyond; // characters of the whole line past the limit
+        bool snowmanlast;
+        bool whole;
+    };
+    const example examples[] = {
+        {-1, false, true}, {0, false, true}, {1, false, false}, {6, false, false},
+        {0, true, true},   {1, true, false}, {-5, true, true},
+    };
+    for (const example& e : examples) {
+        std::size_t i = static_cast<std::size_t>(&e - examples);
+        std::size_t length = static_cast<std::size_t>(static_cast<long>(grammar::linelimit) +
+                                                      e.beyond - static_cast<long>(rest));
+        std::wstring title(length, L'x');
+        if (e.snowmanlast)
+            title.replace(title.size() - 6, 6, snowman);
+        SetWindowTextW(window, title.c_str());
+        std::vector<std::string> lines = statelines({window});
+        ASSERT_EQ(lines.size(), 1u) << i;
+        const std::string& line = lines[0];
+        std::string quoted = quotewide(title.data(), title.size());
+        const std::string mark = " titlecut=1";
+        if (e.whole) {
+            EXPECT_EQ(line.size() + 1, grammar::linelimit + e.beyond) << i;
+            EXPECT_EQ(line.substr(line.size() - quoted.size()), quoted) << i;
+            EXPECT_EQ(line.find(mark), std::string::npos) << i;
+            continue;
+        }
+        // Cut between two characters, the line as long as the limit allows.
+        EXPECT_EQ(line.size() + 1, grammar::linelimit) << i;
+        ASSERT_GT(line.size(), mark.size()) << i;
+        EXPECT_EQ(line.substr(line.size() - mark.size()), mark) << i;
+        std::size_t at = line.find(" title=\"");
+        ASSERT_NE(at, std::string::npos) << i;
+        std::string cut = line.substr(at + 7, line.size() - at - 7 - mark.size());
+        EXPECT_EQ(cut, "\"" + std::string(cut.size() - 2, 'x') + "\"") << i;
+        EXPECT_LT(cut.size(), quoted.size()) << i;
+    }
+}
+
 // What is asked of a title: all of it up to 32,767 characters, and whether it was longer.
 TEST_F(Extended, ATitleIsAskedWholeUpToItsLimit) {
     registerclass("extendedclass");
@@ -510,6 +560,50 @@ TEST_F(Extended, AFailedWindowQueryShowsItsPlaceholder) {
               std::vector<std::string>{stateline(window, nullptr,
                                                  "visible=1 minimized=0 maximized=0 enabled=1",
                                                  "normal=- class=- title=\"\"")});
+}
+
+// A window whose facts were asked beside the walk, before its parent was destroyed, keeps those
+// facts; but with its parent gone it is not on screen, whatever its style says.
+TEST_F(Extended, AChildAskedBeforeItsParentWentIsNotShown) {
+    registerclass("extendedclass");
+    HWND stays = top("stays", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND goes = top("goes", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    auto child = [](const char* title, HWND parent) {
+        HWND window = CreateWindowExA(0, "extendedclass", title, WS_CHILD | WS_VISIBLE, 5, 6, 50,
+                                      60, parent, nullptr, nullptr, nullptr);
+        EXPECT_NE(window, nullptr) << title;
+        // Another process's window: its facts are asked beside the walk.
+        posixsetwindowprocess(window, 0x1234);
+        return window;
+    };
+    HWND kept = child("kept", stays);
+    HWND orphan = child("orphan", goes);
+    HWND below = child("below", orphan);
+    std::vector<walkedwindow> walked;
+    windowfactqueries queries;
+    recorded([&] { listwindows(&walked, &queries); });
+    ASSERT_EQ(queries.finish().count(orphan), 1u);
+    DestroyWindow(goes);
+    toplevels.pop_back();
+    std::vector<std::string> lines =
+        splitlines(recorded([&] { listwindowstates(walked, queries); }));
+    auto lineof = [&](HWND window) {
+        std::string lead = "window " + hexof(window) + " : ";
+        for (const std::string& line : lines)
+            if (line.rfind(lead, 0) == 0)
+                return line;
+        return std::string("(no line)");
+    };
+    const std::string rect = "normal=5,6,55,66 class=\"extendedclass\"";
+    EXPECT_EQ(lineof(goes), "window " + hexof(goes) + " : gone");
+    EXPECT_EQ(lineof(kept), stateline(kept, nullptr, "visible=1 minimized=0 maximized=0 enabled=1",
+                                      rect + " title=\"kept\""));
+    EXPECT_EQ(lineof(orphan),
+              stateline(orphan, nullptr, "visible=0 minimized=0 maximized=0 enabled=1",
+                        rect + " title=\"orphan\""));
+    EXPECT_EQ(lineof(below),
+              stateline(below, nullptr, "visible=0 minimized=0 maximized=0 enabled=1",
+                        rect + " title=\"below\""));
 }
 
 TEST_F(Extended, UserAtomsAreTheRegisteredNamesFrom0xC000Up) {

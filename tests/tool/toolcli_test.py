@@ -133,6 +133,22 @@ with tempfile.TemporaryDirectory() as folder:
     expect("-o leaves a named pipe a pipe, and nothing beside it",
            stat.S_ISFIFO(os.stat(fifo).st_mode) and sorted(os.listdir(folder)) == ["pipe",
                                                                                    "snap.txt"])
+    # -o naming a folder: the report is written, but cannot take the folder's place. The run
+    # fails with the folder's name, and what it wrote beside the folder is gone again.
+    taken = os.path.join(folder, "taken")
+    os.mkdir(taken)
+    beside = sorted(os.listdir(folder))
+    with open(os.path.join(taken, "inside.txt"), "wb") as inside:
+        inside.write(b"kept\n")
+    for options in ([], ["--extended"], ["--every", "1", "--count", "1"]):
+        code, out, err = run(*options, "-o", taken)
+        expect(f"-o naming a folder {options}: exit {code}, {len(out)} bytes out, {err!r}",
+               code == 2 and out == b"" and
+               err == b"desksnap: " + taken.encode() + b": Is a directory\n")
+        expect(f"-o naming a folder {options} leaves nothing beside it: "
+               f"{sorted(os.listdir(folder))}, {os.listdir(taken)}",
+               sorted(os.listdir(folder)) == beside and
+               os.listdir(taken) == ["inside.txt"])
 
 # A failed write ends the run: a full disk with a message and exit 2, in a single report and
 # in a series; a reader that has gone, quietly and at once.
