@@ -1,6 +1,7 @@
 // The report reader on any bytes: it must read all that it can without crashing or hanging,
 // fed in two chunks split where the first byte says, and every output of the model must work.
 #include "report/diff.h"
+#include "report/json.h"
 #include "report/pagedocument.h"
 
 #include <cstddef>
