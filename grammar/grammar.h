@@ -241,7 +241,7 @@ inline constexpr const char* globalatomformat =
 // GRAMMAR is the version of these line forms (`grammarversion`), the time is UTC, when the
 // report began. A reader starts a new report at every start line: a report that has not
 // reached its end line by then was cut (a killed writer stops mid-line), and is never merged
-// with the next one. The report without arguments has no start line: it stays the Parts' bytes.
+// with the next one. The report without arguments has no start line: its bytes stay as they were.
 inline constexpr std::string_view startprefix = "desksnap report ";
 inline constexpr unsigned grammarversion = 2;
 inline constexpr std::string_view grammarversionfield = "%u";
