@@ -55,16 +55,9 @@ std::string atomshape(std::string_view name) {
 
 namespace {
 
+// The text's word for a kind of evidence: the JSON's, and for a name, that it is a weaker match.
 const char* evidence(atomusekind how) {
-    switch (how) {
-    case atomusekind::classname:
-        return "class";
-    case atomusekind::property:
-        return "property";
-    case atomusekind::name:
-        return "id in the name, a weaker match";
-    }
-    return "";
+    return how == atomusekind::name ? "id in the name, a weaker match" : atomusename(how);
 }
 
 } // namespace
