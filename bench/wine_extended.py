@@ -1,6 +1,6 @@
 """desksnap.exe --extended against the plain report under Wine, on the desktop of 5,000 windows of
 tests/e2e/hostiledesk.exe. The extended report is the plain one and its own sections: it should
-take at most 1.3 times the plain one, and the row says whether it does.
+take at most 1.2 times the plain one, and the row says whether it does.
 
 Takes the Windows build folder and runs inside the Wine environment:
 
@@ -11,8 +11,8 @@ Takes the Windows build folder and runs inside the Wine environment:
 Each form runs 7 times, alternating, its standard output into a pipe; the median wall time
 counts (Wine's process start included on both sides), and the row gives the range of the ratios
 of the runs side by side, since a shared machine makes single runs vary. The outputs differ by
-design: the row says whether the extended report begins with the plain one (the class records'
-icon and cursor handles masked, which every run loads anew).
+design: the row says whether the extended report, after its start line, begins with the plain
+one (the class records' icon and cursor handles masked, which every run loads anew).
 """
 import os
 import statistics
@@ -25,7 +25,7 @@ from same_report import masked  # noqa: E402
 from wineharness import Helper, program  # noqa: E402
 
 RUNS = 7
-LIMIT = 1.3
+LIMIT = 1.2
 
 
 def timed(exe, *arguments):
@@ -54,8 +54,11 @@ def main():
     finally:
         helper.finish()
     a, b = statistics.median(extended), statistics.median(plain)
+    # The extended report begins with its start line, then the plain report.
+    first = extendedreport.find(b"\n") + 1
     start = extendedreport.find(b"\n\n------------------------user atoms:\n\n")
-    same = start > 0 and masked(extendedreport[:start]) == masked(plainreport)
+    same = (extendedreport.startswith(b"desksnap report 2 ") and start > 0
+            and masked(extendedreport[first:start]) == masked(plainreport))
     verdict = "within" if a / b <= LIMIT else "OVER"
     ratios = [e / p for e, p in zip(extended, plain)]
     print(f"desksnap.exe --extended vs the plain report, 5000 windows, s  ours={a:.3f} "
