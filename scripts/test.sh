@@ -25,7 +25,8 @@ build/linux/tests/desksnap_tests --gtest_filter="$logswitch" --gtest_repeat=20 -
 timed
 
 step "Linux: the plain CMake build, as from the source archive (default generator, no presets)"
-env -u CMAKE_GENERATOR cmake -S . -B build/plain >/dev/null
+# A debug build, which valgrind runs below.
+env -u CMAKE_GENERATOR cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/plain -j "$jobs" >/dev/null
 ctest --test-dir build/plain --output-on-failure -j "$jobs"
 timed
@@ -39,7 +40,7 @@ TSAN_OPTIONS="halt_on_error=1" build/linux-tsan/tests/desksnap_tests \
 timed
 
 step "Linux: valgrind on the tool and the unit tests"
-scripts/valgrind.sh
+scripts/valgrind.sh build/plain
 timed
 
 step "Linux: fuzzers, ${FUZZ_SECONDS:-30}s each from the committed seeds"
