@@ -1,7 +1,9 @@
 // hexdumpblock of 64 MiB written to a file in a warm process, against writing the same text
-// from a finished string. The rounds alternate the two sides; each round opens the file anew,
-// writes the whole text and closes it. Every rendered text is checked against the finished one,
-// outside the timed part, so that both sides write the same bytes. Prints, for
+// from a finished string. Three sides in alternating rounds: "dump" hands the text to the file
+// in pieces of whole lines as they are made (hexdumpblockpieces), "string" makes the whole text
+// first (hexdumpblock) and writes that, "text" writes the finished text. Each round opens the
+// file anew, writes the whole text and closes it. Every text written is checked against the
+// finished one, outside the timed part, so that all sides write the same bytes. Prints, for
 // bench/compare_warmdump.py, one line per side: its name and the seconds of each round.
 #include "dumpbytes.h"
 #include "text/text.h"
@@ -15,12 +17,38 @@
 
 namespace {
 
-bool writefile(const char* path, const std::string& text) {
+using clock = std::chrono::steady_clock;
+
+double since(clock::time_point started) {
+    return std::chrono::duration<double>(clock::now() - started).count();
+}
+
+// Opens `path` anew, lets `body` write into it and closes it; whether all went well.
+template <typename Body> bool intofile(const char* path, Body body) {
     std::FILE* out = std::fopen(path, "wb");
     if (out == nullptr)
         return false;
-    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    bool written = body(out);
     return std::fclose(out) == 0 && written;
+}
+
+bool writeall(std::FILE* out, const char* text, std::size_t size) {
+    return std::fwrite(text, 1, size, out) == size;
+}
+
+bool readfile(const char* path, std::string& text) {
+    std::FILE* in = std::fopen(path, "rb");
+    if (in == nullptr)
+        return false;
+    text.assign(text.capacity() > 0 ? text.capacity() : 1, '\0');
+    std::size_t got = 0, n;
+    while ((n = std::fread(&text[got], 1, text.size() - got, in)) > 0) {
+        got += n;
+        if (got == text.size())
+            text.resize(2 * text.size());
+    }
+    text.resize(got);
+    return std::fclose(in) == 0;
 }
 
 } // namespace
@@ -34,36 +62,56 @@ int main(int argc, char** argv) {
     const char* path = argv[2];
     constexpr std::size_t size = dumpbytesize;
     const std::vector<unsigned char> data = dumpbytes();
-    auto render = [&] { return hexdumpblock(0, data.data(), static_cast<int>(size), 1, 16); };
-    // The first render warms the process and gives the text that the other side writes.
-    const std::string finished = render();
-    if (!writefile(path, finished)) {
+    const int count = static_cast<int>(size);
+    // The first render warms the process and gives the text that the other sides write.
+    const std::string finished = hexdumpblock(0, data.data(), count, 1, 16);
+    if (!intofile(path, [&](std::FILE* out) {
+            return writeall(out, finished.data(), finished.size());
+        })) {
         std::perror(path);
         return 1;
     }
-    std::vector<double> dump, text;
-    using clock = std::chrono::steady_clock;
+    std::vector<double> dump, whole, text;
+    std::string readback;
+    readback.reserve(finished.size() + 1);
     for (int round = 0; round < rounds; ++round) {
         auto started = clock::now();
-        std::string rendered = render();
-        bool written = writefile(path, rendered);
-        dump.push_back(std::chrono::duration<double>(clock::now() - started).count());
+        bool written = intofile(path, [&](std::FILE* out) {
+            return hexdumpblockpieces(
+                0, data.data(), count, 1, 16,
+                [out](const char* piece, std::size_t n) { return writeall(out, piece, n); });
+        });
+        dump.push_back(since(started));
+        if (!written || !readfile(path, readback) || readback != finished) {
+            std::fprintf(stderr, "round %d: the dump in pieces %s\n", round,
+                         written ? "differs from the finished text" : "was not written");
+            return 1;
+        }
+
+        started = clock::now();
+        std::string rendered = hexdumpblock(0, data.data(), count, 1, 16);
+        written = intofile(
+            path, [&](std::FILE* out) { return writeall(out, rendered.data(), rendered.size()); });
+        whole.push_back(since(started));
         if (!written || rendered != finished) {
-            std::fprintf(stderr, "round %d: the dump %s\n", round,
+            std::fprintf(stderr, "round %d: the whole dump %s\n", round,
                          written ? "differs from the finished text" : "was not written");
             return 1;
         }
         rendered = std::string();
+
         started = clock::now();
-        written = writefile(path, finished);
-        text.push_back(std::chrono::duration<double>(clock::now() - started).count());
+        written = intofile(
+            path, [&](std::FILE* out) { return writeall(out, finished.data(), finished.size()); });
+        text.push_back(since(started));
         if (!written) {
             std::perror(path);
             return 1;
         }
     }
     std::printf("size %zu\n", finished.size());
-    for (auto side : {std::make_pair("dump", &dump), std::make_pair("text", &text)}) {
+    for (auto side : {std::make_pair("dump", &dump), std::make_pair("string", &whole),
+                      std::make_pair("text", &text)}) {
         std::printf("%s", side.first);
         for (double seconds : *side.second)
             std::printf(" %.6f", seconds);
