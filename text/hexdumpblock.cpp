@@ -38,6 +38,15 @@ std::uint64_t linelength(const layout& l, long long n) {
            missing + 1;
 }
 
+// The length of the whole text of `count` bytes.
+std::uint64_t textlength(const layout& l, long long count) {
+    const long long units = count / l.unitsize;
+    const long long full = units / l.perline;
+    const long long rest = units % l.perline;
+    return static_cast<std::uint64_t>(full) * linelength(l, l.perline) +
+           (rest > 0 ? linelength(l, rest) : 0);
+}
+
 // Writes the line of n units at p; returns the position after its "\n".
 char* writeline(char* p, const layout& l, std::uint32_t address, const unsigned char* data,
                 long long n) {
@@ -160,11 +169,7 @@ std::string hexdumpblock(std::uint32_t address, const void* data, int count, int
     const layout l = layoutof(unitsize, unitsperline);
     // The exact size, so that the result is never moved while it grows. A text beyond what a
     // string can hold fails as the string itself would, before any size is cut to 32 bits.
-    const long long units = count / l.unitsize;
-    const long long full = units / l.perline;
-    const long long rest = units % l.perline;
-    const std::uint64_t total = static_cast<std::uint64_t>(full) * linelength(l, l.perline) +
-                                (rest > 0 ? linelength(l, rest) : 0);
+    const std::uint64_t total = textlength(l, count);
     if (total > out.max_size())
         throw std::length_error("hexdumpblock: the text is too large for a string");
     out.reserve(static_cast<std::size_t>(total));
@@ -185,8 +190,13 @@ bool hexdumpblockpieces(std::uint32_t address, const void* data, int count, int 
     const long long units = count / l.unitsize;
     if (linelength(l, units < l.perline ? units : l.perline) > std::string().max_size())
         throw std::length_error("hexdumpblock: the text is too large for a string");
-    std::unique_ptr<char[]> room(new char[piecesize]);
+    // A small text takes room of its own size only, so that many small dumps stay cheap.
+    const std::uint64_t total = textlength(l, count);
+    if (total == 0)
+        return true;
+    const std::size_t roomsize = total < piecesize ? static_cast<std::size_t>(total) : piecesize;
+    std::unique_ptr<char[]> room(new char[roomsize]);
     intopieces into{write, std::string()};
     return renderlines(address, static_cast<const unsigned char*>(data), count, l, room.get(),
-                       piecesize, into);
+                       roomsize, into);
 }

@@ -1,6 +1,7 @@
 // The hex dump block handed on in pieces: together they are the text of hexdumpblock, each
-// piece whole lines and at most 256 KiB (or one longer line), at every vector level; the first
-// piece that the writer refuses ends the dump.
+// piece whole lines and at most 256 KiB (or one longer line), at every vector level, for texts
+// smaller than a piece (which get room of their size only) and larger ones; the first piece
+// that the writer refuses ends the dump.
 #include "text/simd.h"
 #include "text/text.h"
 
@@ -44,9 +45,14 @@ TEST(HexDumpPieces, ThePiecesAreTheBlockInWholeLinesAtEveryLevel) {
         {1, 16, 3494 * 16 * 2},              // ends where a piece of that path is full
         {1, 16, 3495 * 16 * 2},              // and where one of the plain path is
         {1, 16, 17},                         // one line and a short one: a single piece
+        {1, 16, 33},                         // room of the text's size: two lines by vector
+        {1, 16, 48},                         // and an odd count of whole lines
+        {1, 16, 80},                         // five lines, the last beside four by vector
+        {2, 8, 6},                           // one short line that is all its room
         {2, 8, (std::size_t(1) << 19) + 6},  // two-byte units, a short last line
         {1, 7, 300007},                      // a width the vector path leaves alone
         {4, 30000, 4 * 30000 * 2 + 8},       // lines of 390,011 characters, longer than a piece
+        {4, 30000, 8},                       // one such line alone, a short one
         {4, 14000, 4 * 14000 * 3 + 4},       // 182,011: no two lines in one piece
         {3, 4, 3 * 4 * 30000 + 6},           // units without an appender: lines of bytes only
     };
