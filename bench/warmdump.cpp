@@ -1,10 +1,13 @@
 // hexdumpblock of 64 MiB written to a file in a warm process, against writing the same text
-// from a finished string. Three sides in alternating rounds: "dump" hands the text to the file
+// from a finished string. Four sides in alternating rounds: "dump" hands the text to the file
 // in pieces of whole lines as they are made (hexdumpblockpieces), "string" makes the whole text
-// first (hexdumpblock) and writes that, "text" writes the finished text. Each round opens the
-// file anew, writes the whole text and closes it. Every text written is checked against the
-// finished one, outside the timed part, so that all sides write the same bytes. Prints, for
-// bench/compare_warmdump.py, one line per side: its name and the seconds of each round.
+// first (hexdumpblock) and writes that, "text" writes the finished text, and "limit", the limit
+// of any text returned in new memory, fills a new string of the text's size with one letter
+// and writes that. Each round opens the file anew, writes the whole text and closes it. Every
+// dump written is checked against the finished text, outside the timed part, so that the dumps
+// and "text" write the same bytes; "limit" differs by design and is checked for its size.
+// Prints, for bench/compare_warmdump.py, one line per side: its name and the seconds of each
+// round.
 #include "dumpbytes.h"
 #include "text/text.h"
 
@@ -71,7 +74,7 @@ int main(int argc, char** argv) {
         std::perror(path);
         return 1;
     }
-    std::vector<double> dump, whole, text;
+    std::vector<double> dump, whole, text, limit;
     std::string readback;
     readback.reserve(finished.size() + 1);
     for (int round = 0; round < rounds; ++round) {
@@ -108,10 +111,22 @@ int main(int argc, char** argv) {
             std::perror(path);
             return 1;
         }
+
+        started = clock::now();
+        std::string filled;
+        filled.resize(finished.size());
+        std::memset(&filled[0], 'x', filled.size());
+        written = intofile(
+            path, [&](std::FILE* out) { return writeall(out, filled.data(), filled.size()); });
+        limit.push_back(since(started));
+        if (!written) {
+            std::perror(path);
+            return 1;
+        }
     }
     std::printf("size %zu\n", finished.size());
     for (auto side : {std::make_pair("dump", &dump), std::make_pair("string", &whole),
-                      std::make_pair("text", &text)}) {
+                      std::make_pair("text", &text), std::make_pair("limit", &limit)}) {
         std::printf("%s", side.first);
         for (double seconds : *side.second)
             std::printf(" %.6f", seconds);
