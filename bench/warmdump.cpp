@@ -39,6 +39,18 @@ bool writeall(std::FILE* out, const char* text, std::size_t size) {
     return std::fwrite(text, 1, size, out) == size;
 }
 
+bool writetext(const char* path, const std::string& text) {
+    return intofile(path, [&](std::FILE* out) { return writeall(out, text.data(), text.size()); });
+}
+
+// Runs `body`, adds its seconds to `seconds` and returns what it returned.
+template <typename Body> bool timed(std::vector<double>& seconds, Body body) {
+    auto started = clock::now();
+    bool done = body();
+    seconds.push_back(since(started));
+    return done;
+}
+
 bool readfile(const char* path, std::string& text) {
     std::FILE* in = std::fopen(path, "rb");
     if (in == nullptr)
@@ -68,9 +80,7 @@ int main(int argc, char** argv) {
     const int count = static_cast<int>(size);
     // The first render warms the process and gives the text that the other sides write.
     const std::string finished = hexdumpblock(0, data.data(), count, 1, 16);
-    if (!intofile(path, [&](std::FILE* out) {
-            return writeall(out, finished.data(), finished.size());
-        })) {
+    if (!writetext(path, finished)) {
         std::perror(path);
         return 1;
     }
@@ -78,48 +88,35 @@ int main(int argc, char** argv) {
     std::string readback;
     readback.reserve(finished.size() + 1);
     for (int round = 0; round < rounds; ++round) {
-        auto started = clock::now();
-        bool written = intofile(path, [&](std::FILE* out) {
-            return hexdumpblockpieces(
-                0, data.data(), count, 1, 16,
-                [out](const char* piece, std::size_t n) { return writeall(out, piece, n); });
+        bool written = timed(dump, [&] {
+            return intofile(path, [&](std::FILE* out) {
+                return hexdumpblockpieces(
+                    0, data.data(), count, 1, 16,
+                    [out](const char* piece, std::size_t n) { return writeall(out, piece, n); });
+            });
         });
-        dump.push_back(since(started));
         if (!written || !readfile(path, readback) || readback != finished) {
             std::fprintf(stderr, "round %d: the dump in pieces %s\n", round,
                          written ? "differs from the finished text" : "was not written");
             return 1;
         }
-
-        started = clock::now();
-        std::string rendered = hexdumpblock(0, data.data(), count, 1, 16);
-        written = intofile(
-            path, [&](std::FILE* out) { return writeall(out, rendered.data(), rendered.size()); });
-        whole.push_back(since(started));
+        std::string rendered;
+        written = timed(whole, [&] {
+            rendered = hexdumpblock(0, data.data(), count, 1, 16);
+            return writetext(path, rendered);
+        });
         if (!written || rendered != finished) {
             std::fprintf(stderr, "round %d: the whole dump %s\n", round,
                          written ? "differs from the finished text" : "was not written");
             return 1;
         }
         rendered = std::string();
-
-        started = clock::now();
-        written = intofile(
-            path, [&](std::FILE* out) { return writeall(out, finished.data(), finished.size()); });
-        text.push_back(since(started));
-        if (!written) {
-            std::perror(path);
-            return 1;
-        }
-
-        started = clock::now();
         std::string filled;
-        filled.resize(finished.size());
-        std::memset(&filled[0], 'x', filled.size());
-        written = intofile(
-            path, [&](std::FILE* out) { return writeall(out, filled.data(), filled.size()); });
-        limit.push_back(since(started));
-        if (!written) {
+        if (!timed(text, [&] { return writetext(path, finished); }) || !timed(limit, [&] {
+                filled.resize(finished.size());
+                std::memset(&filled[0], 'x', filled.size());
+                return writetext(path, filled);
+            })) {
             std::perror(path);
             return 1;
         }
