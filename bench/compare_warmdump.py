@@ -4,12 +4,15 @@ text, in one run.
 
     python3 bench/compare_warmdump.py build/release
 
-Both sides run in one desksnap_warmdump process, in alternating rounds after a first render
+All sides run in one desksnap_warmdump process, in alternating rounds after a first render
 that warms the process: "dump" renders the 64 MiB of fixed random bytes in 16-byte lines and
-writes the text to a file; "text" writes the finished text of the first render to the same
-file. The program checks every rendered text against the finished one, so both sides write the
-same bytes; it fails when they differ. The median round of each side counts; the slowest dump
-round is shown too, as the first request for large pages in a process may wait for the kernel.
+hands the text to the file in pieces of whole lines as they are made (hexdumpblockpieces);
+"string" renders the whole text first (hexdumpblock, a new string) and writes it; "text" writes
+the finished text of the first render to the same file; "limit" fills a new string of the
+text's size with one letter and writes it, the least that any text returned in new memory
+costs. The program checks every dump written against the finished text, so the dumps and "text"
+write the same bytes; it fails when they differ. "limit" differs from them by design, but has
+the same size. The median round of each side counts; the slowest round of each dump is shown too.
 """
 import os
 import statistics
@@ -36,11 +39,17 @@ def main():
         rounds[what] = [float(v) for v in values]
     if int(rounds["size"][0]) != TEXTSIZE or size != TEXTSIZE:
         sys.exit(f"the text has {size} bytes, not {TEXTSIZE}")
-    ours, peer = statistics.median(rounds["dump"]), statistics.median(rounds["text"])
-    print(f"hexdumpblock 64 MiB, warm process, to a file, vs writing the same text  "
-          f"ours={ours:.3f}s peer={peer:.3f}s ratio={ours / peer:.2f} (ours/peer; median of "
-          f"{ROUNDS} alternating rounds; slowest dump round {max(rounds['dump']):.3f}s; "
-          f"outputs identical)")
+    peer = statistics.median(rounds["text"])
+    for side, what in (("dump", "hexdumpblockpieces 64 MiB, warm process, to a file in pieces"),
+                       ("string", "hexdumpblock 64 MiB, warm process, the whole text to a file")):
+        ours = statistics.median(rounds[side])
+        print(f"{what}, vs writing the same text  ours={ours:.3f}s peer={peer:.3f}s "
+              f"ratio={ours / peer:.2f} (ours/peer; median of {ROUNDS} alternating rounds; "
+              f"slowest round {max(rounds[side]):.3f}s; outputs identical)")
+    ours, limit = statistics.median(rounds["string"]), statistics.median(rounds["limit"])
+    print(f"hexdumpblock 64 MiB, warm process, the whole text to a file, vs filling and writing "
+          f"a new string of its size (the limit)  ours={ours:.3f}s peer={limit:.3f}s "
+          f"ratio={ours / limit:.2f} (ours/peer; the same rounds; outputs differ by design)")
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ std::string hexdumpvector(const bytevector& bytes, unsigned unitsize);
 // Lines of address, hex units and character column, each ending in "\n".
 std::string hexdumpblock(std::uint32_t address, const void* data, int count, int unitsize,
                          int unitsperline);
+// The same text handed to `write` in pieces of whole lines, at most 256 KiB each unless one line
+// is longer, so that a dump goes to a file without the whole text in memory. Stops at the first
+// piece that `write` refuses (returns false); returns whether every piece was taken.
+bool hexdumpblockpieces(std::uint32_t address, const void* data, int count, int unitsize,
+                        int unitsperline,
+                        const std::function<bool(const char* text, std::size_t size)>& write);
 
 // Memory dump lines. One word of dump flags chooses the layout of every line; the flags of the
 // dump's output are in diag.h.
