@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -84,22 +85,43 @@ atomsurvey surveyatoms(const report& model);
 // snapshots of a trend, which mostly repeat their names.
 class atomnames {
   public:
+    // A shape of names, kept once: where the group of it stands in the table being surveyed.
+    struct shape {
+        std::string text;
+        std::size_t survey = 0; // the table's survey (`surveyof`) that `group` is of
+        std::size_t group = 0;
+    };
     struct facts {
-        std::string name; // the report's bytes
-        std::string shape;
+        std::string_view name; // the report's bytes, kept by the names
+        shape* form;
         std::vector<std::uint32_t> ids;
     };
+    atomnames() = default;
+    // A copy starts empty, since what is kept points into the names' own store; a move keeps
+    // it all where it is.
+    atomnames(const atomnames&) {}
+    atomnames& operator=(const atomnames&) { return *this = atomnames(); }
+    atomnames(atomnames&&) = default;
+    atomnames& operator=(atomnames&&) = default;
     // The facts of the name of the atom at `place` of `table`: a series mostly lists the same
     // names in the same places, and the name there last time is checked before any lookup.
     // Each name's facts stay where they are until `trim`.
     const facts& of(std::string_view name, atomtable table, std::size_t place);
+    // A number of its own for the survey of one table, for `shape::survey`.
+    std::size_t surveyof() { return ++surveys_; }
     // Lets go of what is held once it has grown large; call between surveys.
     void trim();
 
   private:
+    std::string_view keep(std::string_view name);
     std::deque<facts> known_;                                  // each name once
-    std::unordered_map<std::string_view, const facts*> index_; // by the names in `known_`
-    std::vector<const facts*> last_[3];                        // by table and place; or null
+    std::unordered_map<std::string_view, const facts*> index_; // by the names kept
+    std::unordered_map<std::string, shape> shapes_;
+    std::vector<const facts*> last_[3]; // by table and place; or null
+    // The names' bytes, one after another in blocks, in the order they came.
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t blocksize_ = 0, blockused_ = 0; // of the last block
+    std::size_t surveys_ = 0;
 };
 // The tables and their groups only (`atoms` stays empty), the names' facts taken from `names`.
 atomsurvey surveytables(const report& model, atomnames& names);
@@ -109,6 +131,9 @@ atomsurvey surveytables(const report& model, atomnames& names);
 // `atomnames` keeps them): no report keeps a copy of its names.
 class atomcollector {
   public:
+    atomcollector() = default;
+    atomcollector(const atomcollector&) = delete; // what it took points into its names
+    atomcollector& operator=(const atomcollector&) = delete;
     // For the series reader: the atom lines go to this collector, which stays where it is
     // while the reader holds this.
     atomlinesink sink();

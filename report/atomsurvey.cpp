@@ -106,7 +106,8 @@ void usesof(atomtable table, std::uint16_t index, const atomnames::facts& facts,
         if (classes != windows.classes.end()) {
             for (const window* w : classes->second) {
                 // A window whose class has a name of its own uses the atom only by that name.
-                if (w->classname.hasname && comparenocase(w->classname.name, facts.name) != 0)
+                if (w->classname.hasname &&
+                    comparenocase(w->classname.name, std::string(facts.name)) != 0)
                     continue;
                 adduse(uses, atomusekind::classname, w->handle, w->pid);
             }
@@ -121,7 +122,7 @@ void usesof(atomtable table, std::uint16_t index, const atomnames::facts& facts,
                 adduse(uses, atomusekind::property, w->handle, w->pid);
         auto byname = windows.propertynames.empty()
                           ? windows.propertynames.end()
-                          : windows.propertynames.find(lowercase(facts.name));
+                          : windows.propertynames.find(lowercase(std::string(facts.name)));
         if (byname != windows.propertynames.end())
             for (const window* w : byname->second)
                 adduse(uses, atomusekind::property, w->handle, w->pid);
@@ -221,7 +222,8 @@ void listedatoms(const report& model, atomnames& names, surveyedtables& tables) 
     }
 }
 
-atomsurvey survey(const report& model, const surveyedtables& tables, bool records) {
+atomsurvey survey(const report& model, const surveyedtables& tables, atomnames& names,
+                  bool records) {
     atomsurvey survey;
     survey.processes = model.processes;
     windowsbyatom windows = indexwindows(model);
@@ -233,16 +235,19 @@ atomsurvey survey(const report& model, const surveyedtables& tables, bool record
             continue;
         atomtablesummary summary;
         summary.table = table;
-        // Shapes stand in the names' facts while this survey runs.
-        std::unordered_map<std::string_view, std::size_t> byshape;
+        // Each shape, kept once by the names, says where its group stands in this table.
+        const std::size_t thissurvey = names.surveyof();
         for (const surveyed& a : tables[static_cast<std::size_t>(table)]) {
             const atomnames::facts& facts = *a.facts;
             (a.index >= 0xc000 ? summary.strings : summary.others) += 1;
             usesof(table, a.index, facts, windows, ids, uses);
-            auto [at, added] = byshape.emplace(facts.shape, summary.groups.size());
-            if (added)
-                summary.groups.push_back({facts.shape, 0, facts.name, {}});
-            shapegroup& group = summary.groups[at->second];
+            atomnames::shape& form = *facts.form;
+            if (form.survey != thissurvey) {
+                form.survey = thissurvey;
+                form.group = summary.groups.size();
+                summary.groups.push_back({form.text, 0, std::string(facts.name), {}});
+            }
+            shapegroup& group = summary.groups[form.group];
             ++group.count;
             // Atoms of one group mostly repeat their users: each user once in a row.
             for (const atomuse& u : uses)
@@ -250,7 +255,8 @@ atomsurvey survey(const report& model, const surveyedtables& tables, bool record
                     group.users.back().how != u.how)
                     group.users.push_back({u.pid, u.how});
             if (records)
-                survey.atoms.push_back({table, a.index, facts.name, facts.shape, uses});
+                survey.atoms.push_back(
+                    {table, a.index, std::string(facts.name), facts.form->text, uses});
         }
         for (shapegroup& g : summary.groups)
             sortusers(g.users);
@@ -275,9 +281,13 @@ const atomnames::facts& atomnames::of(std::string_view name, atomtable table, st
     if (found != index_.end()) {
         known = found->second;
     } else {
-        known_.push_back({std::string(name), atomshape(name), idsinname(name)});
+        std::string text = atomshape(name);
+        auto form = shapes_.find(text);
+        if (form == shapes_.end())
+            form = shapes_.emplace(text, shape{text}).first;
+        known_.push_back({keep(name), &form->second, idsinname(name)});
         known = &known_.back();
-        index_.emplace(known->name, known); // a view of the name that `known_` keeps in place
+        index_.emplace(known->name, known);
     }
     if (place >= last.size())
         last.resize(place + 1, nullptr);
@@ -285,13 +295,30 @@ const atomnames::facts& atomnames::of(std::string_view name, atomtable table, st
     return *known;
 }
 
+std::string_view atomnames::keep(std::string_view name) {
+    // Blocks of 64 KiB: a series' names come in the same order each time, and are compared
+    // one after another. A longer name has a block of its own.
+    constexpr std::size_t blocksize = std::size_t{1} << 16;
+    if (blocks_.empty() || name.size() > blocksize_ - blockused_) {
+        blocksize_ = std::max(blocksize, name.size());
+        blocks_.push_back(std::make_unique<char[]>(blocksize_));
+        blockused_ = 0;
+    }
+    char* at = blocks_.back().get() + blockused_;
+    std::copy(name.begin(), name.end(), at);
+    blockused_ += name.size();
+    return {at, name.size()};
+}
+
 void atomnames::trim() {
     // Four full tables of names: a series that keeps naming new atoms stays bounded.
     if (known_.size() > 4 * stringatomlimit) {
         index_.clear();
         known_.clear();
+        shapes_.clear();
         for (std::vector<const facts*>& last : last_)
             last.clear();
+        blocks_.clear();
     }
 }
 
@@ -299,14 +326,14 @@ atomsurvey surveyatoms(const report& model) {
     atomnames names;
     surveyedtables tables;
     listedatoms(model, names, tables);
-    return survey(model, tables, true);
+    return survey(model, tables, names, true);
 }
 
 atomsurvey surveytables(const report& model, atomnames& names) {
     names.trim();
     surveyedtables tables;
     listedatoms(model, names, tables);
-    return survey(model, tables, false);
+    return survey(model, tables, names, false);
 }
 
 atomlinesink atomcollector::sink() {
@@ -317,7 +344,7 @@ atomlinesink atomcollector::sink() {
 }
 
 atomsurvey atomcollector::survey(const report& model) {
-    atomsurvey out = deskreport::survey(model, taken_, false);
+    atomsurvey out = deskreport::survey(model, taken_, names_, false);
     clear();
     return out;
 }
