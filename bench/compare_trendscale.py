@@ -1,7 +1,8 @@
 """desksnap-view trend --json at scale, on series of bench/atomseries.py, each case in one run:
 - 10,000 atom-only snapshots (100 global and 100 user atoms of a desktop, 20 processes, a leak
-  of one shape per table) against `wc -l` of the same files: time (best of three) and resident
-  memory; goals: within 2.5 times wc, and 128 MiB;
+  of one shape per table) against `wc -l` of the same files, the two run in turn (five rounds,
+  so that a busy machine slows both alike): time (best of each, and the range of the rounds'
+  ratios) and resident memory; goals: within 2.5 times wc, and 128 MiB;
 - 1,500 snapshots with 5 atoms of shapes of their own in each (7,500 groups): memory within
   128 MiB;
 - 250 and 1,000 snapshots with 200 processes of pids of their own in each, each named by an
@@ -20,11 +21,12 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from compare_view import best  # noqa: E402
+from compare_view import measured  # noqa: E402
 
 MEMORY = 128
 TIMES_WC = 2.5
 LINEAR = 1.5
+ROUNDS = 5
 
 
 def series(folder, name, snapshots, *args):
@@ -34,9 +36,22 @@ def series(folder, name, snapshots, *args):
     return sorted(os.path.join(out, f) for f in os.listdir(out))
 
 
+def alone(command, output):
+    """(seconds, peak resident MiB) of the command: its peak through /usr/bin/time, since the
+    peak that a child of this script is given counts the pages of this script that it shared
+    before it started its program."""
+    stats = output + ".rss"
+    seconds, _ = measured(["/usr/bin/time", "-f", "%M", "-o", stats, *command], output)
+    with open(stats) as f:
+        kib = int(f.read().split()[-1])
+    os.remove(stats)
+    return seconds, kib / 1024
+
+
 def trend(view, files, folder, runs=3):
     out = os.path.join(folder, "ours.json")
-    seconds, memory = best([view, "trend", "--json", *files], out, runs)
+    results = [alone([view, "trend", "--json", *files], out) for _ in range(runs)]
+    seconds, memory = min(r[0] for r in results), max(r[1] for r in results)
     with open(out) as f:
         doc = json.load(f)
     os.remove(out)
@@ -49,8 +64,16 @@ def main():
     with tempfile.TemporaryDirectory(prefix="desksnap-trendscale-") as folder:
         files = series(folder, "many", 10000, "--atoms", "100", "--processes", "20")
         size = sum(os.path.getsize(f) for f in files) / 1e6
-        ours, ourmem, doc = trend(view, files, folder)
-        wc, wcmem = best(["wc", "-l", *files], os.path.join(folder, "wc.txt"))
+        rounds = []
+        for _ in range(ROUNDS):
+            rounds.append((trend(view, files, folder, 1),
+                           alone(["wc", "-l", *files], os.path.join(folder, "wc.txt"))))
+        ours = min(r[0][0] for r in rounds)
+        ourmem = max(r[0][1] for r in rounds)
+        doc = rounds[-1][0][2]
+        wc = min(r[1][0] for r in rounds)
+        wcmem = max(r[1][1] for r in rounds)
+        each = sorted(r[0][0] / r[1][0] for r in rounds)
         leak = next(g for g in doc["groups"] if g["shape"] == "Leak#.#")
         same = (" (same files: 10000 snapshots, the leak 0 to 9999)"
                 if len(doc["snapshots"]) == len(files) and leak["counts"] == list(range(10000))
@@ -59,7 +82,8 @@ def main():
         verdict = "within" if ratio <= TIMES_WC and ourmem <= MEMORY else "OVER"
         print(f"trend --json of 10,000 atom-only snapshots ({size:.0f} MB)  ours={ours:.3f}s "
               f"{ourmem:.0f}MiB peer(wc -l)={wc:.3f}s {wcmem:.0f}MiB ratio={ratio:.2f} "
-              f"({verdict} {TIMES_WC}x and {MEMORY} MiB){same}")
+              f"(rounds {each[0]:.2f}-{each[-1]:.2f}; {verdict} {TIMES_WC}x and {MEMORY} MiB)"
+              f"{same}")
         for name in os.listdir(os.path.join(folder, "many")):
             os.remove(os.path.join(folder, "many", name))
 

@@ -7,9 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,7 +21,6 @@ namespace deskreport {
 // Each table holds this many string atoms, 0xC000 to 0xFFFF; then adding one fails.
 constexpr std::size_t stringatomlimit = 0x4000;
 
-enum class atomtable { local, global, user };
 const char* atomtablename(atomtable table); // "local", "global", "user"
 
 // How a snapshot shows an atom in use, strongest evidence first.
@@ -83,23 +85,75 @@ atomsurvey surveyatoms(const report& model);
 // snapshots of a trend, which mostly repeat their names.
 class atomnames {
   public:
+    // A shape of names, kept once: where the group of it stands in the table being surveyed.
+    struct shape {
+        std::string text;
+        std::size_t survey = 0; // the table's survey (`surveyof`) that `group` is of
+        std::size_t group = 0;
+    };
     struct facts {
-        std::string shape;
+        std::string_view name; // the report's bytes, kept by the names
+        shape* form;
         std::vector<std::uint32_t> ids;
     };
-    // The facts of the atom at `place` of `table`: a series mostly lists the same names in the
-    // same places, and the name there last time is checked before any lookup.
-    const facts& of(const std::string& name, atomtable table, std::size_t place);
+    atomnames() = default;
+    // A copy starts empty, since what is kept points into the names' own store; a move keeps
+    // it all where it is.
+    atomnames(const atomnames&) {}
+    atomnames& operator=(const atomnames&) { return *this = atomnames(); }
+    atomnames(atomnames&&) = default;
+    atomnames& operator=(atomnames&&) = default;
+    // The facts of the name of the atom at `place` of `table`: a series mostly lists the same
+    // names in the same places, and the name there last time is checked before any lookup.
+    // Each name's facts stay where they are until `trim`.
+    const facts& of(std::string_view name, atomtable table, std::size_t place);
+    // A number of its own for the survey of one table, for `shape::survey`.
+    std::size_t surveyof() { return ++surveys_; }
     // Lets go of what is held once it has grown large; call between surveys.
     void trim();
 
   private:
-    using entry = std::unordered_map<std::string, facts>::value_type;
-    std::unordered_map<std::string, facts> known_;
-    std::vector<const entry*> last_[3]; // by table and place; null where unknown
+    std::string_view keep(std::string_view name);
+    std::deque<facts> known_;                                  // each name once
+    std::unordered_map<std::string_view, const facts*> index_; // by the names kept
+    std::unordered_map<std::string, shape> shapes_;
+    std::vector<const facts*> last_[3]; // by table and place; or null
+    // The names' bytes, one after another in blocks, in the order they came.
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t blocksize_ = 0, blockused_ = 0; // of the last block
+    std::size_t surveys_ = 0;
 };
 // The tables and their groups only (`atoms` stays empty), the names' facts taken from `names`.
 atomsurvey surveytables(const report& model, atomnames& names);
+
+// The atoms of the reports of a series, taken as their lines are read (`atomlinesink`)
+// and each name looked up in names of its own at once (kept across the reports, as
+// `atomnames` keeps them): no report keeps a copy of its names.
+class atomcollector {
+  public:
+    atomcollector() = default;
+    atomcollector(const atomcollector&) = delete; // what it took points into its names
+    atomcollector& operator=(const atomcollector&) = delete;
+    // For the series reader: the atom lines go to this collector, which stays where it is
+    // while the reader holds this.
+    atomlinesink sink();
+    // `surveytables` of the report that ended, its atoms the ones taken since the last survey
+    // or `clear`; then the collector is empty for the next report.
+    atomsurvey survey(const report& model);
+    // Lets go of the atoms taken: they are of a report that is left out.
+    void clear();
+
+    // An atom of a table as a survey reads it: its index and the facts of its name.
+    struct taken {
+        std::uint16_t index;
+        const atomnames::facts* facts;
+    };
+
+  private:
+    atomnames names_;
+    std::vector<taken> taken_[3]; // by table
+};
+
 // The eight-hex-digit fields of a name, in the order found (duplicates possible).
 std::vector<std::uint32_t> idsinname(std::string_view name);
 

@@ -95,18 +95,19 @@ void uniqueuses(std::vector<atomuse>& uses) {
 }
 
 // Who uses one atom of `table`, into `uses` (emptied first: one buffer serves every atom).
-void usesof(atomtable table, const atom& a, const atomnames::facts& facts,
+void usesof(atomtable table, std::uint16_t index, const atomnames::facts& facts,
             const windowsbyatom& windows,
             const std::unordered_map<std::uint32_t, std::uint32_t>& ids,
             std::vector<atomuse>& uses) {
     uses.clear();
     // Classes and properties are atoms of the system: the local table is the tool's own.
-    if (table != atomtable::local) {
-        auto classes = windows.classes.find(a.index);
+    if (table != atomtable::local && !windows.classes.empty()) {
+        auto classes = windows.classes.find(index);
         if (classes != windows.classes.end()) {
             for (const window* w : classes->second) {
                 // A window whose class has a name of its own uses the atom only by that name.
-                if (w->classname.hasname && comparenocase(w->classname.name, a.name) != 0)
+                if (w->classname.hasname &&
+                    comparenocase(w->classname.name, std::string(facts.name)) != 0)
                     continue;
                 adduse(uses, atomusekind::classname, w->handle, w->pid);
             }
@@ -114,12 +115,14 @@ void usesof(atomtable table, const atom& a, const atomnames::facts& facts,
     }
     // A property holds a global atom: the one its name gives, or the one of its name.
     if (table == atomtable::global) {
-        auto byatom = windows.properties.find(a.index);
+        auto byatom =
+            windows.properties.empty() ? windows.properties.end() : windows.properties.find(index);
         if (byatom != windows.properties.end())
             for (const window* w : byatom->second)
                 adduse(uses, atomusekind::property, w->handle, w->pid);
-        auto byname = windows.propertynames.empty() ? windows.propertynames.end()
-                                                    : windows.propertynames.find(lowercase(a.name));
+        auto byname = windows.propertynames.empty()
+                          ? windows.propertynames.end()
+                          : windows.propertynames.find(lowercase(std::string(facts.name)));
         if (byname != windows.propertynames.end())
             for (const window* w : byname->second)
                 adduse(uses, atomusekind::property, w->handle, w->pid);
@@ -205,29 +208,46 @@ std::vector<std::uint32_t> idsinname(std::string_view name) {
 
 namespace {
 
-atomsurvey survey(const report& model, atomnames& names, bool records) {
+using surveyed = atomcollector::taken;
+using surveyedtables = std::vector<surveyed>[3]; // by table
+
+// The atoms of the model's lists, their names looked up in `names`.
+void listedatoms(const report& model, atomnames& names, surveyedtables& tables) {
+    for (const auto& [table, member] : tablemembers) {
+        const std::vector<atom>& atoms = model.*member;
+        std::vector<surveyed>& out = tables[static_cast<std::size_t>(table)];
+        out.reserve(atoms.size());
+        for (std::size_t place = 0; place < atoms.size(); ++place)
+            out.push_back({atoms[place].index, &names.of(atoms[place].name, table, place)});
+    }
+}
+
+atomsurvey survey(const report& model, const surveyedtables& tables, atomnames& names,
+                  bool records) {
     atomsurvey survey;
     survey.processes = model.processes;
     windowsbyatom windows = indexwindows(model);
     std::unordered_map<std::uint32_t, std::uint32_t> ids = snapshotids(model);
     std::vector<atomuse> uses;
-    for (const auto& [table, member] : tablemembers) {
+    for (const auto& entry : tablemembers) {
+        const atomtable table = entry.first;
         if (table == atomtable::user && !model.hasuseratoms)
             continue;
         atomtablesummary summary;
         summary.table = table;
-        // Shapes stand in `names` while this survey runs.
-        std::unordered_map<std::string_view, std::size_t> byshape;
-        const std::vector<atom>& atoms = model.*member;
-        for (std::size_t place = 0; place < atoms.size(); ++place) {
-            const atom& a = atoms[place];
+        // Each shape, kept once by the names, says where its group stands in this table.
+        const std::size_t thissurvey = names.surveyof();
+        for (const surveyed& a : tables[static_cast<std::size_t>(table)]) {
+            const atomnames::facts& facts = *a.facts;
             (a.index >= 0xc000 ? summary.strings : summary.others) += 1;
-            const atomnames::facts& facts = names.of(a.name, table, place);
-            usesof(table, a, facts, windows, ids, uses);
-            auto [at, added] = byshape.emplace(facts.shape, summary.groups.size());
-            if (added)
-                summary.groups.push_back({facts.shape, 0, a.name, {}});
-            shapegroup& group = summary.groups[at->second];
+            usesof(table, a.index, facts, windows, ids, uses);
+            atomnames::shape& form = *facts.form;
+            if (form.survey != thissurvey) {
+                form.survey = thissurvey;
+                form.group = summary.groups.size();
+                summary.groups.push_back({form.text, 0, std::string(facts.name), {}});
+            }
+            shapegroup& group = summary.groups[form.group];
             ++group.count;
             // Atoms of one group mostly repeat their users: each user once in a row.
             for (const atomuse& u : uses)
@@ -235,7 +255,8 @@ atomsurvey survey(const report& model, atomnames& names, bool records) {
                     group.users.back().how != u.how)
                     group.users.push_back({u.pid, u.how});
             if (records)
-                survey.atoms.push_back({table, a.index, a.name, facts.shape, uses});
+                survey.atoms.push_back(
+                    {table, a.index, std::string(facts.name), facts.form->text, uses});
         }
         for (shapegroup& g : summary.groups)
             sortusers(g.users);
@@ -251,36 +272,87 @@ atomsurvey survey(const report& model, atomnames& names, bool records) {
 
 } // namespace
 
-const atomnames::facts& atomnames::of(const std::string& name, atomtable table, std::size_t place) {
-    std::vector<const entry*>& last = last_[static_cast<std::size_t>(table)];
-    if (place < last.size() && last[place] != nullptr && last[place]->first == name)
-        return last[place]->second;
-    auto [at, added] = known_.try_emplace(name);
-    if (added)
-        at->second = {atomshape(name), idsinname(name)};
+const atomnames::facts& atomnames::of(std::string_view name, atomtable table, std::size_t place) {
+    std::vector<const facts*>& last = last_[static_cast<std::size_t>(table)];
+    if (place < last.size() && last[place] != nullptr && last[place]->name == name)
+        return *last[place];
+    auto found = index_.find(name);
+    const facts* known = nullptr;
+    if (found != index_.end()) {
+        known = found->second;
+    } else {
+        std::string text = atomshape(name);
+        auto form = shapes_.find(text);
+        if (form == shapes_.end())
+            form = shapes_.emplace(text, shape{text}).first;
+        known_.push_back({keep(name), &form->second, idsinname(name)});
+        known = &known_.back();
+        index_.emplace(known->name, known);
+    }
     if (place >= last.size())
         last.resize(place + 1, nullptr);
-    last[place] = &*at;
-    return at->second;
+    last[place] = known;
+    return *known;
+}
+
+std::string_view atomnames::keep(std::string_view name) {
+    // Blocks of 64 KiB: a series' names come in the same order each time, and are compared
+    // one after another. A longer name has a block of its own.
+    constexpr std::size_t blocksize = std::size_t{1} << 16;
+    if (blocks_.empty() || name.size() > blocksize_ - blockused_) {
+        blocksize_ = std::max(blocksize, name.size());
+        blocks_.push_back(std::make_unique<char[]>(blocksize_));
+        blockused_ = 0;
+    }
+    char* at = blocks_.back().get() + blockused_;
+    std::copy(name.begin(), name.end(), at);
+    blockused_ += name.size();
+    return {at, name.size()};
 }
 
 void atomnames::trim() {
     // Four full tables of names: a series that keeps naming new atoms stays bounded.
     if (known_.size() > 4 * stringatomlimit) {
+        index_.clear();
         known_.clear();
-        for (std::vector<const entry*>& last : last_)
+        shapes_.clear();
+        for (std::vector<const facts*>& last : last_)
             last.clear();
+        blocks_.clear();
     }
 }
 
 atomsurvey surveyatoms(const report& model) {
     atomnames names;
-    return survey(model, names, true);
+    surveyedtables tables;
+    listedatoms(model, names, tables);
+    return survey(model, tables, names, true);
 }
 
 atomsurvey surveytables(const report& model, atomnames& names) {
     names.trim();
-    return survey(model, names, false);
+    surveyedtables tables;
+    listedatoms(model, names, tables);
+    return survey(model, tables, names, false);
+}
+
+atomlinesink atomcollector::sink() {
+    return [this](atomtable table, std::uint16_t index, std::string_view name) {
+        std::vector<taken>& atoms = taken_[static_cast<std::size_t>(table)];
+        atoms.push_back({index, &names_.of(name, table, atoms.size())});
+    };
+}
+
+atomsurvey atomcollector::survey(const report& model) {
+    atomsurvey out = deskreport::survey(model, taken_, names_, false);
+    clear();
+    return out;
+}
+
+void atomcollector::clear() {
+    for (std::vector<taken>& atoms : taken_)
+        atoms.clear();
+    names_.trim(); // no atom taken points into the names now
 }
 
 std::string processname(const atomsurvey& survey, std::uint32_t pid) {

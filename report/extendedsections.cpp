@@ -63,10 +63,11 @@ void parserstate::placeextendedline(std::string_view body) {
     bool placed = false;
     switch (section_) {
     case section::useratoms: {
-        atom entry;
-        placed = readatomline(body, grammar::useratomprefix, entry);
+        std::uint16_t index = 0;
+        std::string_view name;
+        placed = readatomline(body, grammar::useratomprefix, index, name);
         if (placed)
-            model_.useratoms.push_back(std::move(entry));
+            keepatom(atomtable::user, index, name);
         break;
     }
     case section::processes: {

@@ -257,13 +257,14 @@ bool readproperty(std::string_view body, bool cut, property& prop) {
     return false;
 }
 
-bool readatomline(std::string_view line, std::string_view prefix, atom& entry) {
-    std::uint32_t index;
-    if (!readliteral(line, prefix) || !readhex(line, grammar::atomdigits, index) ||
+bool readatomline(std::string_view line, std::string_view prefix, std::uint16_t& index,
+                  std::string_view& name) {
+    std::uint32_t value;
+    if (!readliteral(line, prefix) || !readhex(line, grammar::atomdigits, value) ||
         !readliteral(line, grammar::atomseparator))
         return false;
-    entry.index = static_cast<std::uint16_t>(index);
-    entry.name = std::string(line);
+    index = static_cast<std::uint16_t>(value);
+    name = line;
     return true;
 }
 

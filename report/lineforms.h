@@ -63,8 +63,9 @@ bool unquote(std::string_view text, std::string_view& inner);
 // The body of a property line after "propertyNN ". A cut line still gives what it has.
 bool readproperty(std::string_view body, bool cut, property& prop);
 
-// "atom XXXX : name" and "globalatom XXXX : name".
-bool readatomline(std::string_view line, std::string_view prefix, atom& entry);
+// "atom XXXX : name" and "globalatom XXXX : name": the index, and the name as a view of `line`.
+bool readatomline(std::string_view line, std::string_view prefix, std::uint16_t& index,
+                  std::string_view& name);
 
 // "properties of wndX {" and "children of wndX {".
 bool readblockheader(std::string_view line, std::string_view prefix, std::uint32_t& handle);

@@ -267,14 +267,30 @@ bool parserstate::placesection(std::string_view body) {
 }
 
 void parserstate::placeatomline(std::string_view body) {
-    atom entry;
     bool local = section_ == section::local;
-    if (readatomline(body, local ? grammar::localatomprefix : grammar::globalatomprefix, entry)) {
-        (local ? model_.localatoms : model_.globalatoms).push_back(std::move(entry));
+    std::uint16_t index = 0;
+    std::string_view name;
+    if (readatomline(body, local ? grammar::localatomprefix : grammar::globalatomprefix, index,
+                     name)) {
+        keepatom(local ? atomtable::local : atomtable::global, index, name);
         ++model_.placed;
         return;
     }
     unplaced(body, local ? "not a local atom line" : "not a global atom line");
+}
+
+void parserstate::keepatom(atomtable table, std::uint16_t index, std::string_view name) {
+    bool tosink = atoms_ != nullptr && *atoms_;
+    if (tosink)
+        (*atoms_)(table, index, name);
+    // The windows come before the atoms: whether any class may be named by a global atom is
+    // known by now.
+    if (tosink && (table != atomtable::global || model_.windows.empty()))
+        return;
+    std::vector<atom>& list = table == atomtable::local    ? model_.localatoms
+                              : table == atomtable::global ? model_.globalatoms
+                                                           : model_.useratoms;
+    list.push_back({index, std::string(name)});
 }
 
 void parserstate::placecloser() {

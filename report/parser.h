@@ -6,6 +6,7 @@
 
 #include "report/lineforms.h"
 #include "report/model.h"
+#include "report/report.h"
 
 #include <cstdint>
 #include <string>
@@ -28,7 +29,9 @@ using numberedline = std::pair<std::string, std::size_t>;
 
 class parserstate {
   public:
-    parserstate() = default;
+    // `atoms`: where the atom lines go instead of the model's lists (see `atomlinesink`);
+    // none, or an empty one: into the lists.
+    explicit parserstate(const atomlinesink* atoms = nullptr) : atoms_(atoms) {}
     // A line of the input (no line end), its number in the input, and whether the line limit
     // cut it.
     void online(std::string_view line, std::size_t number, bool cut);
@@ -74,6 +77,7 @@ class parserstate {
 
     void place(std::string_view line, bool cut);
     void placeatomline(std::string_view body);
+    void keepatom(atomtable table, std::uint16_t index, std::string_view name);
     bool placeextended(std::string_view body);
     void placeextendedline(std::string_view body);
     bool placesection(std::string_view body);
@@ -106,6 +110,7 @@ class parserstate {
     void unplaced(std::string_view line, const char* what);
 
     report model_;
+    const atomlinesink* atoms_ = nullptr;
     std::size_t first_ = 0; // the number of the report's first line
     std::size_t number_ = 0;
     std::size_t seen_ = 0; // the number of the last line that came

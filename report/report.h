@@ -21,12 +21,23 @@ namespace deskreport {
 
 class seriesstate;
 
+// The three atom tables of a report: the local atoms (the tool's own), the global atoms, and the
+// user atoms (registered formats and messages) of the extended report.
+enum class atomtable { local, global, user };
+
 // How a series is read. `consolecodepage`: the code page that a shell decoded the program's
 // output with before it saved it as UTF-16 (PowerShell 5.1's `>`, with the console's OEM code
 // page), for a report whose snapshot does not name it; 0 for none.
 struct readoptions {
     std::uint32_t consolecodepage = 0;
 };
+
+// Where the atom lines of a series go instead of the model's atom lists, for a reader of many
+// snapshots that keeps no copy of every name. Each line is handed over as it is read, its name
+// valid during the call only, and before the report it belongs to. A report that lists windows
+// keeps its global atoms in the model too: they name the windows' classes.
+using atomlinesink =
+    std::function<void(atomtable table, std::uint16_t index, std::string_view name)>;
 
 // Reading. The parser takes the input in chunks of any size and keeps only what the model
 // needs: memory grows with the number of distinct windows, not with the size of the report.
@@ -35,8 +46,9 @@ struct readoptions {
 class seriesparser {
   public:
     using sink = std::function<void(report&& model)>;
-    // `each` is called with each report of the series as it ends.
-    explicit seriesparser(sink each, readoptions options = {});
+    // `each` is called with each report of the series as it ends; `atoms`, where given, with
+    // each atom line as it is read.
+    explicit seriesparser(sink each, readoptions options = {}, atomlinesink atoms = {});
     ~seriesparser();
     void feed(std::string_view chunk);
     void finish();               // once, after the last chunk
@@ -70,6 +82,9 @@ bool readreport(std::istream& in, report& model);
 // Every report of a stream, in order; false when it cannot be read. Stops early, true, when
 // the input is no report (`noreport` of the parser that it gives).
 bool readseries(std::istream& in, seriesparser& parser);
+// The same, read in pieces of `seriesreadsize` into `chunk`, which a reader of many files keeps.
+constexpr std::size_t seriesreadsize = std::size_t{1} << 20;
+bool readseries(std::istream& in, seriesparser& parser, std::string& chunk);
 
 // Steps of reading, also useful on a model built by hand.
 void linkwindows(report& model); // parent links -> children and the top-level list

@@ -252,8 +252,8 @@ class shellstage {
 // the one to the other; the parser tells where a report begins inside it (`hasnext`).
 class seriesstate {
   public:
-    seriesstate(seriesparser::sink each, readoptions options)
-        : each_(std::move(each)), options_(options) {}
+    seriesstate(seriesparser::sink each, readoptions options, atomlinesink atoms)
+        : each_(std::move(each)), options_(options), atoms_(std::move(atoms)) {}
 
     void feed(std::string_view chunk) {
         if (noreport_ || chunk.empty())
@@ -445,7 +445,7 @@ class seriesstate {
             unmappedbefore_ = shell_->unmapped;
         }
         computefacts(model, textcodepage(model, nullptr));
-        current_ = parserstate();
+        current_ = parserstate(&atoms_);
         ++reports;
         each_(std::move(model));
         for (const auto& [text, number] : next)
@@ -454,8 +454,9 @@ class seriesstate {
 
     seriesparser::sink each_;
     readoptions options_;
+    atomlinesink atoms_;
     linesplitter splitter_;
-    parserstate current_;
+    parserstate current_{&atoms_};
     std::string held_; // bytes that may begin a mark, or half a unit
     bool atlinestart_ = true;
     std::size_t segmentbytes_ = 0; // bytes read in the current encoding
@@ -469,8 +470,8 @@ class seriesstate {
     std::size_t placedbefore_ = 0; // placed lines of the reports ended so far
 };
 
-seriesparser::seriesparser(sink each, readoptions options)
-    : state_(std::make_unique<seriesstate>(std::move(each), options)) {}
+seriesparser::seriesparser(sink each, readoptions options, atomlinesink atoms)
+    : state_(std::make_unique<seriesstate>(std::move(each), options, std::move(atoms))) {}
 seriesparser::~seriesparser() = default;
 
 void seriesparser::feed(std::string_view chunk) {
@@ -512,7 +513,13 @@ report parsereport(std::string_view text) {
 }
 
 bool readseries(std::istream& in, seriesparser& parser) {
-    std::string chunk(1 << 20, '\0');
+    std::string chunk;
+    return readseries(in, parser, chunk);
+}
+
+bool readseries(std::istream& in, seriesparser& parser, std::string& chunk) {
+    if (chunk.size() < seriesreadsize)
+        chunk.resize(seriesreadsize);
     while (in && !parser.noreport()) {
         in.read(&chunk[0], static_cast<std::streamsize>(chunk.size()));
         std::streamsize got = in.gcount();

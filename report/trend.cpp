@@ -107,17 +107,29 @@ std::size_t trendbuilder::groupindex(atomtable table, const std::string& shape) 
     return at->second;
 }
 
+namespace {
+
+trendsnapshot snapshotof(const report& model, const std::string& source, std::size_t index) {
+    trendsnapshot snapshot;
+    snapshot.source = source;
+    snapshot.index = index;
+    snapshot.time = model.snapshot.time;
+    snapshot.seconds = snapshotseconds(model.snapshot.time);
+    if (model.snapshot.hashost)
+        snapshot.host = widetext(model.snapshot.host);
+    return snapshot;
+}
+
+} // namespace
+
 snapshotsummary summarizesnapshot(const report& model, atomnames& names, const std::string& source,
                                   std::size_t index) {
-    snapshotsummary summary;
-    summary.snapshot.source = source;
-    summary.snapshot.index = index;
-    summary.snapshot.time = model.snapshot.time;
-    summary.snapshot.seconds = snapshotseconds(model.snapshot.time);
-    if (model.snapshot.hashost)
-        summary.snapshot.host = widetext(model.snapshot.host);
-    summary.survey = surveytables(model, names);
-    return summary;
+    return {snapshotof(model, source, index), surveytables(model, names)};
+}
+
+snapshotsummary summarizesnapshot(const report& model, atomcollector& atoms,
+                                  const std::string& source, std::size_t index) {
+    return {snapshotof(model, source, index), atoms.survey(model)};
 }
 
 void trendbuilder::add(const report& model, const std::string& source, std::size_t index) {

@@ -93,6 +93,9 @@ struct snapshotsummary {
 };
 snapshotsummary summarizesnapshot(const report& model, atomnames& names, const std::string& source,
                                   std::size_t index);
+// The same of a report whose atoms `atoms` took as it was read.
+snapshotsummary summarizesnapshot(const report& model, atomcollector& atoms,
+                                  const std::string& source, std::size_t index);
 
 class trendbuilder {
   public:

@@ -7,7 +7,7 @@ declare -A groups=(
   [build]="cmake ninja-build g++ libgtest-dev googletest python3 libcli11-dev nlohmann-json3-dev
     rapidjson-dev libre2-dev"
   [windows]="g++-mingw-w64-i686 wine wine32:i386 xvfb xauth gdb dpkg-dev unicode-data perl"
-  [bench]="libbenchmark-dev libfmt-dev xxd perl python3"
+  [bench]="libbenchmark-dev libfmt-dev xxd perl python3 time"
   [fuzz]="clang libclang-rt-14-dev"
   [valgrind]="valgrind"
   [page]="chromium"

@@ -36,9 +36,17 @@ struct fileread {
     std::optional<codepage> page; // of its first report
 };
 
+// What a reading thread keeps from one file to the next: the names of the atoms it has read,
+// and the piece of the file being read.
+struct readerstate {
+    atomcollector atoms;
+    std::string chunk;
+};
+
 // Every whole report of `path`, summed up. A file that holds none, and a report that was cut
-// before its end, are left out with a message.
-fileread readsnapshots(const std::string& path, const viewsettings& settings, atomnames& names) {
+// before its end, are left out with a message. The atoms go straight to the survey as they are
+// read: no report keeps its names.
+fileread readsnapshots(const std::string& path, const viewsettings& settings, readerstate& state) {
     fileread read;
     std::ostringstream messages;
     std::ifstream file;
@@ -49,23 +57,30 @@ fileread readsnapshots(const std::string& path, const viewsettings& settings, at
     }
     read.opened = true;
     std::size_t reports = 0;
-    seriesparser parser([&](report&& each) {
-        if (each.placed == 0)
-            return;
-        ++reports;
-        if (each.cut) {
-            tell(messages) << path << ": report " << reports
-                           << " is cut before its end, left out of the trend\n";
-            return;
-        }
-        for (const problem& p : each.problems)
-            read.problems.push_back(std::string(programprefix) + path + ':' +
-                                    std::to_string(p.line) + ": " + p.text + '\n');
-        if (!read.page)
-            read.page = modelcodepage(each, settings);
-        read.snapshots.push_back(summarizesnapshot(each, names, path, reports));
-    });
-    if (!readseries(*in, parser))
+    seriesparser parser(
+        [&](report&& each) {
+            if (each.placed == 0) {
+                state.atoms.clear();
+                return;
+            }
+            ++reports;
+            if (each.cut) {
+                state.atoms.clear();
+                tell(messages) << path << ": report " << reports
+                               << " is cut before its end, left out of the trend\n";
+                return;
+            }
+            for (const problem& p : each.problems)
+                read.problems.push_back(std::string(programprefix) + path + ':' +
+                                        std::to_string(p.line) + ": " + p.text + '\n');
+            if (!read.page)
+                read.page = modelcodepage(each, settings);
+            read.snapshots.push_back(summarizesnapshot(each, state.atoms, path, reports));
+        },
+        {}, state.atoms.sink());
+    bool readable = readseries(*in, parser, state.chunk);
+    state.atoms.clear(); // what a report that never ended took
+    if (!readable)
         tell(messages) << path << ": cannot read the file, left out of the trend\n";
     else if (parser.noreport() || reports == 0)
         tell(messages) << path << ": not a report of desksnap (empty, or other "
@@ -82,9 +97,9 @@ class filereader {
     filereader(const std::vector<std::string>& paths, const viewsettings& settings,
                unsigned threads)
         : paths_(paths), settings_(settings), reads_(paths.size()), done_(paths.size(), false),
-          names_(threads) {
+          states_(threads) {
         for (unsigned t = 0; t < threads; ++t)
-            running_.emplace_back([this, t] { read(names_[t]); });
+            running_.emplace_back([this, t] { read(states_[t]); });
     }
     ~filereader() {
         {
@@ -115,7 +130,7 @@ class filereader {
 
   private:
     static constexpr std::size_t ahead = 256;
-    void read(atomnames& names) {
+    void read(readerstate& state) {
         for (;;) {
             std::size_t i;
             {
@@ -127,7 +142,7 @@ class filereader {
             }
             fileread read;
             if (paths_[i] != "-")
-                read = readsnapshots(paths_[i], settings_, names);
+                read = readsnapshots(paths_[i], settings_, state);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 reads_[i] = std::move(read);
@@ -140,8 +155,8 @@ class filereader {
     const viewsettings& settings_;
     std::vector<fileread> reads_;
     std::vector<bool> done_;
-    std::vector<atomnames> names_;
-    atomnames own_;
+    std::vector<readerstate> states_; // one per thread, never moved
+    readerstate own_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::size_t next_ = 0, taken_ = 0;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -444,4 +445,27 @@ TEST(AtomSurvey, NamesKeptAcrossSurveysFollowANameThatMoves) {
               (std::vector<std::string>{"Local#=1", "Grow.#=0", "Prefix#=1"}));
     EXPECT_EQ(shapes("globalatom c100 : Other\nglobalatom c101 : Grow.1\n"),
               (std::vector<std::string>{"Local#=1", "Grow.#=0", "Other=0"}));
+}
+
+TEST(AtomSurvey, ACopyOfTheNamesStandsOnItsOwn) {
+    // The names keep views and places into their own store: a copy, surveyed after the
+    // original is gone, gives the same groups.
+    report model = parsereport(atomsections(globals, users, ""));
+    auto groups = [&](atomnames& names) {
+        std::vector<std::string> out;
+        for (const atomtablesummary& t : surveytables(model, names).tables)
+            for (const shapegroup& g : t.groups)
+                out.push_back(g.shape + "=" + std::to_string(g.count) + " " + g.example);
+        return out;
+    };
+    auto original = std::make_unique<atomnames>();
+    std::vector<std::string> first = groups(*original);
+    atomnames copy = *original;
+    atomnames assigned;
+    groups(assigned);
+    assigned = *original;
+    original.reset();
+    EXPECT_EQ(groups(copy), first);
+    EXPECT_EQ(groups(assigned), first);
+    EXPECT_EQ(first.size(), 14u);
 }

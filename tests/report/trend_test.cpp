@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +68,70 @@ std::string textof(const trend& t, std::size_t rows = trendrows) {
     std::ostringstream out;
     writetrend(out, t, codepage::cp1252, rows);
     return out.str();
+}
+
+std::string jsonof(const trend& t) {
+    std::ostringstream out;
+    writetrendjson(out, t, codepage::cp1252);
+    return out.str();
+}
+
+// A series read as the trend command reads it: each atom line handed to a collector as it is
+// read, the text fed in pieces of `piece` bytes, each overwritten and let go once fed, so that
+// a name kept as a view of its line reads other bytes, or freed ones.
+trend collectedtrend(const std::string& series, std::size_t piece) {
+    atomcollector atoms;
+    trendbuilder builder;
+    std::size_t index = 0;
+    seriesparser parser(
+        [&](report&& each) {
+            ++index;
+            if (each.placed == 0 || each.cut) {
+                atoms.clear();
+                return;
+            }
+            builder.add(summarizesnapshot(each, atoms, "s", index));
+        },
+        {}, atoms.sink());
+    for (std::size_t at = 0; at < series.size(); at += piece) {
+        std::size_t size = std::min(piece, series.size() - at);
+        auto bytes = std::make_unique<char[]>(size);
+        std::memcpy(bytes.get(), series.data() + at, size);
+        parser.feed(std::string_view(bytes.get(), size));
+        std::memset(bytes.get(), 'x', size);
+    }
+    parser.finish();
+    return builder.finish();
+}
+
+// The same series from the atom lists of its reports' models.
+trend listedtrend(const std::string& series) {
+    trendbuilder builder;
+    std::size_t index = 0;
+    seriesparser parser([&](report&& each) {
+        ++index;
+        if (each.placed != 0 && !each.cut)
+            builder.add(each, "s", index);
+    });
+    parser.feed(series);
+    parser.finish();
+    return builder.finish();
+}
+
+// Each group, largest growth first: "global:Leak#.#=0,1,2", its counts by snapshot.
+std::vector<std::string> groupsof(const trend& t) {
+    std::vector<std::string> out;
+    for (const trendgroup& g : t.groups) {
+        std::string list;
+        for (const auto& count : groupcounts(t, g))
+            list += (list.empty() ? "" : ",") + (count ? std::to_string(*count) : "-");
+        out.push_back(std::string(atomtablename(g.table)) + ':' + g.shape + '=' + list);
+    }
+    return out;
+}
+
+std::string startline(const std::string& time) {
+    return "desksnap report 2 " + time + "\n";
 }
 
 } // namespace
@@ -299,4 +365,75 @@ TEST(TrendHosts, RankedByTimeToFullAndWrittenOneEach) {
     writehoststext(text, hosts, codepage::cp1252);
     EXPECT_EQ(text.str().substr(0, text.str().find('\n')), "host FAST");
     EXPECT_NE(text.str().find("\nhost CALM\nsnapshots: 3"), std::string::npos);
+}
+
+TEST(TrendCollected, AtomsTakenAsTheyAreReadGiveTheTrendOfTheReportsLists) {
+    const std::string t1 = "2027-01-04T10:00:00Z", t2 = "2027-01-04T11:00:00Z",
+                      t3 = "2027-01-04T12:00:00Z";
+    std::string cut = atomreport(2, 5, t2);
+    cut.resize(cut.find(rule + "processes"));
+    std::string midline = atomreport(2, 4, t2);
+    midline.resize(midline.find("Leak000002A4.2") + 6);
+    // A window whose class record names its class by another atom: the class atom's own
+    // name is not the class's, and the window is no user of it.
+    std::string window = "win00  wnd00010020 : tid=000002a8 pid=000002a4 'top'\n"
+                         "hw=00010020: pid=000002a4 tid=000002a8\n"
+                         "win00  wnd00010020 : class c02a: c050\n"
+                         "- no properties found\n";
+    std::string classes = "globalatom c02a : ProgClass\nglobalatom c050 : OtherName\n";
+    struct {
+        const char* name;
+        std::string series;
+        counts global;                   // the global table's counts of the snapshots read
+        std::vector<std::string> groups; // as `groupsof` gives them
+    } const cases[] = {
+        {"reports one after another",
+         atomreport(2, 0, t1) + atomreport(2, 1, t2) + atomreport(2, 2, t3),
+         {2, 3, 4},
+         {"global:Leak#.#=0,1,2", "global:Fill.#=2,2,2", "user:WM_STEADY=1,1,1"}},
+        {"the same name in both tables",
+         atomreport(1, 0, t1, true, "", "globalatom c0ff : WM_STEADY\n") +
+             atomreport(1, 1, t2, true, "", "globalatom c0ff : WM_STEADY\n"),
+         {2, 3},
+         {"global:Leak#.#=0,1", "global:Fill.#=1,1", "global:WM_STEADY=1,1", "user:WM_STEADY=1,1"}},
+        {"names that change places",
+         atomreport(0, 0, t1, true, "",
+                    "globalatom c000 : Leak000002A4.1\nglobalatom c001 : A.0\n") +
+             atomreport(0, 0, t2, true, "",
+                        "globalatom c000 : A.0\nglobalatom c001 : B.7\n"
+                        "globalatom c002 : Leak000002A4.1\n"),
+         {2, 3},
+         {"global:B.#=0,1", "global:A.#=1,1", "global:Leak#.#=1,1", "user:WM_STEADY=1,1"}},
+        {"a report cut before its end between two whole ones",
+         atomreport(2, 0, t1) + cut + atomreport(2, 1, t3),
+         {2, 3},
+         {"global:Leak#.#=0,1", "global:Fill.#=2,2", "user:WM_STEADY=1,1"}},
+        {"a writer killed mid-line, the next report behind it on the same line",
+         startline(t1) + atomreport(2, 0, t1) + startline(t2) + midline + startline(t3) +
+             atomreport(2, 1, t3),
+         {2, 3},
+         {"global:Leak#.#=0,1", "global:Fill.#=2,2", "user:WM_STEADY=1,1"}},
+        {"the last report ends mid-line",
+         atomreport(2, 0, t1) + midline,
+         {2},
+         {"global:Fill.#=2", "user:WM_STEADY=1"}},
+        {"no bytes", "", {}, {}},
+        {"a window whose class another atom names",
+         window + atomreport(0, 1, t1, true, "", classes) + window +
+             atomreport(0, 2, t2, true, "", classes),
+         {3, 4},
+         {"global:Leak#.#=1,2", "global:OtherName=1,1", "global:ProgClass=1,1",
+          "user:WM_STEADY=1,1"}},
+    };
+    for (const auto& c : cases) {
+        trend listed = listedtrend(c.series);
+        const trendtable* global = tableof(listed, atomtable::global);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(global != nullptr ? global->counts : counts{}, c.global);
+        EXPECT_EQ(groupsof(listed), c.groups);
+        for (std::size_t piece : {3, 50, 1 << 16}) {
+            SCOPED_TRACE(piece);
+            EXPECT_EQ(jsonof(collectedtrend(c.series, piece)), jsonof(listed));
+        }
+    }
 }

@@ -191,6 +191,15 @@ with tempfile.TemporaryDirectory(prefix="desksnap-trendcli-") as folder:
     expect("bad files: the cut report named with its place",
            f"desksnap-view: {series}: report 3 is cut before its end, left out of the trend"
            in err.splitlines(), True)
+    # A cut report between two whole ones: its atoms count in neither.
+    between = file("between", leaking(1, 9) + leaking(40, 10).split(RULE % "processes")[0] +
+                   RULE % "processes" + leaking(2, 11))
+    code, out, err = run("trend", "--json", between)
+    doc = json.loads(out) if code == 0 else {"tables": {"global": {"counts": []}}}
+    expect("a cut report between whole ones: the counts of the whole ones",
+           (code, doc["tables"]["global"]["counts"], err),
+           (0, [6, 7], f"desksnap-view: {between}: report 2 is cut before its end, left out of "
+                       "the trend\n"))
     code, out, err = run("trend", empty, half)
     expect("bad files only", (code, out, err.splitlines()[-1]),
            (2, "", "desksnap-view: no snapshot to read"))
