@@ -7,8 +7,10 @@
 
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace deskreport {
@@ -49,15 +51,13 @@ class indentedwriter : public rapidjson::Writer<jsonstream> {
     }
     bool String(const Ch* text, rapidjson::SizeType length, bool = false) {
         prefix();
-        return WriteString(text, length);
+        quoted(text, length, "\"");
+        return true;
     }
     // The name and the ": " of its value, which then follows on the line.
     bool Key(const Ch* name, rapidjson::SizeType length, bool = false) {
         prefix();
-        WriteString(name, length);
-        os_->reserve(2);
-        os_->putunsafe(':');
-        os_->putunsafe(' ');
+        quoted(name, length, "\": ");
         return true;
     }
     bool StartObject() {
@@ -74,6 +74,27 @@ class indentedwriter : public rapidjson::Writer<jsonstream> {
     bool EndArray(rapidjson::SizeType = 0) { return end(']'); }
 
   private:
+    // A string and what follows its closing quote. One that needs no escape, as names and most
+    // texts, is copied whole; one that does is written again from its start by RapidJSON.
+    template <std::size_t n>
+    void quoted(const Ch* text, std::size_t length, const char (&after)[n]) {
+        os_->reserve(length + n + 1);
+        char* start = os_->cursor();
+        const char* at = text;
+        const char* end = text + length;
+        char* out = copyplain(at, end, start + 1);
+        if (at == end) {
+            *start = '"';
+            std::memcpy(out, after, n - 1);
+            os_->moveto(out + (n - 1));
+            return;
+        }
+        WriteString(text, static_cast<rapidjson::SizeType>(length));
+        os_->reserve(n - 2);
+        std::memcpy(os_->cursor(), after + 1, n - 2);
+        os_->moveto(os_->cursor() + (n - 2));
+    }
+
     std::size_t depth() const { return level_stack_.GetSize() / sizeof(Level); }
 
     // Before a value: a line of its own for an item of an array and a member's name, behind
@@ -89,21 +110,27 @@ class indentedwriter : public rapidjson::Writer<jsonstream> {
         ++level->valueCount;
     }
 
+    // The line end (behind a comma) and the indent, stored through one cursor: a store of the
+    // most blanks, of which the depth's are kept.
     void newline(bool comma) {
-        os_->reserve(2);
-        if (comma)
-            os_->putunsafe(',');
-        os_->putunsafe('\n');
-        os_->blanks(depth());
+        os_->reserve(2 + jsonindentmost);
+        char* out = os_->cursor();
+        *out = ',';
+        out += comma ? 1 : 0;
+        *out++ = '\n';
+        std::memset(out, ' ', jsonindentmost);
+        os_->moveto(out + std::min(depth(), jsonindentmost));
     }
 
     // A container closes on a line of its own unless it is empty; the document's end goes out.
     bool end(char closer) {
         bool empty = level_stack_.template Pop<Level>(1)->valueCount == 0;
         if (!empty) {
-            os_->reserve(1);
-            os_->putunsafe('\n');
-            os_->blanks(depth());
+            os_->reserve(1 + jsonindentmost);
+            char* out = os_->cursor();
+            *out++ = '\n';
+            std::memset(out, ' ', jsonindentmost);
+            os_->moveto(out + std::min(depth(), jsonindentmost));
         }
         os_->Put(closer);
         if (level_stack_.Empty())

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -47,10 +48,6 @@ class jsonstream {
     // reserved; `moveto` takes the place behind its last byte.
     char* cursor() { return at_; }
     void moveto(char* behind) { at_ = behind; }
-    void putunsafe(const char* bytes, std::size_t count) {
-        std::memcpy(at_, bytes, count);
-        at_ += count;
-    }
     void Flush() {
         out_.write(text_.get(), static_cast<std::streamsize>(size()));
         at_ = text_.get();
@@ -101,19 +98,11 @@ inline void PutN(jsonstream& stream, char, std::size_t count) {
     stream.blanks(count);
 }
 
-} // namespace deskreport
-
-namespace rapidjson {
-
-// A string's bytes up to the next one that JSON escapes (a control character, '"', '\\') go
-// into the stream in one copy: RapidJSON reserved room for the whole string before, and writes
-// the escape itself. Bytes beyond ASCII are copied as they are, as its writer does without
-// validation; sixteen at a time where the processor has SSE2.
-template <>
-inline bool Writer<deskreport::jsonstream>::ScanWriteUnescapedString(StringStream& is,
-                                                                     size_t length) {
-    const char* at = is.src_;
-    const char* end = is.head_ + length;
+// Copies the bytes from `at` up to the next one that a JSON string escapes (a control
+// character, '"', '\\') to `out`, and gives the place behind them; `at` moves on as far.
+// Bytes beyond ASCII are copied as they are, as RapidJSON's writer does without validation.
+// Sixteen bytes at a time where the processor has SSE2, then eight, then one.
+inline char* copyplain(const char*& at, const char* end, char* out) {
 #ifdef __SSE2__
     if (end - at >= 16) {
         const char* from = at;
@@ -129,15 +118,41 @@ inline bool Writer<deskreport::jsonstream>::ScanWriteUnescapedString(StringStrea
                 break;
             }
         }
-        os_->putunsafe(from, static_cast<std::size_t>(at - from));
+        std::memcpy(out, from, static_cast<std::size_t>(at - from));
+        out += at - from;
     }
 #endif
-    char* out = os_->cursor();
-    while (at != end && deskreport::jsonplain[static_cast<unsigned char>(*at)])
+    // A byte of a word is 0 after an exclusive or with the byte looked for, and below 0x20
+    // where it is a control character.
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    while (end - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        std::uint64_t quotes = word ^ (ones * '"'), backslashes = word ^ (ones * '\\');
+        std::uint64_t below = ((quotes - ones) & ~quotes) | ((backslashes - ones) & ~backslashes) |
+                              ((word - ones * 0x20) & ~word);
+        if ((below & highs) != 0)
+            break;
+        std::memcpy(out, &word, 8);
+        out += 8;
+        at += 8;
+    }
+    while (at != end && jsonplain[static_cast<unsigned char>(*at)])
         *out++ = *at++;
-    os_->moveto(out);
-    is.src_ = at;
-    return at != end;
+    return out;
+}
+
+} // namespace deskreport
+
+namespace rapidjson {
+
+// RapidJSON reserved room for the whole string before, and writes each escape itself.
+template <>
+inline bool Writer<deskreport::jsonstream>::ScanWriteUnescapedString(StringStream& is,
+                                                                     size_t length) {
+    const char* end = is.head_ + length;
+    os_->moveto(deskreport::copyplain(is.src_, end, os_->cursor()));
+    return is.src_ != end;
 }
 
 } // namespace rapidjson

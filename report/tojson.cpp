@@ -209,7 +209,7 @@ template <class writer> class reportwriter {
         stream_.drain();
         w_.StartObject();
         key("handle");
-        text(handletext(w.handle));
+        handle(w.handle);
         key("pid");
         w_.Uint(w.pid);
         key("tid");
@@ -294,15 +294,18 @@ template <class writer> class reportwriter {
         w_.EndArray();
         key("parent");
         if (w.parent)
-            text(handletext(w.parent));
+            handle(w.parent);
         else
             w_.Null();
         key("owner");
-        optionaltext(f.owner != 0, handletext(f.owner));
+        if (f.owner != 0)
+            handle(f.owner);
+        else
+            w_.Null();
         key("owned");
         w_.StartArray();
         for (std::size_t owned : f.owned)
-            text(handletext(model_.windows[owned].handle));
+            handle(model_.windows[owned].handle);
         w_.EndArray();
         key("process");
         optionaltext(f.hasprocess, f.processname);
@@ -372,6 +375,14 @@ template <class writer> class reportwriter {
         for (const std::string& item : list)
             utf8(item);
         w_.EndArray();
+    }
+
+    // A handle as `handletext` gives it, eight lower-case hex digits, made in place.
+    void handle(std::uint32_t value) {
+        char digits[8];
+        for (int i = 7; i >= 0; --i, value >>= 4)
+            digits[i] = "0123456789abcdef"[value & 15];
+        text(std::string_view(digits, sizeof digits));
     }
 
     void key(std::string_view name) {
