@@ -8,6 +8,7 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -29,22 +30,10 @@ class indentedwriter : public rapidjson::Writer<jsonstream> {
         prefix();
         return WriteBool(value);
     }
-    bool Int(int value) {
-        prefix();
-        return WriteInt(value);
-    }
-    bool Uint(unsigned value) {
-        prefix();
-        return WriteUint(value);
-    }
-    bool Int64(std::int64_t value) {
-        prefix();
-        return WriteInt64(value);
-    }
-    bool Uint64(std::uint64_t value) {
-        prefix();
-        return WriteUint64(value);
-    }
+    bool Int(int value) { return integer(value); }
+    bool Uint(unsigned value) { return integer(value); }
+    bool Int64(std::int64_t value) { return integer(value); }
+    bool Uint64(std::uint64_t value) { return integer(value); }
     bool Double(double value) {
         prefix();
         return WriteDouble(value);
@@ -74,6 +63,16 @@ class indentedwriter : public rapidjson::Writer<jsonstream> {
     bool EndArray(rapidjson::SizeType = 0) { return end(']'); }
 
   private:
+    // An integer in decimal, as RapidJSON writes it, made in place.
+    template <class Integer> bool integer(Integer value) {
+        prefix();
+        constexpr std::size_t most = 20; // the digits of 2^64, or a sign and those of 2^63
+        os_->reserve(most);
+        char* out = os_->cursor();
+        os_->moveto(std::to_chars(out, out + most, value).ptr);
+        return true;
+    }
+
     // A string and what follows its closing quote. One that needs no escape, as names and most
     // texts, is copied whole; one that does is written again from its start by RapidJSON.
     template <std::size_t n>

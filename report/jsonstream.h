@@ -64,7 +64,7 @@ class jsonstream {
     }
 
   private:
-    static constexpr std::size_t flushsize = 1 << 16;
+    static constexpr std::size_t flushsize = 1 << 18;
     std::size_t size() const { return static_cast<std::size_t>(at_ - text_.get()); }
     // A piece larger than the room left: the text so far moves into a buffer with room for it.
     void grow(std::size_t count) {

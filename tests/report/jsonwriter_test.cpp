@@ -8,7 +8,9 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,7 +39,17 @@ template <class Writer> void document(Writer& w, const std::vector<std::string>&
     w.Uint(7);
     w.Null();
     w.Bool(true);
+    w.Bool(false);
     w.Int(-3);
+    // The integers of each width at their ends.
+    w.Int(0);
+    w.Int(std::numeric_limits<int>::min());
+    w.Int(std::numeric_limits<int>::max());
+    w.Uint(std::numeric_limits<unsigned>::max());
+    w.Int64(std::numeric_limits<std::int64_t>::min());
+    w.Int64(std::numeric_limits<std::int64_t>::max());
+    w.Uint64(0);
+    w.Uint64(std::numeric_limits<std::uint64_t>::max());
     w.EndArray();
     w.EndObject();
 }
