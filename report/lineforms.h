@@ -4,19 +4,47 @@
 
 #include "grammar/grammar.h"
 #include "report/model.h"
+#include "text/hexdigits.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace deskreport {
 
+// The readers of a line's pieces, inline: a reader of a report runs them for every line.
 // Exactly `digits` lower-case hex digits at the start of `text` (more with `atleast`).
-bool readhex(std::string_view& text, std::size_t digits, std::uint32_t& value,
-             bool atleast = false);
-bool readliteral(std::string_view& text, std::string_view literal);
+inline bool readhex(std::string_view& text, std::size_t digits, std::uint32_t& value,
+                    bool atleast = false) {
+    std::size_t n = 0;
+    value = 0;
+    std::size_t most = atleast ? 8 : digits;
+    for (int digit; n < text.size() && n < most && (digit = hexvalue(text[n])) >= 0; ++n)
+        value = value << 4 | static_cast<std::uint32_t>(digit);
+    if (n < digits)
+        return false;
+    text.remove_prefix(n);
+    return true;
+}
+inline bool readliteral(std::string_view& text, std::string_view literal) {
+    if (text.size() < literal.size() ||
+        std::memcmp(text.data(), literal.data(), literal.size()) != 0)
+        return false;
+    text.remove_prefix(literal.size());
+    return true;
+}
 // At least `mindigits` decimal digits, at most 9.
-bool readdecimal(std::string_view& text, std::uint32_t& value,
-                 std::size_t mindigits = grammar::indexdigits);
+inline bool readdecimal(std::string_view& text, std::uint32_t& value,
+                        std::size_t mindigits = grammar::indexdigits) {
+    std::size_t n = 0;
+    value = 0;
+    while (n < text.size() && n < 9 && text[n] >= '0' && text[n] <= '9')
+        value = value * 10 + static_cast<std::uint32_t>(text[n++] - '0');
+    if (n < mindigits)
+        return false;
+    text.remove_prefix(n);
+    return true;
+}
 inline bool startswith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
