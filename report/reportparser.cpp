@@ -446,6 +446,9 @@ class seriesstate {
     void endreport(std::size_t lastline, bool lineended) {
         report model = current_.finish(lastline, lineended);
         std::vector<numberedline> next = current_.takenext();
+        // The parser's own records of the report (its windows by handle, the texts of their
+        // listings) go before the facts are worked out: they are not needed for them.
+        current_ = parserstate();
         placedbefore_ += model.placed;
         model.input = input_;
         if (shell_) {
@@ -454,7 +457,6 @@ class seriesstate {
             unmappedbefore_ = shell_->unmapped;
         }
         computefacts(model, textcodepage(model, nullptr));
-        current_ = parserstate();
         ++reports;
         each_(std::move(model));
         for (const auto& [text, number] : next)
