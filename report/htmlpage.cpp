@@ -3,26 +3,49 @@
 #include "report/pagestream.h"
 #include "report/pagetemplate.h"
 
+#include <array>
 #include <ostream>
 #include <sstream>
 
 namespace deskreport {
 
-pagestream::pagestream(std::ostream& out, bool embedded) : out_(out), embedded_(embedded) {
-    buffer_.reserve(chunk + 8);
-}
+namespace {
+
+// The bytes that the embedded document writes otherwise: '<', '>', '&', and the first byte of
+// U+2028 and U+2029.
+constexpr std::array<bool, 256> embeddedbytes = [] {
+    std::array<bool, 256> special{};
+    for (unsigned char c : {'<', '>', '&', '\xe2'})
+        special[c] = true;
+    return special;
+}();
+constexpr std::array<bool, 256> plainbytes{};
+
+} // namespace
+
+pagestream::pagestream(std::ostream& out, bool embedded)
+    : out_(out), special_(embedded ? &embeddedbytes : &plainbytes), buffer_(new char[chunk]),
+      at_(buffer_.get()), end_(buffer_.get() + chunk) {}
 
 pagestream::~pagestream() {
     finish();
 }
 
 void pagestream::Flush() {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    buffer_.clear();
+    out_.write(buffer_.get(), static_cast<std::streamsize>(at_ - buffer_.get()));
+    at_ = buffer_.get();
+}
+
+void pagestream::append(const char* text, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (at_ == end_)
+            Flush();
+        *at_++ = text[i];
+    }
 }
 
 void pagestream::finish() {
-    buffer_.append("\xe2\x80", static_cast<std::size_t>(lead_));
+    append("\xe2\x80", static_cast<std::size_t>(lead_));
     lead_ = 0;
     Flush();
 }
@@ -31,29 +54,28 @@ void pagestream::putembedded(char c) {
     // U+2028 and U+2029 are "\xe2\x80\xa8" and "\xe2\x80\xa9" in UTF-8: the first two bytes
     // wait for the third.
     if (lead_ == 2 && (c == '\xa8' || c == '\xa9')) {
-        buffer_ += c == '\xa8' ? "\\u2028" : "\\u2029";
+        append(c == '\xa8' ? "\\u2028" : "\\u2029", 6);
         lead_ = 0;
-    } else if (lead_ == 1 && c == '\x80') {
+        return;
+    }
+    if (lead_ == 1 && c == '\x80') {
         lead_ = 2;
         return;
-    } else {
-        buffer_.append("\xe2\x80", static_cast<std::size_t>(lead_));
-        lead_ = 0;
-        if (c == '\xe2') {
-            lead_ = 1;
-            return;
-        }
-        if (c == '<')
-            buffer_ += "\\u003c";
-        else if (c == '>')
-            buffer_ += "\\u003e";
-        else if (c == '&')
-            buffer_ += "\\u0026";
-        else
-            buffer_ += c;
     }
-    if (buffer_.size() >= chunk)
-        Flush();
+    append("\xe2\x80", static_cast<std::size_t>(lead_));
+    lead_ = 0;
+    if (c == '\xe2') {
+        lead_ = 1;
+        return;
+    }
+    if (c == '<')
+        append("\\u003c", 6);
+    else if (c == '>')
+        append("\\u003e", 6);
+    else if (c == '&')
+        append("\\u0026", 6);
+    else
+        append(&c, 1);
 }
 
 std::string embeddedjson(const std::string& json) {

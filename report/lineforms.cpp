@@ -68,36 +68,6 @@ bool readcutvalue(std::string_view value, bool printable, valuekind& kind) {
 
 } // namespace
 
-bool readdecimal(std::string_view& text, std::uint32_t& value, std::size_t mindigits) {
-    std::size_t n = 0;
-    value = 0;
-    while (n < text.size() && n < 9 && text[n] >= '0' && text[n] <= '9')
-        value = value * 10 + static_cast<std::uint32_t>(text[n++] - '0');
-    if (n < mindigits)
-        return false;
-    text.remove_prefix(n);
-    return true;
-}
-
-bool readhex(std::string_view& text, std::size_t digits, std::uint32_t& value, bool atleast) {
-    std::size_t n = 0;
-    value = 0;
-    std::size_t most = atleast ? 8 : digits;
-    while (n < text.size() && n < most && hexvalue(text[n]) >= 0)
-        value = value << 4 | static_cast<std::uint32_t>(hexvalue(text[n++]));
-    if (n < digits)
-        return false;
-    text.remove_prefix(n);
-    return true;
-}
-
-bool readliteral(std::string_view& text, std::string_view literal) {
-    if (text.substr(0, literal.size()) != literal)
-        return false;
-    text.remove_prefix(literal.size());
-    return true;
-}
-
 bool readwindowlead(std::string_view line, windowlead& lead) {
     return readliteral(line, grammar::windowprefix) && readdecimal(line, lead.index) &&
            readliteral(line, grammar::windowhandleprefix) &&

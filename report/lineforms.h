@@ -4,19 +4,78 @@
 
 #include "grammar/grammar.h"
 #include "report/model.h"
+#include "text/hexdigits.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace deskreport {
 
+// The readers of a line's pieces, inline: a reader of a report runs them for every line.
 // Exactly `digits` lower-case hex digits at the start of `text` (more with `atleast`).
-bool readhex(std::string_view& text, std::size_t digits, std::uint32_t& value,
-             bool atleast = false);
-bool readliteral(std::string_view& text, std::string_view literal);
+// Eight lower-case hex digits at `at`: their value, or false when a byte is none. Each byte
+// of the word is told a digit or a letter by adding to it what carries a digit's (a letter's)
+// range into its top bit, and its value is its low four bits, nine more for a letter.
+inline bool readhexword(const char* at, std::uint32_t& value) {
+    constexpr std::uint64_t ones = 0x0101010101010101u, tops = ones * 0x80;
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    if ((word & tops) != 0)
+        return false;
+    std::uint64_t digit = (word + ones * (0x80 - '0')) & ~(word + ones * (0x7f - '9')) & tops;
+    std::uint64_t letter = (word + ones * (0x80 - 'a')) & ~(word + ones * (0x7f - 'f')) & tops;
+    if ((digit | letter) != tops)
+        return false;
+    // The first byte is the lowest of the word and the highest digit: pairs, then fours.
+    std::uint64_t nibbles = (word & ones * 0x0f) + (letter >> 7) * 9;
+    std::uint64_t pairs =
+        ((nibbles & 0x000f000f000f000fu) << 4) | ((nibbles >> 8) & 0x000f000f000f000fu);
+    std::uint64_t fours =
+        ((pairs & 0x000000ff000000ffu) << 8) | ((pairs >> 16) & 0x000000ff000000ffu);
+    value = static_cast<std::uint32_t>(((fours & 0xffff) << 16) | ((fours >> 32) & 0xffff));
+    return true;
+}
+
+inline bool readhex(std::string_view& text, std::size_t digits, std::uint32_t& value,
+                    bool atleast = false) {
+    // A handle, an id or a unit: eight digits, which need not be looked at one by one.
+    // The word's first byte is its lowest on the processors that the tool is built for.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (digits == 8 && !atleast && text.size() >= 8 && readhexword(text.data(), value)) {
+        text.remove_prefix(8);
+        return true;
+    }
+#endif
+    std::size_t n = 0;
+    value = 0;
+    std::size_t most = atleast ? 8 : digits;
+    for (int digit; n < text.size() && n < most && (digit = hexvalue(text[n])) >= 0; ++n)
+        value = value << 4 | static_cast<std::uint32_t>(digit);
+    if (n < digits)
+        return false;
+    text.remove_prefix(n);
+    return true;
+}
+inline bool readliteral(std::string_view& text, std::string_view literal) {
+    if (text.size() < literal.size() ||
+        std::memcmp(text.data(), literal.data(), literal.size()) != 0)
+        return false;
+    text.remove_prefix(literal.size());
+    return true;
+}
 // At least `mindigits` decimal digits, at most 9.
-bool readdecimal(std::string_view& text, std::uint32_t& value,
-                 std::size_t mindigits = grammar::indexdigits);
+inline bool readdecimal(std::string_view& text, std::uint32_t& value,
+                        std::size_t mindigits = grammar::indexdigits) {
+    std::size_t n = 0;
+    value = 0;
+    while (n < text.size() && n < 9 && text[n] >= '0' && text[n] <= '9')
+        value = value * 10 + static_cast<std::uint32_t>(text[n++] - '0');
+    if (n < mindigits)
+        return false;
+    text.remove_prefix(n);
+    return true;
+}
 inline bool startswith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }

@@ -42,9 +42,11 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <charconv>
 #include <ostream>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace deskreport {
 
@@ -97,9 +99,16 @@ template <class Writer> void key(Writer& writer, const char* name) {
     writer.Key(name);
 }
 
+// Lower-case hex digits, 8 of them, or 16 for a value that needs more.
 std::string hexfield(std::uint64_t value) {
-    return value > 0xffffffffu ? stringformat("%016llx", static_cast<unsigned long long>(value))
-                               : stringformat("%08lx", static_cast<unsigned long>(value));
+    char digits[16];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, 16);
+    (void)error;
+    auto used = static_cast<std::size_t>(end - digits);
+    std::size_t width = value > 0xffffffffu ? 16 : 8;
+    std::string out(width - used, '0');
+    out.append(digits, used);
+    return out;
 }
 
 std::string classjson(const window& window, const windowfacts& facts, codepage page) {
@@ -210,8 +219,35 @@ class documentwriter {
     }
 
   private:
+    // A text met before is known by itself, without its JSON text made again.
     void textindex(const std::string& utf8) {
-        writer_.Uint64(texts_.index(jsontext([&](textwriter& w) { text(w, utf8); })));
+        auto found = textindices_.find(utf8);
+        if (found == textindices_.end()) {
+            std::size_t index = texts_.index(jsontext([&](textwriter& w) { text(w, utf8); }));
+            found = textindices_.emplace(utf8, index).first;
+        }
+        writer_.Uint64(found->second);
+    }
+
+    // A class record met before is known by its fields.
+    std::size_t recordindex(const classinfo& c) {
+        const std::uint64_t fields[] = {c.size,     c.style,    c.wndproc,   c.clsextra,
+                                        c.wndextra, c.instance, c.icon,      c.cursor,
+                                        c.brush,    c.menuname, c.classname, c.smallicon};
+        std::string key(reinterpret_cast<const char*>(fields), sizeof fields);
+        auto found = recordindices_.find(key);
+        if (found == recordindices_.end())
+            found =
+                recordindices_.emplace(std::move(key), records_.index(classrecordtext(c))).first;
+        return found->second;
+    }
+
+    // The names of a style value, in their table once.
+    template <class Names>
+    void styleindex(table& names, std::unordered_set<std::uint32_t>& seen, std::uint32_t value,
+                    Names of) {
+        if (seen.insert(value).second)
+            names.index(namestext(value, of(value)));
     }
 
     void extra(const extrabytes& bytes) {
@@ -232,8 +268,8 @@ class documentwriter {
         writer_.Uint(i.atom);
         writer_.Uint(i.creatorversion);
         writer_.EndArray();
-        styles_.index(namestext(i.style, stylenames(i.style)));
-        exstyles_.index(namestext(i.exstyle, exstylenames(i.exstyle)));
+        styleindex(styles_, styleseen_, i.style, stylenames);
+        styleindex(exstyles_, exstyleseen_, i.exstyle, exstylenames);
     }
 
     void writewindow(std::size_t index) {
@@ -254,7 +290,7 @@ class documentwriter {
         else
             writer_.Null();
         if (w.hasclassinfo)
-            writer_.Uint64(records_.index(classrecordtext(w.cls)));
+            writer_.Uint64(recordindex(w.cls));
         else
             writer_.Null();
         extra(w.wndextra);
@@ -317,6 +353,8 @@ class documentwriter {
     const report& model_;
     codepage page_;
     table classes_, records_, texts_, toolfields_, styles_, exstyles_;
+    std::unordered_map<std::string, std::size_t> textindices_, recordindices_;
+    std::unordered_set<std::uint32_t> styleseen_, exstyleseen_;
 };
 
 } // namespace

@@ -53,10 +53,19 @@ bool markbyte(char c) {
     return c == '\xef' || c == '\xff' || c == '\xfe';
 }
 
-// The first byte from `from` on that is beyond ASCII, or the size: sixteen bytes at a time
-// where the processor has SSE2, eight elsewhere.
+// The first byte from `from` on that is beyond ASCII, or the size: sixty-four bytes at a time
+// where the processor has SSE2 (their high bits gathered in one test), then sixteen; eight
+// elsewhere.
 std::size_t beyondascii(std::string_view bytes, std::size_t from) {
 #ifdef __SSE2__
+    while (from + 64 <= bytes.size()) {
+        const __m128i* at = reinterpret_cast<const __m128i*>(bytes.data() + from);
+        __m128i high = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                                    _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
+        if (_mm_movemask_epi8(high) != 0)
+            break;
+        from += 64;
+    }
     while (from + 16 <= bytes.size()) {
         __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + from));
         int high = _mm_movemask_epi8(block);
@@ -437,6 +446,9 @@ class seriesstate {
     void endreport(std::size_t lastline, bool lineended) {
         report model = current_.finish(lastline, lineended);
         std::vector<numberedline> next = current_.takenext();
+        // The parser's own records of the report (its windows by handle, the texts of their
+        // listings) go before the facts are worked out: they are not needed for them.
+        current_ = parserstate(&atoms_);
         placedbefore_ += model.placed;
         model.input = input_;
         if (shell_) {
@@ -445,7 +457,6 @@ class seriesstate {
             unmappedbefore_ = shell_->unmapped;
         }
         computefacts(model, textcodepage(model, nullptr));
-        current_ = parserstate(&atoms_);
         ++reports;
         each_(std::move(model));
         for (const auto& [text, number] : next)

@@ -1,6 +1,7 @@
 // The model as one JSON document, written as it goes with RapidJSON's writers: window by
 // window, depth first with an explicit stack, never through a document tree of the whole
 // snapshot.
+#include "report/indentedwriter.h"
 #include "report/json.h"
 #include "report/jsonstream.h"
 
@@ -8,7 +9,6 @@
 
 #include "text/text.h"
 
-#include <rapidjson/prettywriter.h>
 #include <rapidjson/writer.h>
 
 #include <algorithm>
@@ -38,6 +38,60 @@ bool allzero(const extrabytes& extra) {
         if (b != 0)
             return false;
     return true;
+}
+
+bool ascii(std::string_view bytes) {
+    unsigned char high = 0;
+    for (char c : bytes)
+        high |= static_cast<unsigned char>(c);
+    return high < 0x80;
+}
+
+// The names of the last style value asked for: siblings mostly share their styles, and the
+// names are the same list for the same value.
+class stylecache {
+  public:
+    const std::vector<std::string>& names(std::uint32_t style,
+                                          std::vector<std::string> (*of)(std::uint32_t)) {
+        if (!known_ || style != style_) {
+            names_ = of(style);
+            style_ = style;
+            known_ = true;
+        }
+        return names_;
+    }
+
+  private:
+    bool known_ = false;
+    std::uint32_t style_ = 0;
+    std::vector<std::string> names_;
+};
+
+// Which records of a window hold the tool's own process's values, as bits: 1 the class
+// record, 2 the window's extra bytes, 4 the class's.
+unsigned toolprocessbits(const window& w) {
+    // The class is looked up without an instance, so the record is the tool's own process's
+    // copy of a system class: its window procedure and instance are the tool's. The window
+    // record is all that the system writes; the bytes behind it stay the tool's own zero fill.
+    return (w.hasclassinfo ? 1u : 0u) | (w.wndextra.present && allzero(w.wndextra) ? 2u : 0u) |
+           (w.clsextra.present && allzero(w.clsextra) ? 4u : 0u);
+}
+
+// The fields of those records, for each set of bits, made once.
+const std::vector<std::string>& toolfields(unsigned bits) {
+    static const std::vector<std::vector<std::string>> lists = [] {
+        std::vector<std::vector<std::string>> all(8);
+        for (unsigned b = 0; b < 8; ++b) {
+            if (b & 1)
+                all[b] = {"class_info", "class_info.wndproc", "class_info.instance"};
+            if (b & 2)
+                all[b].emplace_back("wnd_extra");
+            if (b & 4)
+                all[b].emplace_back("cls_extra");
+        }
+        return all;
+    }();
+    return lists[bits];
 }
 
 // The members of the document in the order that readers of it know.
@@ -155,7 +209,7 @@ template <class writer> class reportwriter {
         stream_.drain();
         w_.StartObject();
         key("handle");
-        text(handletext(w.handle));
+        handle(w.handle);
         key("pid");
         w_.Uint(w.pid);
         key("tid");
@@ -179,9 +233,9 @@ template <class writer> class reportwriter {
             key("ex_style");
             w_.Uint(i.exstyle);
             key("styles");
-            texts(stylenames(i.style));
+            texts(styles_.names(i.style, stylenames));
             key("ex_styles");
-            texts(exstylenames(i.exstyle));
+            texts(exstyles_.names(i.exstyle, exstylenames));
             key("window_info");
             w_.StartObject();
             numbers({{"size", i.size},
@@ -213,7 +267,7 @@ template <class writer> class reportwriter {
         key("cls_extra");
         extra(w.clsextra);
         key("tool_process_fields");
-        texts(toolprocessfields(w));
+        texts(toolfields(toolprocessbits(w)));
         key("properties");
         w_.StartArray();
         for (const property& p : w.properties) {
@@ -240,15 +294,18 @@ template <class writer> class reportwriter {
         w_.EndArray();
         key("parent");
         if (w.parent)
-            text(handletext(w.parent));
+            handle(w.parent);
         else
             w_.Null();
         key("owner");
-        optionaltext(f.owner != 0, handletext(f.owner));
+        if (f.owner != 0)
+            handle(f.owner);
+        else
+            w_.Null();
         key("owned");
         w_.StartArray();
         for (std::size_t owned : f.owned)
-            text(handletext(model_.windows[owned].handle));
+            handle(model_.windows[owned].handle);
         w_.EndArray();
         key("process");
         optionaltext(f.hasprocess, f.processname);
@@ -288,7 +345,7 @@ template <class writer> class reportwriter {
     }
 
     // Members that are unsigned numbers, in order.
-    void numbers(std::initializer_list<std::pair<const char*, std::uint64_t>> members) {
+    void numbers(std::initializer_list<std::pair<std::string_view, std::uint64_t>> members) {
         for (auto [name, value] : members) {
             key(name);
             w_.Uint64(value);
@@ -309,7 +366,7 @@ template <class writer> class reportwriter {
         key("size");
         w_.Uint64(bytes.bytes.size());
         key("bytes");
-        text(hexstring(bytevector(bytes.bytes.begin(), bytes.bytes.end())));
+        text(hexstring(bytes.bytes));
         w_.EndObject();
     }
 
@@ -320,13 +377,27 @@ template <class writer> class reportwriter {
         w_.EndArray();
     }
 
-    void key(const char* name) {
-        w_.Key(name, static_cast<rapidjson::SizeType>(std::strlen(name)));
+    // A handle as `handletext` gives it, eight lower-case hex digits, made in place.
+    void handle(std::uint32_t value) {
+        char digits[8];
+        for (int i = 7; i >= 0; --i, value >>= 4)
+            digits[i] = "0123456789abcdef"[value & 15];
+        text(std::string_view(digits, sizeof digits));
+    }
+
+    void key(std::string_view name) {
+        w_.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
     }
     void text(std::string_view value) {
         w_.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
     }
-    void utf8(std::string_view bytes) { text(toutf8(bytes, page_)); }
+    // ASCII is the same in every code page: it goes out as it is, without a decoded copy.
+    void utf8(std::string_view bytes) {
+        if (ascii(bytes))
+            text(bytes);
+        else
+            text(toutf8(bytes, page_));
+    }
     void optionaltext(bool present, std::string_view value) {
         if (present)
             text(value);
@@ -344,23 +415,13 @@ template <class writer> class reportwriter {
     jsonstream& stream_;
     const report& model_;
     codepage page_;
+    stylecache styles_, exstyles_;
 };
 
 } // namespace
 
 std::vector<std::string> toolprocessfields(const window& w) {
-    std::vector<std::string> fields;
-    // The class is looked up without an instance, so the record is the tool's own process's
-    // copy of a system class: its window procedure and instance are the tool's.
-    if (w.hasclassinfo)
-        fields = {"class_info", "class_info.wndproc", "class_info.instance"};
-    // The window record is all that the system writes; the bytes behind it stay the tool's
-    // own zero fill.
-    if (w.wndextra.present && allzero(w.wndextra))
-        fields.emplace_back("wnd_extra");
-    if (w.clsextra.present && allzero(w.clsextra))
-        fields.emplace_back("cls_extra");
-    return fields;
+    return toolfields(toolprocessbits(w));
 }
 
 void writereportjson(std::ostream& out, const report& model, codepage page, jsonlayout layout) {
@@ -369,18 +430,16 @@ void writereportjson(std::ostream& out, const report& model, codepage page, json
         rapidjson::Writer<jsonstream> w(stream);
         reportwriter<rapidjson::Writer<jsonstream>>(w, stream, model, page).document();
     } else {
-        rapidjson::PrettyWriter<jsonstream> w(stream);
-        w.SetIndent(' ', 1);
-        reportwriter<rapidjson::PrettyWriter<jsonstream>>(w, stream, model, page).document();
+        indentedwriter w(stream);
+        reportwriter<indentedwriter>(w, stream, model, page).document();
     }
 }
 
 void writewindowsjson(std::ostream& out, const report& model,
                       const std::vector<std::size_t>& windows, codepage page) {
     jsonstream stream(out);
-    rapidjson::PrettyWriter<jsonstream> w(stream);
-    w.SetIndent(' ', 1);
-    reportwriter<rapidjson::PrettyWriter<jsonstream>> writer(w, stream, model, page);
+    indentedwriter w(stream);
+    reportwriter<indentedwriter> writer(w, stream, model, page);
     w.StartArray();
     for (std::size_t index : windows)
         writer.single(index);
