@@ -15,7 +15,6 @@ void addname(std::vector<std::string>& names, std::string name) {
 
 void nameclass(const window& w, codepage page, windowfacts& f) {
     const windowclass& cls = w.classname;
-    f.classnames.reserve(4);
     if (cls.hasname)
         addname(f.classnames, toutf8(cls.name, page));
     if (hasstatefacts(w) && w.state.hasclass)

@@ -35,28 +35,28 @@ struct classinfo {
     std::uint64_t menuname = 0, classname = 0, smallicon = 0;
 };
 
-enum class valuekind { number, narrow, wide, bytes };
-enum class namekind { text, atom };
+// The records of a report are held for every window at once: their small fields are of one
+// byte and kept together, so that a record has no padding to speak of.
+enum class valuekind : std::uint8_t { number, narrow, wide, bytes };
+enum class namekind : std::uint8_t { text, atom };
 
 struct property {
-    std::string name; // the text between the quotes, or the eight hex digits of an atom
-    namekind nameform = namekind::text;
+    std::string name;  // the text between the quotes, or the eight hex digits of an atom
     std::string value; // as the report renders it
+    namekind nameform = namekind::text;
     valuekind kind = valuekind::number;
     bool cut = false; // the line was cut at the report's line limit
 };
 
 // Where the class name of a window came from.
-enum class classsource { none, classinfo, globalatoms };
+enum class classsource : std::uint8_t { none, classinfo, globalatoms };
 
 struct windowclass {
-    bool hasatom = false;
-    std::uint16_t atom = 0;
-    bool hasname = false;
-    std::string name;
-    bool hasnameatom = false; // the class record named the class by this atom
-    std::uint16_t nameatom = 0;
+    bool hasatom = false, hasname = false;
+    bool hasnameatom = false; // the class record named the class by `nameatom`
     classsource source = classsource::none;
+    std::uint16_t atom = 0, nameatom = 0;
+    std::string name;
     std::string placeholder; // "-noclassinfo-" and the like, else empty
 };
 
@@ -68,13 +68,12 @@ struct windowstate {
     std::uint32_t owner = 0; // 0 for none
     bool visible = false;    // the window and all its ancestors shown
     bool minimized = false, maximized = false, enabled = false;
-    bool hasnormal = false;
-    rectangle normal; // the restored rectangle
-    bool hasclass = false;
-    quotedwide classname;  // as GetClassNameW gives it
-    quotedwide title;      // as GetWindowTextW gives it
+    bool hasnormal = false, hasclass = false;
     bool titlecut = false; // the title is longer than the grammar's limit, and cut there
     bool gone = false;     // destroyed while the report was written: no other field is known
+    rectangle normal;      // the restored rectangle
+    quotedwide classname;  // as GetClassNameW gives it
+    quotedwide title;      // as GetWindowTextW gives it
 };
 
 struct extrabytes {
@@ -85,22 +84,20 @@ struct extrabytes {
 struct window {
     std::uint32_t handle = 0;
     std::uint32_t pid = 0, tid = 0;
-    bool hastitle = false;
-    std::string title; // without the quotes
-    bool hasmodule = false;
-    std::string module; // without the quotes
-    bool haswindowinfo = false;
+    std::uint32_t parent = 0; // the true parent; 0 for a top-level window
+    // Which of the title, the module and the two records below the report gives.
+    bool hastitle = false, hasmodule = false, haswindowinfo = false, hasclassinfo = false;
+    bool hasstate = false; // the extended report's windows section has a line of the window
     windowinfo info;
-    bool hasclassinfo = false;
     classinfo cls;
+    std::string title;  // without the quotes
+    std::string module; // without the quotes
     extrabytes wndextra, clsextra;
     windowclass classname;
     std::vector<property> properties;
     std::vector<std::string> errors;
-    bool hasstate = false; // the extended report's windows section has a line of the window
     windowstate state;
 
-    std::uint32_t parent = 0;          // the true parent; 0 for a top-level window
     std::size_t depth = 0;             // the level of the deepest listing
     std::size_t firstline = 0;         // where the window was listed first
     std::size_t listings = 0;          // how often the report lists it
@@ -157,7 +154,7 @@ struct snapshotinfo {
 
 // Where a window's show state came from: the extended report's windows section, or the
 // styles of its record (and its ancestors' WS_VISIBLE) in a plain report.
-enum class factsource { none, windowssection, styles };
+enum class factsource : std::uint8_t { none, windowssection, styles };
 
 // The facts of one window that every output shows, worked out once after the model is read
 // (`computefacts`), so that the tree, find, diff, JSON, the atom survey and the page agree.
@@ -166,18 +163,21 @@ struct windowfacts {
     // Destroyed while the report was written: the windows section says only that, and the
     // facts below come from the window's records, as in a plain report.
     bool gone = false;
+    // Which of the texts below the report tells (each is described there).
+    bool hastitle = false, hasansititle = false, hasunicodetitle = false;
+    bool hasclassname = false, hasplainname = false, hasprocess = false;
+    bool visible = false, minimized = false, maximized = false, enabled = false;
+    bool onmap = false; // has a rectangle, is not minimized nor parked at -32000,-32000
+    factsource statesource = factsource::none;
+    std::uint32_t owner = 0; // 0 for none (and in a plain report, which cannot tell)
     // What every output shows as the title: the Unicode title where the windows section has
     // one, else the report's ANSI title decoded; `hastitle` false when the report has neither.
-    bool hastitle = false;
     std::string title;
-    bool hasansititle = false;
-    std::string ansititle; // the report's own title, decoded by the report's code page
-    bool hasunicodetitle = false;
+    std::string ansititle;    // the report's own title, decoded by the report's code page
     std::string unicodetitle; // GetWindowTextW's, from the windows section
     // How every output names the class: its name, else GetClassNameW's, else "#" and the
     // decimal number of an integer atom (as Win32 names such a class), else "#" and the four
     // hex digits of an atom that nothing names; `hasclassname` false when nothing is known.
-    bool hasclassname = false;
     std::string classname;
     // Every name the class goes by, without repeats: the name as the report gives it, without
     // its activation-context version, as GetClassNameW gives it, and the common name of a
@@ -186,20 +186,14 @@ struct windowfacts {
     // The name of the class without its activation-context version: of the name as the report
     // gives it, else GetClassNameW's, else of an integer atom; `hasplainname` false when the
     // class is known by nothing but an atom that nothing names.
-    bool hasplainname = false;
     std::string plainname;
     const char* commonclassname = nullptr; // null unless a built-in class
     // The process: its line of the processes section (an index into `report::processes`),
     // and the exe name from there; `hasprocess` false when the report has no line for it.
-    bool hasprocess = false;
     std::size_t process = 0;
     std::string processname;
-    std::uint32_t owner = 0;        // 0 for none (and in a plain report, which cannot tell)
     std::vector<std::size_t> owned; // indices of the windows it owns, in report order
-    bool visible = false, minimized = false, maximized = false, enabled = false;
-    factsource statesource = factsource::none;
-    std::size_t zorder = 0; // its place among its siblings, 1 the top
-    bool onmap = false;     // has a rectangle, is not minimized nor parked at -32000,-32000
+    std::size_t zorder = 0;         // its place among its siblings, 1 the top
 };
 
 struct problem {
