@@ -2,7 +2,7 @@
 top-level ones (bench/synthreport.py desktop 12500 3), against a plain HTML page that lists the
 same windows' `desksnap-view tree` lines, in one run of headless Chromium: the time from the
 start of loading to the first rows shown (median of the runs, pages loaded in turn), and the
-sizes. Goals: the page under 30 MB, its first rows in at most half the plain page's time.
+sizes. Goals: the page at most 15 MB, its first rows in at most 0.4 of the plain page's time.
 
     python3 bench/compare_page.py build/release [RUNS]
 
@@ -57,7 +57,7 @@ def main():
     print(f"page of 50,000 windows, first rows shown, vs a plain page of their tree lines  "
           f"ours={t['median']:.0f}ms ({spread(t)}) {t['bytes'] / 1e6:.1f}MB "
           f"peer={p['median']:.0f}ms ({spread(p)}) {p['bytes'] / 1e6:.1f}MB "
-          f"ratio={t['median'] / p['median']:.2f} (ours/peer; goals: 0.5, 30 MB)")
+          f"ratio={t['median'] / p['median']:.2f} (ours/peer; goals: 0.4, 15 MB)")
     print(outputs(t, p))
 
 
