@@ -144,7 +144,7 @@ MUTATIONS = [
     ("report/lineforms.h",
      "if (text.size() < literal.size() ||",
      "if (text.size() <= literal.size() ||",
-     "a line that ends right after a literal (an atom with an empty name) is not read"),
+     "an atom line with an empty name (which Windows never lists, but the grammar allows) is not read"),
 
     # AREA: mark search
     ("report/reportparser.cpp",
@@ -210,5 +210,5 @@ MUTATIONS = [
     ("report/model.h",
      "bool hasnormal = false, hasclass = false;",
      "bool hasnormal = false, hasclass = true;",
-     "a window of the extended report with no class on its line shows an empty class name"),
+     "a window destroyed while the report was written gives an empty GetClassNameW name instead of none in the JSON and the page"),
 ]
