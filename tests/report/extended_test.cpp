@@ -393,6 +393,24 @@ TEST(ExtendedReport, ThePageDocumentCarriesTheStatesProcessesAndSnapshot) {
     EXPECT_EQ(doc["snapshot"], reportjson(model, codepage::cp1252)["snapshot"]);
 }
 
+TEST(ExtendedReport, AWindowGoneDuringTheWalkHasNoFieldOfTheWindowsSection) {
+    // The child's line says only that it was gone: neither the JSON nor the page gives it a
+    // Unicode title or a GetClassNameW name.
+    std::string text = extended;
+    std::size_t line = text.find("window 00010022 : ");
+    text.replace(line, text.find('\n', line) - line, "window 00010022 : gone");
+    report model = parsereport(tree() + atoms + text);
+    ASSERT_EQ(problemlines(model), "");
+    jsondoc j = windowjson(reportjson(model, codepage::cp1252), "00010022");
+    EXPECT_EQ(j["gone"], true);
+    EXPECT_EQ(j["unicode_title"], nullptr);
+    EXPECT_EQ(j["class"]["unicode_name"], nullptr);
+    jsondoc doc = jsondoc::parse(pagedocument(model, codepage::cp1252));
+    const jsondoc& child = doc["windows"][1];
+    EXPECT_EQ(child[19], nullptr);
+    EXPECT_EQ(doc["classes"][child[4].get<std::size_t>()]["unicode_name"], nullptr);
+}
+
 TEST(ExtendedReport, TheJsonTitlesFollowOneRule) {
     // title: the ANSI title as the report has it; unicode_title: GetWindowTextW's, null
     // without the windows section; display_title: what every output shows.

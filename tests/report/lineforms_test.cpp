@@ -74,6 +74,22 @@ TEST(LineForms, TheReportOfEveryFormHasNoProblem) {
     EXPECT_EQ(model.placed, formlines.size() - 6); // all but the empty lines
 }
 
+TEST(LineForms, AnAtomOfAnEmptyNameIsAnAtom) {
+    // The form allows a name of no characters: the line ends right after " : ".
+    std::vector<std::string> lines = formlines;
+    for (std::string& line : lines)
+        if (line == "atom c000 : local.one" || line == "globalatom c02a : C")
+            line.resize(line.find(" : ") + 3);
+    report model = parsereport(joinlines(lines));
+    EXPECT_EQ(problemlines(model), "");
+    ASSERT_EQ(model.localatoms.size(), 1u);
+    EXPECT_EQ(model.localatoms[0].index, 0xc000);
+    EXPECT_EQ(model.localatoms[0].name, "");
+    ASSERT_EQ(model.globalatoms.size(), 1u);
+    EXPECT_EQ(model.globalatoms[0].index, 0xc02a);
+    EXPECT_EQ(model.globalatoms[0].name, "");
+}
+
 // Every malformed variant is told as the problem of its own line, with what it is not and a
 // quote of the line.
 TEST(LineForms, MalformedVariantsOfEachForm) {
