@@ -102,6 +102,26 @@ class parserstate {
     std::size_t blockline(const char* body, const char* end, std::uint32_t handle,
                           std::size_t indent);
     std::size_t taken(const char* start, const char* line, std::size_t number, std::size_t lines);
+    // A run of lines that a later listing took, kept to take the next listing's run whole.
+    struct runline {
+        enum form : std::uint8_t { exact, indented, indexed } kind;
+        std::uint32_t lines; // whole lines in `size` (several only for exact ones)
+        std::uint32_t at, size;
+        std::uint32_t ending; // the bytes of the line end at the end of `size`
+        std::uint32_t indent; // of the line taken
+    };
+    struct run {
+        std::size_t from = 0, to = 0; // the cursor in the first listing's texts
+        std::size_t lines = 0;
+        std::vector<runline> parts;
+        std::string bytes;
+    };
+    const char* takerun(const run& kept, const char* line, const char* end, std::size_t& lines);
+    // One line that replaylines() takes: its length with its line end, 0 when it is not
+    // taken; the form of its part of a kept run, where that part begins, and whether the line
+    // opens (1) or closes (-1) a properties block.
+    std::size_t replayline(const char* line, const char* end, runline& part, const char*& from,
+                           int& opened);
     void startlisting(std::size_t window, bool first);
     void keeplisting();
     void letgotexts();
@@ -126,7 +146,10 @@ class parserstate {
     // (until the next top-level window), and their digest after that.
     std::vector<std::string> firsttexts_;
     std::vector<std::uint64_t> digests_;
-    std::vector<std::size_t> heldtexts_;       // the windows whose texts are held
+    std::vector<std::size_t> heldtexts_; // the windows whose texts are held
+    // The runs kept of each window, one for each text that a run began at, while its texts
+    // are held.
+    std::unordered_map<std::size_t, std::vector<run>> runs_;
     std::unordered_set<std::string> attached_; // window index and text of each error attached
     std::vector<block> blocks_;
     block top_{true, 0};

@@ -135,94 +135,226 @@ std::size_t parserstate::replaylines(std::string_view bytes, std::size_t number,
     if (!listing_.active || listing_.first || !listing_.held || listing_.differs || inerror_ ||
         intitle_)
         return 0;
-    // What replay() takes, line by line, straight from the input: the indent and index are
-    // skipped, the rest is compared with the next text of the first listing, and the line end
-    // must follow it.
-    const std::string& first = firsttexts_[listing_.window];
-    const std::uint32_t handle = model_.windows[listing_.window].handle;
     const char* const start = bytes.data();
     const char* const end = start + bytes.size();
     const char* line = start;
+    // The run that an earlier listing of the window took from the same text on is taken whole
+    // when the lines repeat it; otherwise this run is kept for the next listing, when none is.
+    const bool outside = blocks_.empty() || blocks_.back().children;
+    std::vector<run>* runs = nullptr;
+    const run* found = nullptr;
+    if (outside) {
+        runs = &runs_[listing_.window];
+        for (const run& each : *runs)
+            if (each.from == listing_.cursor)
+                found = &each;
+    }
+    if (found != nullptr)
+        line = takerun(*found, line, end, lines);
+    const bool keeping = outside && found == nullptr;
+    run kept;
+    kept.from = listing_.cursor;
+    int depth = 0; // properties blocks opened in the kept run and not closed
     while (true) {
-        const char* body = line;
-        std::uint64_t eight = 0;
-        while (end - body >= 8 && (std::memcpy(&eight, body, 8), eight == blanks))
-            body += 8;
-        while (body < end && *body == ' ')
-            ++body;
-        if (body == end)
+        runline part{};
+        const char* from = nullptr;
+        int opened = 0;
+        std::size_t length = replayline(line, end, part, from, opened);
+        if (length == 0)
             break;
-        std::size_t indent = static_cast<std::size_t>(body - line);
-        const char* text = body;
-        bool property = false;
-        switch (*body) {
-        case 'w': {
-            constexpr std::size_t lead = grammar::windowprefix.size();
-            if (end - body < static_cast<std::ptrdiff_t>(lead))
-                return taken(start, line, number, lines);
-            if (std::memcmp(body, grammar::windowprefix.data(), lead) != 0) {
-                // Not a window line: a description line such as the window's extra bytes.
-                if (indent != 0)
-                    return taken(start, line, number, lines);
-                break;
-            }
-            std::ptrdiff_t at = lead;
-            while (body + at < end && *(body + at) >= '0' && *(body + at) <= '9')
-                ++at;
-            if (at < 5 || at > 12 || end - body < at + 2 || body[at] != ' ' || body[at + 1] != ' ')
-                return taken(start, line, number, lines);
-            text = body + at + 2;
-            break;
-        }
-        case 'p':
-        case '}':
-            if (std::size_t length = blockline(body, end, handle, indent)) {
-                ++model_.placed;
-                ++lines;
-                line += length;
-                continue;
-            }
-            if (*body == '}' ||
-                (blocks_.empty() || blocks_.back().children || blocks_.back().handle != handle))
-                return taken(start, line, number, lines);
-            property = true;
-            break;
-        case 'E':
-        case 'c':
-            return taken(start, line, number, lines);
-        case '-':
-            break;
-        default:
-            if (indent != 0)
-                return taken(start, line, number, lines);
-            break;
-        }
-        std::uint32_t size = 0;
-        if (first.size() - listing_.cursor < sizeof size)
-            break;
-        std::memcpy(&size, first.data() + listing_.cursor, sizeof size);
-        std::size_t at = listing_.cursor + sizeof size;
-        if ((size & notinrun) != 0 || first.size() - at < size)
-            break;
-        std::size_t room = static_cast<std::size_t>(end - text);
-        if (room <= size || std::memcmp(text, first.data() + at, size) != 0)
-            break;
-        std::size_t ending = text[size] == '\n'                                                ? 1
-                             : text[size] == '\r' && room > size + 1 && text[size + 1] == '\n' ? 2
-                                                                                               : 0;
-        std::size_t length = static_cast<std::size_t>(text - line) + size;
-        if (ending == 0 || length >= linelimit)
-            break;
-        if (*body == '-' && indent != 0 && std::string_view(text, size) != grammar::noproperties)
-            break;
-        listing_.cursor = at + size;
-        if (property)
-            ++blocks_.back().count;
         ++model_.placed;
         ++lines;
-        line = text + size + ending;
+        if (keeping) {
+            depth += opened;
+            std::size_t size = static_cast<std::size_t>(line + length - from);
+            if (part.kind == runline::exact && !kept.parts.empty() &&
+                kept.parts.back().kind == runline::exact) {
+                kept.parts.back().size += static_cast<std::uint32_t>(size);
+                ++kept.parts.back().lines;
+            } else {
+                part.lines = 1;
+                part.at = static_cast<std::uint32_t>(kept.bytes.size());
+                part.size = static_cast<std::uint32_t>(size);
+                kept.parts.push_back(part);
+            }
+            kept.bytes.append(from, size);
+        }
+        line += length;
+    }
+    if (keeping && lines > 0 && depth == 0) {
+        kept.to = listing_.cursor;
+        kept.lines = lines;
+        runs->push_back(std::move(kept));
     }
     return taken(start, line, number, lines);
+}
+
+namespace {
+
+// The first byte behind the blanks at `at`: eight at a time, since the indent of a deep line
+// is dozens of them.
+const char* pastblanks(const char* at, const char* end) {
+    std::uint64_t eight = 0;
+    while (end - at >= 8 && (std::memcpy(&eight, at, 8), eight == blanks))
+        at += 8;
+    while (at < end && *at == ' ')
+        ++at;
+    return at;
+}
+
+// Whether the `count` bytes at `at` are all blanks: eight at a time, the last eight
+// overlapping the ones before.
+bool blanksat(const char* at, std::ptrdiff_t count) {
+    std::uint64_t eight = 0;
+    if (count < 8) {
+        for (std::ptrdiff_t i = 0; i < count; ++i)
+            if (at[i] != ' ')
+                return false;
+        return true;
+    }
+    for (std::ptrdiff_t i = 0; i + 8 <= count; i += 8)
+        if ((std::memcpy(&eight, at + i, 8), eight != blanks))
+            return false;
+    std::memcpy(&eight, at + count - 8, 8);
+    return eight == blanks;
+}
+
+// Behind "winNN  " at `body`, which begins with the window prefix: the rest of a class or
+// module line, the index left unread; null when the index or its blanks are not there.
+const char* pastindex(const char* body, const char* end) {
+    std::ptrdiff_t at = grammar::windowprefix.size();
+    while (body + at < end && *(body + at) >= '0' && *(body + at) <= '9')
+        ++at;
+    if (at < 5 || at > 12 || end - body < at + 2 || body[at] != ' ' || body[at + 1] != ' ')
+        return nullptr;
+    return body + at + 2;
+}
+
+} // namespace
+
+const char* parserstate::takerun(const run& kept, const char* line, const char* end,
+                                 std::size_t& lines) {
+    // Each part is the same bytes again, but for the indent of an indented line and the index
+    // of a class or module line, which are read as replayline() reads them.
+    const char* at = line;
+    // The indent of the first indented line tells how much deeper or shallower this listing
+    // is than the kept one; the others must be as much deeper or shallower.
+    std::ptrdiff_t shift = 0;
+    bool shifted = false;
+    for (const runline& part : kept.parts) {
+        const char* text = at;
+        if (part.kind != runline::exact) {
+            if (!shifted) {
+                text = pastblanks(at, end);
+                shift = (text - at) - static_cast<std::ptrdiff_t>(part.indent);
+                shifted = true;
+            } else {
+                std::ptrdiff_t indent = static_cast<std::ptrdiff_t>(part.indent) + shift;
+                if (indent < 0 || end - at < indent || !blanksat(at, indent))
+                    return line;
+                text = at + indent;
+            }
+            if (part.kind == runline::indexed) {
+                constexpr std::size_t lead = grammar::windowprefix.size();
+                if (static_cast<std::size_t>(end - text) < lead ||
+                    std::memcmp(text, grammar::windowprefix.data(), lead) != 0 ||
+                    (text = pastindex(text, end)) == nullptr)
+                    return line;
+            }
+            if (static_cast<std::size_t>(text - at) + part.size - part.ending >= linelimit)
+                return line;
+        }
+        if (static_cast<std::size_t>(end - text) < part.size ||
+            std::memcmp(text, kept.bytes.data() + part.at, part.size) != 0)
+            return line;
+        at = text + part.size;
+    }
+    listing_.cursor = kept.to;
+    model_.placed += kept.lines;
+    lines += kept.lines;
+    return at;
+}
+
+std::size_t parserstate::replayline(const char* line, const char* end, runline& part,
+                                    const char*& from, int& opened) {
+    // What replay() takes, straight from the input: the indent and index are skipped, the
+    // rest is compared with the next text of the first listing, and the line end must follow
+    // it.
+    const std::string& first = firsttexts_[listing_.window];
+    const std::uint32_t handle = model_.windows[listing_.window].handle;
+    const char* body = pastblanks(line, end);
+    if (body == end)
+        return 0;
+    std::size_t indent = static_cast<std::size_t>(body - line);
+    const char* text = body;
+    bool property = false;
+    part.kind = indent == 0 ? runline::exact : runline::indented;
+    part.indent = static_cast<std::uint32_t>(indent);
+    switch (*body) {
+    case 'w': {
+        constexpr std::size_t lead = grammar::windowprefix.size();
+        if (end - body < static_cast<std::ptrdiff_t>(lead))
+            return 0;
+        if (std::memcmp(body, grammar::windowprefix.data(), lead) != 0) {
+            // Not a window line: a description line such as the window's extra bytes.
+            if (indent != 0)
+                return 0;
+            break;
+        }
+        text = pastindex(body, end);
+        if (text == nullptr)
+            return 0;
+        part.kind = runline::indexed;
+        break;
+    }
+    case 'p':
+    case '}':
+        if (std::size_t length = blockline(body, end, handle, indent)) {
+            opened = *body == '}' ? -1 : 1;
+            from = part.kind == runline::exact ? line : body;
+            // The form ends in a brace: a carriage return before the line feed is the line end's.
+            part.ending = line[length - 2] == '\r' ? 2 : 1;
+            return length;
+        }
+        if (*body == '}' ||
+            (blocks_.empty() || blocks_.back().children || blocks_.back().handle != handle))
+            return 0;
+        property = true;
+        break;
+    case 'E':
+    case 'c':
+        return 0;
+    case '-':
+        break;
+    default:
+        if (indent != 0)
+            return 0;
+        break;
+    }
+    std::uint32_t size = 0;
+    if (first.size() - listing_.cursor < sizeof size)
+        return 0;
+    std::memcpy(&size, first.data() + listing_.cursor, sizeof size);
+    std::size_t at = listing_.cursor + sizeof size;
+    if ((size & notinrun) != 0 || first.size() - at < size)
+        return 0;
+    std::size_t room = static_cast<std::size_t>(end - text);
+    if (room <= size || std::memcmp(text, first.data() + at, size) != 0)
+        return 0;
+    std::size_t ending = text[size] == '\n'                                                ? 1
+                         : text[size] == '\r' && room > size + 1 && text[size + 1] == '\n' ? 2
+                                                                                           : 0;
+    std::size_t length = static_cast<std::size_t>(text - line) + size;
+    if (ending == 0 || length >= linelimit)
+        return 0;
+    if (*body == '-' && indent != 0 && std::string_view(text, size) != grammar::noproperties)
+        return 0;
+    listing_.cursor = at + size;
+    if (property)
+        ++blocks_.back().count;
+    from = part.kind == runline::exact ? line : text;
+    part.ending = static_cast<std::uint32_t>(ending);
+    return length + ending;
 }
 
 std::size_t parserstate::blockline(const char* body, const char* end, std::uint32_t handle,
@@ -287,6 +419,7 @@ void parserstate::keeplisting() {
 }
 
 void parserstate::letgotexts() {
+    runs_.clear();
     for (std::size_t index : heldtexts_) {
         digests_[index] = digestof(firsttexts_[index]);
         std::string().swap(firsttexts_[index]);
