@@ -116,6 +116,9 @@ class parserstate {
         std::vector<runline> parts;
         std::string bytes;
     };
+    // The ids line at the start of `bytes` when it closes the current title as online()
+    // would: the bytes taken, with the line end; 0 when it does not.
+    std::size_t closetitle(std::string_view bytes, std::size_t number);
     const char* takerun(const run& kept, const char* line, const char* end, std::size_t& lines);
     // One line that replaylines() takes: its length with its line end, 0 when it is not
     // taken; the form of its part of a kept run, where that part begins, and whether the line

@@ -132,12 +132,19 @@ bool parserstate::replay(std::string_view line, bool cut) {
 std::size_t parserstate::replaylines(std::string_view bytes, std::size_t number,
                                      std::size_t& lines) {
     lines = 0;
-    if (!listing_.active || listing_.first || !listing_.held || listing_.differs || inerror_ ||
-        intitle_)
+    if (!listing_.active || listing_.first || !listing_.held || listing_.differs || inerror_)
         return 0;
     const char* const start = bytes.data();
     const char* const end = start + bytes.size();
     const char* line = start;
+    if (intitle_) {
+        line += closetitle(bytes, number);
+        if (line == start)
+            return 0;
+        lines = 1;
+        if (listing_.differs)
+            return taken(start, line, number, lines);
+    }
     // The run that an earlier listing of the window took from the same text on is taken whole
     // when the lines repeat it; otherwise this run is kept for the next listing, when none is.
     const bool outside = blocks_.empty() || blocks_.back().children;
@@ -154,6 +161,7 @@ std::size_t parserstate::replaylines(std::string_view bytes, std::size_t number,
     const bool keeping = outside && found == nullptr;
     run kept;
     kept.from = listing_.cursor;
+    const std::size_t before = lines;
     int depth = 0; // properties blocks opened in the kept run and not closed
     while (true) {
         runline part{};
@@ -181,9 +189,9 @@ std::size_t parserstate::replaylines(std::string_view bytes, std::size_t number,
         }
         line += length;
     }
-    if (keeping && lines > 0 && depth == 0) {
+    if (keeping && lines > before && depth == 0) {
         kept.to = listing_.cursor;
-        kept.lines = lines;
+        kept.lines = lines - before;
         runs->push_back(std::move(kept));
     }
     return taken(start, line, number, lines);
@@ -231,6 +239,36 @@ const char* pastindex(const char* body, const char* end) {
 }
 
 } // namespace
+
+std::size_t parserstate::closetitle(std::string_view bytes, std::size_t number) {
+    // The ids line of the window closes a title of one line, as online() takes it: no start
+    // line nor the next report begins there, and no start line is glued to its end (it ends
+    // in a hex digit). The title and the line are texts of the listing.
+    constexpr std::size_t size = grammar::idsprefix.size() + grammar::handledigits +
+                                 grammar::idspid.size() + grammar::handledigits +
+                                 grammar::idstid.size() + grammar::handledigits;
+    if (!titlelines_.empty() || !next_.empty() || section_ != section::tree || ended_ ||
+        first_ == 0 || bytes.size() <= size || bytes[0] != grammar::idsprefix[0])
+        return 0;
+    std::size_t ending = bytes[size] == '\n' ? 1
+                         : bytes[size] == '\r' && bytes.size() > size + 1 && bytes[size + 1] == '\n'
+                             ? 2
+                             : 0;
+    idsline ids;
+    std::string_view text = bytes.substr(0, size);
+    if (ending == 0 || !readidsline(text, ids) ||
+        ids.handle != model_.windows[listing_.window].handle)
+        return 0;
+    seen_ = std::max(seen_, number);
+    topleadat_ = nullptr;
+    number_ = number;
+    intitle_ = false;
+    titlebytes_ = 0;
+    digest(title_);
+    digest(text);
+    ++model_.placed;
+    return size + ending;
+}
 
 const char* parserstate::takerun(const run& kept, const char* line, const char* end,
                                  std::size_t& lines) {

@@ -311,6 +311,17 @@ TEST(Relisting, AListingThatRepeatsAKeptRunIsReadAsLineByLine) {
          nullptr},
         {"the closing brace in CRLF", replaced(again, "   }\n", "   }\r\n"), nullptr},
         {"the title", replaced(again, "'grand'", "'grant'"), "00000003 is listed differently"},
+        // The ids line closes the title.
+        {"the ids line in CRLF", replaced(again, "tid=00000001\nwi", "tid=00000001\r\nwi"),
+         nullptr},
+        {"the ids", replaced(again, "tid=00000001\nwi", "tid=00000009\nwi"),
+         "00000003 is listed differently"},
+        {"a blank behind the ids", replaced(again, "tid=00000001\nwi", "tid=00000001 \nwi"),
+         "00000003 is listed differently"},
+        {"the ids of another window", replaced(again, "hw=00000003", "hw=00000004"),
+         "00000003 is listed differently"},
+        {"a title of two lines", replaced(again, "'grand'", "'gr\nand'"),
+         "00000003 is listed differently"},
         {"the last unit of the window record", replaced(again, "0400c02a\n", "0400c02b\n"),
          "00000003 is listed differently"},
         {"a record more before the error report",
@@ -362,5 +373,22 @@ TEST(Relisting, AListingThatRepeatsAKeptRunIsReadAsLineByLine) {
                 EXPECT_EQ(outcome(parser.finish(), from), expected);
             }
         }
+    }
+}
+
+TEST(Relisting, ATitleLineLikeTheIdsOfAnotherWindowStaysInTheTitle) {
+    // Only the ids line of the window itself closes its title, in every listing.
+    const std::string title = "'gr\nhw=00000004: pid=00000002 tid=00000001\nand'";
+    for (bool late : {false, true}) {
+        SCOPED_TRACE(late ? "late" : "early");
+        std::string text = chain(grand("   ", "01"), late);
+        for (std::size_t at = text.find("'grand'"); at != std::string::npos;
+             at = text.find("'grand'", at + title.size()))
+            text.replace(at, 7, title);
+        report model = parsereport(text);
+        EXPECT_EQ(problemlines(model), "");
+        ASSERT_FALSE(model.windows.empty());
+        EXPECT_EQ(model.windows.back().title, title.substr(1, title.size() - 2));
+        EXPECT_EQ(model.windows.back().listings, 3u);
     }
 }
