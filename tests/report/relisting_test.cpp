@@ -299,6 +299,7 @@ TEST(Relisting, AListingThatRepeatsAKeptRunIsReadAsLineByLine) {
     // by one (as they are early in the input, before the reader has judged it a report), in
     // one piece or cut into chunks anywhere.
     const std::string again = grand("   ", "01");
+    const char* const differs = "00000003 is listed differently";
     struct {
         const char* what;
         std::string third;
@@ -310,37 +311,30 @@ TEST(Relisting, AListingThatRepeatsAKeptRunIsReadAsLineByLine) {
         {"a property line indented deeper", replaced(again, "   property01", "      property01"),
          nullptr},
         {"the closing brace in CRLF", replaced(again, "   }\n", "   }\r\n"), nullptr},
-        {"the title", replaced(again, "'grand'", "'grant'"), "00000003 is listed differently"},
+        {"the title", replaced(again, "'grand'", "'grant'"), differs},
         // The ids line closes the title.
         {"the ids line in CRLF", replaced(again, "tid=00000001\nwi", "tid=00000001\r\nwi"),
          nullptr},
-        {"the ids", replaced(again, "tid=00000001\nwi", "tid=00000009\nwi"),
-         "00000003 is listed differently"},
+        {"the ids", replaced(again, "tid=00000001\nwi", "tid=00000009\nwi"), differs},
         {"a blank behind the ids", replaced(again, "tid=00000001\nwi", "tid=00000001 \nwi"),
-         "00000003 is listed differently"},
-        {"the ids of another window", replaced(again, "hw=00000003", "hw=00000004"),
-         "00000003 is listed differently"},
-        {"a title of two lines", replaced(again, "'grand'", "'gr\nand'"),
-         "00000003 is listed differently"},
+         differs},
+        {"the ids of another window", replaced(again, "hw=00000003", "hw=00000004"), differs},
+        {"a title of two lines", replaced(again, "'grand'", "'gr\nand'"), differs},
         {"the last unit of the window record", replaced(again, "0400c02a\n", "0400c02b\n"),
-         "00000003 is listed differently"},
+         differs},
         {"a record more before the error report",
-         replaced(again, "ERROR:", "wnd extra=0004  00 00 00 00\nERROR:"),
-         "00000003 is listed differently"},
+         replaced(again, "ERROR:", "wnd extra=0004  00 00 00 00\nERROR:"), differs},
         {"no error report",
-         replaced(again, "ERROR: GetClassInfoEx(c02a) - Class does not exist.\n", ""),
-         "00000003 is listed differently"},
-        {"the module line", replaced(again, "module -nomoduleinfo-", "module 'x'"),
-         "00000003 is listed differently"},
+         replaced(again, "ERROR: GetClassInfoEx(c02a) - Class does not exist.\n", ""), differs},
+        {"the module line", replaced(again, "module -nomoduleinfo-", "module 'x'"), differs},
         {"the last byte of the last property", replaced(again, "'b'='text'", "'b'='text\""),
-         "00000003 is listed differently"},
+         differs},
         {"a blank behind the closing brace", replaced(again, "   }\n", "   } \n"),
          "not a line of a report: \"   } \""},
         {"no closing brace", replaced(again, "   }\n", ""),
          "the children of wnd00000001 are not closed"},
         {"a line of another form behind the run",
-         replaced(again, "   }\n", "   }\n   - no properties found\n"),
-         "00000003 is listed differently"},
+         replaced(again, "   }\n", "   }\n   - no properties found\n"), differs},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
