@@ -110,19 +110,28 @@ class parserstate {
         std::uint32_t ending; // the bytes of the line end at the end of `size`
         std::uint32_t indent; // of the line taken
     };
+    // A run as a listing `shift` blanks deeper than the kept one gave it, without the digits
+    // of its indexes: where they go is `holes`.
+    struct shiftedrun {
+        std::ptrdiff_t shift = 0;
+        std::string bytes;
+        std::vector<std::uint32_t> holes;
+    };
     struct run {
         std::size_t from = 0, to = 0; // the cursor in the first listing's texts
         std::size_t lines = 0;
         std::vector<runline> parts;
         std::string bytes;
+        std::vector<shiftedrun> shifted;
     };
     // The ids line at the start of `bytes` when it closes the current title as online()
     // would: the bytes taken, with the line end; 0 when it does not.
     std::size_t closetitle(std::string_view bytes, std::size_t number);
-    const char* takerun(const run& kept, const char* line, const char* end, std::size_t& lines);
+    const char* takerun(run& kept, const char* line, const char* end, std::size_t& lines);
     // One line that replaylines() takes: its length with its line end, 0 when it is not
     // taken; the form of its part of a kept run, where that part begins, and whether the line
     // opens (1) or closes (-1) a properties block.
+    const char* takeshifted(const shiftedrun& again, const char* line, const char* end);
     std::size_t replayline(const char* line, const char* end, runline& part, const char*& from,
                            int& opened);
     void startlisting(std::size_t window, bool first);

@@ -149,10 +149,10 @@ std::size_t parserstate::replaylines(std::string_view bytes, std::size_t number,
     // when the lines repeat it; otherwise this run is kept for the next listing, when none is.
     const bool outside = blocks_.empty() || blocks_.back().children;
     std::vector<run>* runs = nullptr;
-    const run* found = nullptr;
+    run* found = nullptr;
     if (outside) {
         runs = &runs_[listing_.window];
-        for (const run& each : *runs)
+        for (run& each : *runs)
             if (each.from == listing_.cursor)
                 found = &each;
     }
@@ -270,15 +270,37 @@ std::size_t parserstate::closetitle(std::string_view bytes, std::size_t number) 
     return size + ending;
 }
 
-const char* parserstate::takerun(const run& kept, const char* line, const char* end,
-                                 std::size_t& lines) {
+const char* parserstate::takerun(run& kept, const char* line, const char* end, std::size_t& lines) {
+    // The first indented line tells how much deeper or shallower this listing is than the
+    // kept one; a run of that depth taken before is compared as one piece but for its indexes.
+    std::size_t lead = 0; // the bytes of the lines before it, which are the same bytes again
+    std::uint32_t firstindent = 0;
+    for (const runline& part : kept.parts) {
+        if (part.kind != runline::exact) {
+            firstindent = part.indent;
+            break;
+        }
+        lead += part.size;
+    }
+    std::ptrdiff_t shift = 0;
+    if (lead < kept.bytes.size() && static_cast<std::size_t>(end - line) > lead) {
+        shift = (pastblanks(line + lead, end) - (line + lead)) - firstindent;
+        for (const shiftedrun& again : kept.shifted)
+            if (again.shift == shift) {
+                const char* at = takeshifted(again, line, end);
+                if (at == line)
+                    return line;
+                listing_.cursor = kept.to;
+                model_.placed += kept.lines;
+                lines += kept.lines;
+                return at;
+            }
+    }
     // Each part is the same bytes again, but for the indent of an indented line and the index
     // of a class or module line, which are read as replayline() reads them.
     const char* at = line;
-    // The indent of the first indented line tells how much deeper or shallower this listing
-    // is than the kept one; the others must be as much deeper or shallower.
-    std::ptrdiff_t shift = 0;
     bool shifted = false;
+    std::vector<std::pair<const char*, const char*>> digits;
     for (const runline& part : kept.parts) {
         const char* text = at;
         if (part.kind != runline::exact) {
@@ -294,10 +316,12 @@ const char* parserstate::takerun(const run& kept, const char* line, const char* 
             }
             if (part.kind == runline::indexed) {
                 constexpr std::size_t lead = grammar::windowprefix.size();
+                const char* index = text + lead;
                 if (static_cast<std::size_t>(end - text) < lead ||
                     std::memcmp(text, grammar::windowprefix.data(), lead) != 0 ||
                     (text = pastindex(text, end)) == nullptr)
                     return line;
+                digits.emplace_back(index, text - 2);
             }
             if (static_cast<std::size_t>(text - at) + part.size - part.ending >= linelimit)
                 return line;
@@ -307,9 +331,50 @@ const char* parserstate::takerun(const run& kept, const char* line, const char* 
             return line;
         at = text + part.size;
     }
+    // Kept at this depth when no line of it can reach the line limit with any index.
+    constexpr std::size_t mostdigits = 9;
+    std::size_t size = static_cast<std::size_t>(at - line);
+    for (const auto& [from, to] : digits)
+        size -= static_cast<std::size_t>(to - from);
+    if (shifted && size + mostdigits * digits.size() < linelimit) {
+        shiftedrun again;
+        again.shift = shift;
+        const char* from = line;
+        for (const auto& [index, behind] : digits) {
+            again.bytes.append(from, index);
+            again.holes.push_back(static_cast<std::uint32_t>(again.bytes.size()));
+            from = behind;
+        }
+        again.bytes.append(from, at);
+        kept.shifted.push_back(std::move(again));
+    }
     listing_.cursor = kept.to;
     model_.placed += kept.lines;
     lines += kept.lines;
+    return at;
+}
+
+const char* parserstate::takeshifted(const shiftedrun& again, const char* line, const char* end) {
+    // The bytes between the indexes are the same again; an index is two to nine digits, as
+    // pastindex() reads it, and the blanks behind it begin the bytes after it.
+    const char* at = line;
+    std::size_t from = 0;
+    for (std::size_t hole = 0; hole <= again.holes.size(); ++hole) {
+        std::size_t to = hole < again.holes.size() ? again.holes[hole] : again.bytes.size();
+        std::size_t size = to - from;
+        if (static_cast<std::size_t>(end - at) < size ||
+            std::memcmp(at, again.bytes.data() + from, size) != 0)
+            return line;
+        at += size;
+        from = to;
+        if (hole == again.holes.size())
+            break;
+        const char* index = at;
+        while (at < end && *at >= '0' && *at <= '9')
+            ++at;
+        if (at - index < 2 || at - index > 9)
+            return line;
+    }
     return at;
 }
 

@@ -251,12 +251,13 @@ std::string holder(const std::string& pad, const char* index, const char* handle
 }
 
 // Windows 1, 2 and 4, each the parent of the next, and 3 below 4: the tool lists 3 in the
-// blocks of 4, 2 and 1. `third` is the listing in the block of 1.
-std::string chain(const std::string& third, bool late) {
+// blocks of 4, 2 and 1; here it is listed in the block of 1 once more (the desktop changed),
+// `last`.
+std::string chain(const std::string& last, bool late) {
     return (late ? filler() : std::string()) + holder("", late ? "820" : "00", "00000001", "top") +
            holder("   ", "00", "00000002", "child") + holder("      ", "00", "00000004", "deeper") +
-           grand("         ", "00") + "      }\n" + grand("      ", "01") + "   }\n" + third +
-           "}\n" + atomsections;
+           grand("         ", "00") + "      }\n" + grand("      ", "01") + "   }\n" +
+           grand("   ", "01") + last + "}\n" + atomsections;
 }
 
 std::string crlf(std::string text) {
@@ -294,20 +295,22 @@ std::string outcome(const report& model, std::size_t from) {
 } // namespace
 
 TEST(Relisting, AListingThatRepeatsAKeptRunIsReadAsLineByLine) {
-    // The second later listing of window 3 repeats the runs of lines that the first later one
-    // took, at another indent. However it differs, it is read as the lines would be read one
-    // by one (as they are early in the input, before the reader has judged it a report), in
-    // one piece or cut into chunks anywhere.
-    const std::string again = grand("   ", "01");
+    // The later listings of window 3 repeat the runs of lines that the first later one took:
+    // at another indent, then at that indent again. However the last one differs, it is read
+    // as the lines would be read one by one (as they are early in the input, before the reader has
+    // judged it a report), in one piece or cut into chunks anywhere.
+    const std::string again = grand("   ", "02");
     const char* const differs = "00000003 is listed differently";
     struct {
         const char* what;
-        std::string third;
+        std::string last;
         const char* problem; // what the parser tells of the listing; none when it is the same
     } const cases[] = {
         {"the same lines", again, nullptr},
-        {"another index on a class line",
-         replaced(again, "win01  wnd00000003 : class", "win07  wnd00000003 : class"), nullptr},
+        {"an index of one digit on a module line",
+         replaced(again, "win02  wnd00000003 : module", "win2  wnd00000003 : module"), differs},
+        {"an index of three digits on a class line",
+         replaced(again, "win02  wnd00000003 : class", "win123  wnd00000003 : class"), nullptr},
         {"a property line indented deeper", replaced(again, "   property01", "      property01"),
          nullptr},
         {"the closing brace in CRLF", replaced(again, "   }\n", "   }\r\n"), nullptr},
@@ -338,7 +341,7 @@ TEST(Relisting, AListingThatRepeatsAKeptRunIsReadAsLineByLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string early = outcome(parsereport(chain(c.third, false)), 0);
+        const std::string early = outcome(parsereport(chain(c.last, false)), 0);
         if (c.problem == nullptr)
             EXPECT_EQ(early.rfind("lines ", 0), 0u) << early; // no problem comes first
         else
@@ -346,21 +349,21 @@ TEST(Relisting, AListingThatRepeatsAKeptRunIsReadAsLineByLine) {
         const std::size_t from = 5 * fillers;
         for (bool ends : {false, true}) {
             SCOPED_TRACE(ends ? "CRLF" : "LF");
-            const std::string text = ends ? crlf(chain(c.third, true)) : chain(c.third, true);
+            const std::string text = ends ? crlf(chain(c.last, true)) : chain(c.last, true);
             const std::string expected =
-                ends ? outcome(parsereport(crlf(chain(c.third, false))), 0) : early;
+                ends ? outcome(parsereport(crlf(chain(c.last, false))), 0) : early;
             EXPECT_EQ(outcome(parsereport(text), from), expected);
             // Cut before and behind each line end of the listing, and just behind its first
             // byte.
-            const std::string listing = ends ? crlf(c.third) : c.third;
-            const std::size_t third = text.rfind(listing);
-            ASSERT_NE(third, std::string::npos);
-            std::vector<std::size_t> cuts = {third + 1};
-            for (std::size_t at = text.find('\n', third); at < third + listing.size();
+            const std::string listing = ends ? crlf(c.last) : c.last;
+            const std::size_t last = text.rfind(listing);
+            ASSERT_NE(last, std::string::npos);
+            std::vector<std::size_t> cuts = {last + 1};
+            for (std::size_t at = text.find('\n', last); at < last + listing.size();
                  at = text.find('\n', at + 1))
                 cuts.insert(cuts.end(), {at - 1, at + 1});
             for (std::size_t cut : cuts) {
-                SCOPED_TRACE("cut at " + std::to_string(cut - third));
+                SCOPED_TRACE("cut at " + std::to_string(cut - last));
                 reportparser parser;
                 parser.feed(std::string_view(text).substr(0, cut));
                 parser.feed(std::string_view(text).substr(cut));
@@ -375,7 +378,7 @@ TEST(Relisting, ATitleLineLikeTheIdsOfAnotherWindowStaysInTheTitle) {
     const std::string title = "'gr\nhw=00000004: pid=00000002 tid=00000001\nand'";
     for (bool late : {false, true}) {
         SCOPED_TRACE(late ? "late" : "early");
-        std::string text = chain(grand("   ", "01"), late);
+        std::string text = chain(grand("   ", "02"), late);
         for (std::size_t at = text.find("'grand'"); at != std::string::npos;
              at = text.find("'grand'", at + title.size()))
             text.replace(at, 7, title);
@@ -383,6 +386,6 @@ TEST(Relisting, ATitleLineLikeTheIdsOfAnotherWindowStaysInTheTitle) {
         EXPECT_EQ(problemlines(model), "");
         ASSERT_FALSE(model.windows.empty());
         EXPECT_EQ(model.windows.back().title, title.substr(1, title.size() - 2));
-        EXPECT_EQ(model.windows.back().listings, 3u);
+        EXPECT_EQ(model.windows.back().listings, 4u);
     }
 }
