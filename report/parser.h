@@ -102,6 +102,38 @@ class parserstate {
     std::size_t blockline(const char* body, const char* end, std::uint32_t handle,
                           std::size_t indent);
     std::size_t taken(const char* start, const char* line, std::size_t number, std::size_t lines);
+    // A run of lines that a later listing took, kept to take the next listing's run whole.
+    struct runline {
+        enum form : std::uint8_t { exact, indented, indexed } kind;
+        std::uint32_t lines; // whole lines in `size` (several only for exact ones)
+        std::uint32_t at, size;
+        std::uint32_t ending; // the bytes of the line end at the end of `size`
+        std::uint32_t indent; // of the line taken
+    };
+    // A run as a listing `shift` blanks deeper than the kept one gave it, without the digits
+    // of its indexes: where they go is `holes`.
+    struct shiftedrun {
+        std::ptrdiff_t shift = 0;
+        std::string bytes;
+        std::vector<std::uint32_t> holes;
+    };
+    struct run {
+        std::size_t from = 0, to = 0; // the cursor in the first listing's texts
+        std::size_t lines = 0;
+        std::vector<runline> parts;
+        std::string bytes;
+        std::vector<shiftedrun> shifted;
+    };
+    // The ids line at the start of `bytes` when it closes the current title as online()
+    // would: the bytes taken, with the line end; 0 when it does not.
+    std::size_t closetitle(std::string_view bytes, std::size_t number);
+    const char* takerun(run& kept, const char* line, const char* end, std::size_t& lines);
+    // One line that replaylines() takes: its length with its line end, 0 when it is not
+    // taken; the form of its part of a kept run, where that part begins, and whether the line
+    // opens (1) or closes (-1) a properties block.
+    const char* takeshifted(const shiftedrun& again, const char* line, const char* end);
+    std::size_t replayline(const char* line, const char* end, runline& part, const char*& from,
+                           int& opened);
     void startlisting(std::size_t window, bool first);
     void keeplisting();
     void letgotexts();
@@ -126,7 +158,10 @@ class parserstate {
     // (until the next top-level window), and their digest after that.
     std::vector<std::string> firsttexts_;
     std::vector<std::uint64_t> digests_;
-    std::vector<std::size_t> heldtexts_;       // the windows whose texts are held
+    std::vector<std::size_t> heldtexts_; // the windows whose texts are held
+    // The runs kept of each window, one for each text that a run began at, while its texts
+    // are held.
+    std::unordered_map<std::size_t, std::vector<run>> runs_;
     std::unordered_set<std::string> attached_; // window index and text of each error attached
     std::vector<block> blocks_;
     block top_{true, 0};

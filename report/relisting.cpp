@@ -132,97 +132,332 @@ bool parserstate::replay(std::string_view line, bool cut) {
 std::size_t parserstate::replaylines(std::string_view bytes, std::size_t number,
                                      std::size_t& lines) {
     lines = 0;
-    if (!listing_.active || listing_.first || !listing_.held || listing_.differs || inerror_ ||
-        intitle_)
+    if (!listing_.active || listing_.first || !listing_.held || listing_.differs || inerror_)
         return 0;
-    // What replay() takes, line by line, straight from the input: the indent and index are
-    // skipped, the rest is compared with the next text of the first listing, and the line end
-    // must follow it.
-    const std::string& first = firsttexts_[listing_.window];
-    const std::uint32_t handle = model_.windows[listing_.window].handle;
     const char* const start = bytes.data();
     const char* const end = start + bytes.size();
     const char* line = start;
-    while (true) {
-        const char* body = line;
-        std::uint64_t eight = 0;
-        while (end - body >= 8 && (std::memcpy(&eight, body, 8), eight == blanks))
-            body += 8;
-        while (body < end && *body == ' ')
-            ++body;
-        if (body == end)
-            break;
-        std::size_t indent = static_cast<std::size_t>(body - line);
-        const char* text = body;
-        bool property = false;
-        switch (*body) {
-        case 'w': {
-            constexpr std::size_t lead = grammar::windowprefix.size();
-            if (end - body < static_cast<std::ptrdiff_t>(lead))
-                return taken(start, line, number, lines);
-            if (std::memcmp(body, grammar::windowprefix.data(), lead) != 0) {
-                // Not a window line: a description line such as the window's extra bytes.
-                if (indent != 0)
-                    return taken(start, line, number, lines);
-                break;
-            }
-            std::ptrdiff_t at = lead;
-            while (body + at < end && *(body + at) >= '0' && *(body + at) <= '9')
-                ++at;
-            if (at < 5 || at > 12 || end - body < at + 2 || body[at] != ' ' || body[at + 1] != ' ')
-                return taken(start, line, number, lines);
-            text = body + at + 2;
-            break;
-        }
-        case 'p':
-        case '}':
-            if (std::size_t length = blockline(body, end, handle, indent)) {
-                ++model_.placed;
-                ++lines;
-                line += length;
-                continue;
-            }
-            if (*body == '}' ||
-                (blocks_.empty() || blocks_.back().children || blocks_.back().handle != handle))
-                return taken(start, line, number, lines);
-            property = true;
-            break;
-        case 'E':
-        case 'c':
+    if (intitle_) {
+        line += closetitle(bytes, number);
+        if (line == start)
+            return 0;
+        lines = 1;
+        if (listing_.differs)
             return taken(start, line, number, lines);
-        case '-':
+    }
+    // The run that an earlier listing of the window took from the same text on is taken whole
+    // when the lines repeat it; otherwise this run is kept for the next listing, when none is.
+    const bool outside = blocks_.empty() || blocks_.back().children;
+    std::vector<run>* runs = nullptr;
+    run* found = nullptr;
+    if (outside) {
+        runs = &runs_[listing_.window];
+        for (run& each : *runs)
+            if (each.from == listing_.cursor)
+                found = &each;
+    }
+    if (found != nullptr)
+        line = takerun(*found, line, end, lines);
+    const bool keeping = outside && found == nullptr;
+    run kept;
+    kept.from = listing_.cursor;
+    const std::size_t before = lines;
+    int depth = 0; // properties blocks opened in the kept run and not closed
+    while (true) {
+        runline part{};
+        const char* from = nullptr;
+        int opened = 0;
+        std::size_t length = replayline(line, end, part, from, opened);
+        if (length == 0)
             break;
-        default:
-            if (indent != 0)
-                return taken(start, line, number, lines);
-            break;
-        }
-        std::uint32_t size = 0;
-        if (first.size() - listing_.cursor < sizeof size)
-            break;
-        std::memcpy(&size, first.data() + listing_.cursor, sizeof size);
-        std::size_t at = listing_.cursor + sizeof size;
-        if ((size & notinrun) != 0 || first.size() - at < size)
-            break;
-        std::size_t room = static_cast<std::size_t>(end - text);
-        if (room <= size || std::memcmp(text, first.data() + at, size) != 0)
-            break;
-        std::size_t ending = text[size] == '\n'                                                ? 1
-                             : text[size] == '\r' && room > size + 1 && text[size + 1] == '\n' ? 2
-                                                                                               : 0;
-        std::size_t length = static_cast<std::size_t>(text - line) + size;
-        if (ending == 0 || length >= linelimit)
-            break;
-        if (*body == '-' && indent != 0 && std::string_view(text, size) != grammar::noproperties)
-            break;
-        listing_.cursor = at + size;
-        if (property)
-            ++blocks_.back().count;
         ++model_.placed;
         ++lines;
-        line = text + size + ending;
+        if (keeping) {
+            depth += opened;
+            std::size_t size = static_cast<std::size_t>(line + length - from);
+            if (part.kind == runline::exact && !kept.parts.empty() &&
+                kept.parts.back().kind == runline::exact) {
+                kept.parts.back().size += static_cast<std::uint32_t>(size);
+                ++kept.parts.back().lines;
+            } else {
+                part.lines = 1;
+                part.at = static_cast<std::uint32_t>(kept.bytes.size());
+                part.size = static_cast<std::uint32_t>(size);
+                kept.parts.push_back(part);
+            }
+            kept.bytes.append(from, size);
+        }
+        line += length;
+    }
+    if (keeping && lines > before && depth == 0) {
+        kept.to = listing_.cursor;
+        kept.lines = lines - before;
+        runs->push_back(std::move(kept));
     }
     return taken(start, line, number, lines);
+}
+
+namespace {
+
+// The first byte behind the blanks at `at`: eight at a time, since the indent of a deep line
+// is dozens of them.
+const char* pastblanks(const char* at, const char* end) {
+    std::uint64_t eight = 0;
+    while (end - at >= 8 && (std::memcpy(&eight, at, 8), eight == blanks))
+        at += 8;
+    while (at < end && *at == ' ')
+        ++at;
+    return at;
+}
+
+// Whether the `count` bytes at `at` are all blanks: eight at a time, the last eight
+// overlapping the ones before.
+bool blanksat(const char* at, std::ptrdiff_t count) {
+    std::uint64_t eight = 0;
+    if (count < 8) {
+        for (std::ptrdiff_t i = 0; i < count; ++i)
+            if (at[i] != ' ')
+                return false;
+        return true;
+    }
+    for (std::ptrdiff_t i = 0; i + 8 <= count; i += 8)
+        if ((std::memcpy(&eight, at + i, 8), eight != blanks))
+            return false;
+    std::memcpy(&eight, at + count - 8, 8);
+    return eight == blanks;
+}
+
+// Behind "winNN  " at `body`, which begins with the window prefix: the rest of a class or
+// module line, the index left unread; null when the index or its blanks are not there.
+const char* pastindex(const char* body, const char* end) {
+    std::ptrdiff_t at = grammar::windowprefix.size();
+    while (body + at < end && *(body + at) >= '0' && *(body + at) <= '9')
+        ++at;
+    if (at < 5 || at > 12 || end - body < at + 2 || body[at] != ' ' || body[at + 1] != ' ')
+        return nullptr;
+    return body + at + 2;
+}
+
+} // namespace
+
+std::size_t parserstate::closetitle(std::string_view bytes, std::size_t number) {
+    // The ids line of the window closes a title of one line, as online() takes it: no start
+    // line nor the next report begins there, and no start line is glued to its end (it ends
+    // in a hex digit). The title and the line are texts of the listing.
+    constexpr std::size_t size = grammar::idsprefix.size() + grammar::handledigits +
+                                 grammar::idspid.size() + grammar::handledigits +
+                                 grammar::idstid.size() + grammar::handledigits;
+    if (!titlelines_.empty() || !next_.empty() || section_ != section::tree || ended_ ||
+        first_ == 0 || bytes.size() <= size || bytes[0] != grammar::idsprefix[0])
+        return 0;
+    std::size_t ending = bytes[size] == '\n' ? 1
+                         : bytes[size] == '\r' && bytes.size() > size + 1 && bytes[size + 1] == '\n'
+                             ? 2
+                             : 0;
+    idsline ids;
+    std::string_view text = bytes.substr(0, size);
+    if (ending == 0 || !readidsline(text, ids) ||
+        ids.handle != model_.windows[listing_.window].handle)
+        return 0;
+    seen_ = std::max(seen_, number);
+    topleadat_ = nullptr;
+    number_ = number;
+    intitle_ = false;
+    titlebytes_ = 0;
+    digest(title_);
+    digest(text);
+    ++model_.placed;
+    return size + ending;
+}
+
+const char* parserstate::takerun(run& kept, const char* line, const char* end, std::size_t& lines) {
+    // The first indented line tells how much deeper or shallower this listing is than the
+    // kept one; a run of that depth taken before is compared as one piece but for its indexes.
+    std::size_t lead = 0; // the bytes of the lines before it, which are the same bytes again
+    std::uint32_t firstindent = 0;
+    for (const runline& part : kept.parts) {
+        if (part.kind != runline::exact) {
+            firstindent = part.indent;
+            break;
+        }
+        lead += part.size;
+    }
+    std::ptrdiff_t shift = 0;
+    if (lead < kept.bytes.size() && static_cast<std::size_t>(end - line) > lead) {
+        shift = (pastblanks(line + lead, end) - (line + lead)) - firstindent;
+        for (const shiftedrun& again : kept.shifted)
+            if (again.shift == shift) {
+                const char* at = takeshifted(again, line, end);
+                if (at == line)
+                    return line;
+                listing_.cursor = kept.to;
+                model_.placed += kept.lines;
+                lines += kept.lines;
+                return at;
+            }
+    }
+    // Each part is the same bytes again, but for the indent of an indented line and the index
+    // of a class or module line, which are read as replayline() reads them.
+    const char* at = line;
+    bool shifted = false;
+    std::vector<std::pair<const char*, const char*>> digits;
+    for (const runline& part : kept.parts) {
+        const char* text = at;
+        if (part.kind != runline::exact) {
+            if (!shifted) {
+                text = pastblanks(at, end);
+                shift = (text - at) - static_cast<std::ptrdiff_t>(part.indent);
+                shifted = true;
+            } else {
+                std::ptrdiff_t indent = static_cast<std::ptrdiff_t>(part.indent) + shift;
+                if (indent < 0 || end - at < indent || !blanksat(at, indent))
+                    return line;
+                text = at + indent;
+            }
+            if (part.kind == runline::indexed) {
+                constexpr std::size_t lead = grammar::windowprefix.size();
+                const char* index = text + lead;
+                if (static_cast<std::size_t>(end - text) < lead ||
+                    std::memcmp(text, grammar::windowprefix.data(), lead) != 0 ||
+                    (text = pastindex(text, end)) == nullptr)
+                    return line;
+                digits.emplace_back(index, text - 2);
+            }
+            if (static_cast<std::size_t>(text - at) + part.size - part.ending >= linelimit)
+                return line;
+        }
+        if (static_cast<std::size_t>(end - text) < part.size ||
+            std::memcmp(text, kept.bytes.data() + part.at, part.size) != 0)
+            return line;
+        at = text + part.size;
+    }
+    // Kept at this depth when no line of it can reach the line limit with any index.
+    constexpr std::size_t mostdigits = 9;
+    std::size_t size = static_cast<std::size_t>(at - line);
+    for (const auto& [from, to] : digits)
+        size -= static_cast<std::size_t>(to - from);
+    if (shifted && size + mostdigits * digits.size() < linelimit) {
+        shiftedrun again;
+        again.shift = shift;
+        const char* from = line;
+        for (const auto& [index, behind] : digits) {
+            again.bytes.append(from, index);
+            again.holes.push_back(static_cast<std::uint32_t>(again.bytes.size()));
+            from = behind;
+        }
+        again.bytes.append(from, at);
+        kept.shifted.push_back(std::move(again));
+    }
+    listing_.cursor = kept.to;
+    model_.placed += kept.lines;
+    lines += kept.lines;
+    return at;
+}
+
+const char* parserstate::takeshifted(const shiftedrun& again, const char* line, const char* end) {
+    // The bytes between the indexes are the same again; an index is two to nine digits, as
+    // pastindex() reads it, and the blanks behind it begin the bytes after it.
+    const char* at = line;
+    std::size_t from = 0;
+    for (std::size_t hole = 0; hole <= again.holes.size(); ++hole) {
+        std::size_t to = hole < again.holes.size() ? again.holes[hole] : again.bytes.size();
+        std::size_t size = to - from;
+        if (static_cast<std::size_t>(end - at) < size ||
+            std::memcmp(at, again.bytes.data() + from, size) != 0)
+            return line;
+        at += size;
+        from = to;
+        if (hole == again.holes.size())
+            break;
+        const char* index = at;
+        while (at < end && *at >= '0' && *at <= '9')
+            ++at;
+        if (at - index < 2 || at - index > 9)
+            return line;
+    }
+    return at;
+}
+
+std::size_t parserstate::replayline(const char* line, const char* end, runline& part,
+                                    const char*& from, int& opened) {
+    // What replay() takes, straight from the input: the indent and index are skipped, the
+    // rest is compared with the next text of the first listing, and the line end must follow
+    // it.
+    const std::string& first = firsttexts_[listing_.window];
+    const std::uint32_t handle = model_.windows[listing_.window].handle;
+    const char* body = pastblanks(line, end);
+    if (body == end)
+        return 0;
+    std::size_t indent = static_cast<std::size_t>(body - line);
+    const char* text = body;
+    bool property = false;
+    part.kind = indent == 0 ? runline::exact : runline::indented;
+    part.indent = static_cast<std::uint32_t>(indent);
+    switch (*body) {
+    case 'w': {
+        constexpr std::size_t lead = grammar::windowprefix.size();
+        if (end - body < static_cast<std::ptrdiff_t>(lead))
+            return 0;
+        if (std::memcmp(body, grammar::windowprefix.data(), lead) != 0) {
+            // Not a window line: a description line such as the window's extra bytes.
+            if (indent != 0)
+                return 0;
+            break;
+        }
+        text = pastindex(body, end);
+        if (text == nullptr)
+            return 0;
+        part.kind = runline::indexed;
+        break;
+    }
+    case 'p':
+    case '}':
+        if (std::size_t length = blockline(body, end, handle, indent)) {
+            opened = *body == '}' ? -1 : 1;
+            from = part.kind == runline::exact ? line : body;
+            // The form ends in a brace: a carriage return before the line feed is the line end's.
+            part.ending = line[length - 2] == '\r' ? 2 : 1;
+            return length;
+        }
+        if (*body == '}' ||
+            (blocks_.empty() || blocks_.back().children || blocks_.back().handle != handle))
+            return 0;
+        property = true;
+        break;
+    case 'E':
+    case 'c':
+        return 0;
+    case '-':
+        break;
+    default:
+        if (indent != 0)
+            return 0;
+        break;
+    }
+    std::uint32_t size = 0;
+    if (first.size() - listing_.cursor < sizeof size)
+        return 0;
+    std::memcpy(&size, first.data() + listing_.cursor, sizeof size);
+    std::size_t at = listing_.cursor + sizeof size;
+    if ((size & notinrun) != 0 || first.size() - at < size)
+        return 0;
+    std::size_t room = static_cast<std::size_t>(end - text);
+    if (room <= size || std::memcmp(text, first.data() + at, size) != 0)
+        return 0;
+    std::size_t ending = text[size] == '\n'                                                ? 1
+                         : text[size] == '\r' && room > size + 1 && text[size + 1] == '\n' ? 2
+                                                                                           : 0;
+    std::size_t length = static_cast<std::size_t>(text - line) + size;
+    if (ending == 0 || length >= linelimit)
+        return 0;
+    if (*body == '-' && indent != 0 && std::string_view(text, size) != grammar::noproperties)
+        return 0;
+    listing_.cursor = at + size;
+    if (property)
+        ++blocks_.back().count;
+    from = part.kind == runline::exact ? line : text;
+    part.ending = static_cast<std::uint32_t>(ending);
+    return length + ending;
 }
 
 std::size_t parserstate::blockline(const char* body, const char* end, std::uint32_t handle,
@@ -287,6 +522,7 @@ void parserstate::keeplisting() {
 }
 
 void parserstate::letgotexts() {
+    runs_.clear();
     for (std::size_t index : heldtexts_) {
         digests_[index] = digestof(firsttexts_[index]);
         std::string().swap(firsttexts_[index]);

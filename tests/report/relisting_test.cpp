@@ -237,3 +237,155 @@ TEST(Relisting, AChildEnumerationThatFailsInAnyListingIsKeptOnce) {
                                             "ERROR: EnumChildWindows(00000003) - Access denied."}));
     }
 }
+
+namespace {
+
+// A window of the chain that holds window 3: its lines up to its children block.
+std::string holder(const std::string& pad, const char* index, const char* handle,
+                   const char* title) {
+    std::string lead = pad + "win" + index + "  wnd" + handle + " : ";
+    return lead + "tid=00000001 pid=00000002 '" + title + "'\nhw=" + handle +
+           ": pid=00000002 tid=00000001\n" + lead + "class -nowindowinfo-\n" + lead +
+           "module -nomoduleinfo-\n" + pad + "- no properties found\n" + pad + "children of wnd" +
+           handle + " {\n";
+}
+
+// Windows 1, 2 and 4, each the parent of the next, and 3 below 4: the tool lists 3 in the
+// blocks of 4, 2 and 1; here it is listed in the block of 1 once more (the desktop changed),
+// `last`.
+std::string chain(const std::string& last, bool late) {
+    return (late ? filler() : std::string()) + holder("", late ? "820" : "00", "00000001", "top") +
+           holder("   ", "00", "00000002", "child") + holder("      ", "00", "00000004", "deeper") +
+           grand("         ", "00") + "      }\n" + grand("      ", "01") + "   }\n" +
+           grand("   ", "01") + last + "}\n" + atomsections;
+}
+
+std::string crlf(std::string text) {
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+        text.insert(at, 1, '\r');
+    return text;
+}
+
+// What the parser makes of a report, its line numbers counted from `from`: every problem,
+// the windows' listings, what window 3 holds.
+std::string outcome(const report& model, std::size_t from) {
+    std::string out;
+    for (const auto& p : model.problems) {
+        // The line of a first listing that a problem names is counted from `from` too.
+        std::string text = p.text;
+        std::size_t at = text.find(" at line ");
+        if (at != std::string::npos) {
+            std::size_t digits = at + 9, end = text.find(' ', digits);
+            text.replace(digits, end - digits,
+                         std::to_string(std::stoul(text.substr(digits, end - digits)) - from));
+        }
+        out += std::to_string(p.line - from) + ": " + text + "\n";
+    }
+    out += "lines " + std::to_string(model.lines - from) + ", placed " +
+           std::to_string(model.placed - from) + "\n";
+    for (const window& w : model.windows)
+        if (w.handle < 0x1000)
+            out += handletext(w.handle) + ": " + std::to_string(w.listings) + " listings, " +
+                   std::to_string(w.properties.size()) + " properties, " +
+                   std::to_string(w.errors.size()) + " errors, parent " + handletext(w.parent) +
+                   "\n";
+    return out;
+}
+
+} // namespace
+
+TEST(Relisting, AListingThatRepeatsAKeptRunIsReadAsLineByLine) {
+    // The later listings of window 3 repeat the runs of lines that the first later one took:
+    // at another indent, then at that indent again. However the last one differs, it is read
+    // as the lines would be read one by one (as they are early in the input, before the reader has
+    // judged it a report), in one piece or cut into chunks anywhere.
+    const std::string again = grand("   ", "02");
+    const char* const differs = "00000003 is listed differently";
+    struct {
+        const char* what;
+        std::string last;
+        const char* problem; // what the parser tells of the listing; none when it is the same
+    } const cases[] = {
+        {"the same lines", again, nullptr},
+        {"an index of one digit on a module line",
+         replaced(again, "win02  wnd00000003 : module", "win2  wnd00000003 : module"), differs},
+        {"an index of three digits on a class line",
+         replaced(again, "win02  wnd00000003 : class", "win123  wnd00000003 : class"), nullptr},
+        {"a property line indented deeper", replaced(again, "   property01", "      property01"),
+         nullptr},
+        {"the closing brace in CRLF", replaced(again, "   }\n", "   }\r\n"), nullptr},
+        {"the title", replaced(again, "'grand'", "'grant'"), differs},
+        // The ids line closes the title.
+        {"the ids line in CRLF", replaced(again, "tid=00000001\nwi", "tid=00000001\r\nwi"),
+         nullptr},
+        {"the ids", replaced(again, "tid=00000001\nwi", "tid=00000009\nwi"), differs},
+        {"a blank behind the ids", replaced(again, "tid=00000001\nwi", "tid=00000001 \nwi"),
+         differs},
+        {"the ids of another window", replaced(again, "hw=00000003", "hw=00000004"), differs},
+        {"a title of two lines", replaced(again, "'grand'", "'gr\nand'"), differs},
+        {"the last unit of the window record", replaced(again, "0400c02a\n", "0400c02b\n"),
+         differs},
+        {"a record more before the error report",
+         replaced(again, "ERROR:", "wnd extra=0004  00 00 00 00\nERROR:"), differs},
+        {"no error report",
+         replaced(again, "ERROR: GetClassInfoEx(c02a) - Class does not exist.\n", ""), differs},
+        {"the module line", replaced(again, "module -nomoduleinfo-", "module 'x'"), differs},
+        {"the last byte of the last property", replaced(again, "'b'='text'", "'b'='text\""),
+         differs},
+        {"a blank behind the closing brace", replaced(again, "   }\n", "   } \n"),
+         "not a line of a report: \"   } \""},
+        {"no closing brace", replaced(again, "   }\n", ""),
+         "the children of wnd00000001 are not closed"},
+        {"a line of another form behind the run",
+         replaced(again, "   }\n", "   }\n   - no properties found\n"), differs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string early = outcome(parsereport(chain(c.last, false)), 0);
+        if (c.problem == nullptr)
+            EXPECT_EQ(early.rfind("lines ", 0), 0u) << early; // no problem comes first
+        else
+            EXPECT_NE(early.find(c.problem), std::string::npos) << early;
+        const std::size_t from = 5 * fillers;
+        for (bool ends : {false, true}) {
+            SCOPED_TRACE(ends ? "CRLF" : "LF");
+            const std::string text = ends ? crlf(chain(c.last, true)) : chain(c.last, true);
+            const std::string expected =
+                ends ? outcome(parsereport(crlf(chain(c.last, false))), 0) : early;
+            EXPECT_EQ(outcome(parsereport(text), from), expected);
+            // Cut before and behind each line end of the listing, and just behind its first
+            // byte.
+            const std::string listing = ends ? crlf(c.last) : c.last;
+            const std::size_t last = text.rfind(listing);
+            ASSERT_NE(last, std::string::npos);
+            std::vector<std::size_t> cuts = {last + 1};
+            for (std::size_t at = text.find('\n', last); at < last + listing.size();
+                 at = text.find('\n', at + 1))
+                cuts.insert(cuts.end(), {at - 1, at + 1});
+            for (std::size_t cut : cuts) {
+                SCOPED_TRACE("cut at " + std::to_string(cut - last));
+                reportparser parser;
+                parser.feed(std::string_view(text).substr(0, cut));
+                parser.feed(std::string_view(text).substr(cut));
+                EXPECT_EQ(outcome(parser.finish(), from), expected);
+            }
+        }
+    }
+}
+
+TEST(Relisting, ATitleLineLikeTheIdsOfAnotherWindowStaysInTheTitle) {
+    // Only the ids line of the window itself closes its title, in every listing.
+    const std::string title = "'gr\nhw=00000004: pid=00000002 tid=00000001\nand'";
+    for (bool late : {false, true}) {
+        SCOPED_TRACE(late ? "late" : "early");
+        std::string text = chain(grand("   ", "02"), late);
+        for (std::size_t at = text.find("'grand'"); at != std::string::npos;
+             at = text.find("'grand'", at + title.size()))
+            text.replace(at, 7, title);
+        report model = parsereport(text);
+        EXPECT_EQ(problemlines(model), "");
+        ASSERT_FALSE(model.windows.empty());
+        EXPECT_EQ(model.windows.back().title, title.substr(1, title.size() - 2));
+        EXPECT_EQ(model.windows.back().listings, 4u);
+    }
+}
