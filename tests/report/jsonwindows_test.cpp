@@ -1,6 +1,6 @@
 // Each window's texts in the JSON and in the page's document are its own, whatever the windows
-// before it held: its decoded title, the names of its style and extended style, and the fields
-// of its records that the tool's own process filled in.
+// before it held: its decoded title and module, the names of its style and extended style, and
+// the fields of its records that the tool's own process filled in.
 #include "report/json.h"
 #include "report/pagedocument.h"
 #include "report/report.h"
@@ -29,7 +29,7 @@ enum class extra { none, zero, filled };
 
 struct windowcase {
     std::uint32_t style, exstyle;
-    const char* title; // in code page 1252
+    const char* title; // in code page 1252; the module is C:\ and the title
     bool record;       // a class record
     extra wnd, cls;
 };
@@ -57,7 +57,7 @@ std::string desktop(const std::vector<windowcase>& windows) {
             text += "wc:  00000030 0000000b 00401000 00000004 00000004 00400000 00000000 "
                     "00010011 00000006 00000000 0000c02a 00000000\n";
         text += extraline("wnd extra", w.wnd) + extraline("cls extra", w.cls);
-        text += lead + "class c02a: c02a: 'Synth'\n" + lead + "module -nomoduleinfo-\n" +
+        text += lead + "class c02a: c02a: 'Synth'\n" + lead + "module 'C:\\" + w.title + "'\n" +
                 "- no properties found\n";
     }
     return text + "\n\n------------------------local atoms:\n\n"
@@ -108,6 +108,7 @@ TEST(JsonWindows, EachWindowsTitleStylesAndToolFieldsAreItsOwn) {
         SCOPED_TRACE("window " + std::to_string(i));
         const jsondoc& j = doc["windows"][i];
         EXPECT_EQ(j["title"], toutf8(w.title, codepage::cp1252));
+        EXPECT_EQ(j["module"], toutf8(std::string("C:\\") + w.title, codepage::cp1252));
         EXPECT_EQ(j["style"], w.style);
         EXPECT_EQ(j["styles"], jsondoc(stylenames(w.style)));
         EXPECT_EQ(j["ex_style"], w.exstyle);
