@@ -76,6 +76,19 @@ inline bool readdecimal(std::string_view& text, std::uint32_t& value,
     text.remove_prefix(n);
     return true;
 }
+// The blanks at the start of `line`, its size when it is all blanks: eight at a time, since
+// the indent of a deep line is dozens of them.
+inline std::size_t indentof(std::string_view line) {
+    constexpr std::uint64_t blanks = 0x2020202020202020u;
+    std::size_t indent = 0;
+    std::uint64_t eight = 0;
+    while (line.size() - indent >= 8 &&
+           (std::memcpy(&eight, line.data() + indent, 8), eight == blanks))
+        indent += 8;
+    while (indent < line.size() && line[indent] == ' ')
+        ++indent;
+    return indent;
+}
 inline bool startswith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }

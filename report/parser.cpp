@@ -54,6 +54,11 @@ void parserstate::online(std::string_view line, std::size_t number, bool cut) {
         // A title that the next report, cut into it, ran on into with its listing of the same
         // window is released, not closed.
         if (closes && !relistedbehindstart(w->handle)) {
+            if (listing_.first) {
+                if (titleat_.size() <= listing_.window)
+                    titleat_.resize(listing_.window + 1, std::string::npos);
+                titleat_[listing_.window] = listing_.texts.size();
+            }
             endtitle(true);
         } else if (!closes && titlebytes_ + line.size() + 1 <= titlemost && !cut) {
             titlelines_.emplace_back(std::string(line), number);
@@ -180,8 +185,8 @@ void parserstate::place(std::string_view line, bool cut) {
         }
         problem("the report of a failed child enumeration has no text");
     }
-    std::size_t indent = line.find_first_not_of(' ');
-    if (indent == std::string_view::npos)
+    std::size_t indent = indentof(line);
+    if (indent == line.size())
         return; // an empty line carries nothing: the reports and sections end with them
     std::string_view body = line.substr(indent);
     if (cut && !startswith(body, grammar::propertyprefix)) {

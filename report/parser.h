@@ -159,6 +159,9 @@ class parserstate {
     std::vector<std::string> firsttexts_;
     std::vector<std::uint64_t> digests_;
     std::vector<std::size_t> heldtexts_; // the windows whose texts are held
+    // Where the title begins in the texts of each window's first listing, when its ids line
+    // closed it (the ids line is the text behind it); npos otherwise.
+    std::vector<std::size_t> titleat_;
     // The runs kept of each window, one for each text that a run began at, while its texts
     // are held.
     std::unordered_map<std::size_t, std::vector<run>> runs_;

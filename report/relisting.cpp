@@ -80,12 +80,7 @@ void parserstate::digest(std::string_view text) {
 bool parserstate::replay(std::string_view line, bool cut) {
     if (!listing_.active || listing_.first || !listing_.held || listing_.differs || inerror_ || cut)
         return false;
-    // The indent of a deep line is dozens of blanks: eight at a time.
-    std::size_t indent = 0;
-    while (line.size() - indent >= 8 && std::memcmp(line.data() + indent, "        ", 8) == 0)
-        indent += 8;
-    while (indent < line.size() && line[indent] == ' ')
-        ++indent;
+    std::size_t indent = indentof(line);
     if (indent == line.size())
         return false;
     std::string_view body = line.substr(indent);
@@ -254,18 +249,30 @@ std::size_t parserstate::closetitle(std::string_view bytes, std::size_t number) 
                          : bytes[size] == '\r' && bytes.size() > size + 1 && bytes[size + 1] == '\n'
                              ? 2
                              : 0;
-    idsline ids;
-    std::string_view text = bytes.substr(0, size);
-    if (ending == 0 || !readidsline(text, ids) ||
-        ids.handle != model_.windows[listing_.window].handle)
+    if (ending == 0)
         return 0;
+    std::string_view text = bytes.substr(0, size);
+    // Where the first listing's ids line closed the same title, the same bytes again are an
+    // ids line of the window: they are not read again.
+    const std::size_t cursor = listing_.cursor;
+    const std::size_t window = listing_.window;
+    bool again = listing_.held && !listing_.differs && window < titleat_.size() &&
+                 titleat_[window] == cursor && repeats(title_) && repeats(text);
+    if (!again) {
+        listing_.cursor = cursor;
+        idsline ids;
+        if (!readidsline(text, ids) || ids.handle != model_.windows[window].handle)
+            return 0;
+    }
     seen_ = std::max(seen_, number);
     topleadat_ = nullptr;
     number_ = number;
     intitle_ = false;
     titlebytes_ = 0;
-    digest(title_);
-    digest(text);
+    if (!again) {
+        digest(title_);
+        digest(text);
+    }
     ++model_.placed;
     return size + ending;
 }

@@ -436,3 +436,31 @@ TEST(LineForms, EveryFieldOfTheRecords) {
     EXPECT_EQ(model.windows[0].wndextra.bytes, (std::vector<unsigned char>{1, 2, 3, 4}));
     EXPECT_EQ(model.windows[0].clsextra.bytes, (std::vector<unsigned char>{5, 6}));
 }
+
+TEST(LineForms, TheIndentOfALineIsItsLeadingBlanksWhereverTheyEnd) {
+    // The blanks are read eight at a time: the first byte that is no blank may stand at any
+    // place of a group of eight, or behind the last whole group.
+    struct indentcase {
+        std::string line;
+        std::size_t indent;
+    };
+    const std::vector<indentcase> cases = {
+        {"", 0},
+        {"x", 0},
+        {"x       ", 0},
+        {" ", 1},
+        {std::string(7, ' '), 7},
+        {std::string(8, ' '), 8},
+        {std::string(9, ' '), 9},
+        {std::string(16, ' '), 16},
+        {std::string(7, ' ') + "x" + std::string(8, ' '), 7},
+        {std::string(8, ' ') + "x", 8},
+        {std::string(15, ' ') + "x", 15},
+        {std::string(17, ' ') + "x", 17},
+        {std::string(36, ' ') + "win00", 36},
+        {std::string(8, ' ') + "\t" + std::string(8, ' ') + "x", 8},
+        {std::string(3, ' ') + "\t", 3},
+    };
+    for (const indentcase& c : cases)
+        EXPECT_EQ(indentof(c.line), c.indent) << '"' << c.line << '"';
+}
