@@ -80,6 +80,10 @@ void parserstate::digest(std::string_view text) {
 bool parserstate::replay(std::string_view line, bool cut) {
     if (!listing_.active || listing_.first || !listing_.held || listing_.differs || inerror_ || cut)
         return false;
+    // Every line taken repeats a text: none is left once the listing has repeated them all, as
+    // when the window line of the next window comes.
+    if (firsttexts_[listing_.window].size() - listing_.cursor < sizeof(std::uint32_t))
+        return false;
     std::size_t indent = indentof(line);
     if (indent == line.size())
         return false;
